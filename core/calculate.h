@@ -1,0 +1,23 @@
+// Commission, consumption tax, transfer tax and break-even price under the ledger's settings.
+#pragma once
+
+#include "core/global_ram.h"
+
+#include <cstdint>
+
+namespace torumea {
+
+// The order-kind flag the windows pass: nonzero for a limit order.
+constexpr std::uint8_t market_order = 0;
+constexpr std::uint8_t limit_order = 255;
+
+// The single nearest to 0.05, used with its exact value.
+constexpr double consumption_tax_factor = static_cast<double>(0.05f);
+
+std::int32_t calc_fee(const global_ram&, std::int32_t amount, std::uint8_t flag);
+std::int32_t calc_consumption_tax(const global_ram&, std::int32_t commission);
+std::int32_t calc_transfer_tax(const global_ram&, std::int32_t cost, std::int32_t proceeds);
+std::int32_t calc_break_even(const global_ram&, std::int32_t price, std::int32_t count,
+                             std::uint8_t flag);
+
+} // namespace torumea

@@ -1,0 +1,65 @@
+#include "core/trade_runs.h"
+
+#include "core/calculate.h"
+#include "core/numbers.h"
+
+namespace torumea {
+
+namespace {
+
+std::uint8_t order_flag(bool limit) {
+    return limit ? limit_order : market_order;
+}
+
+} // namespace
+
+in_out_run run_in_out(global_ram& ram, std::string_view money, std::string_view add_cash,
+                      bool deposit) {
+    ram.in_flag = deposit ? 255 : 0;
+    in_out_run run;
+    try {
+        const std::int32_t before = text_to_long(money);
+        const std::int32_t cash = text_to_long(add_cash);
+        run.cash = eval_in_out(ram, before, cash);
+        run.pending = in_out_pending{run.cash->after};
+    } catch (const calc_error&) {
+    }
+    return run;
+}
+
+buy_run run_buy(const global_ram& ram, std::string_view money, std::string_view cost,
+                std::string_view numral, bool limit) {
+    buy_run run;
+    try {
+        const std::int32_t buy_money = text_to_long(cost);
+        const std::int32_t buy_num = text_to_long(numral);
+        run.buy = eval_buy(ram, buy_money, buy_num, order_flag(limit));
+        const std::int32_t before = text_to_long(money);
+        const std::int32_t new_cash = amount_sub(before, run.buy->total);
+        run.cash = cash_figures{before, new_cash};
+        run.pending = buy_pending{buy_money, buy_num, new_cash};
+    } catch (const calc_error&) {
+    }
+    return run;
+}
+
+sell_run run_sell(const global_ram& ram, std::string_view money, std::string_view buy_money,
+                  std::string_view sell_money, std::string_view buy_num, bool buy_limit,
+                  bool sell_limit) {
+    sell_run run;
+    try {
+        const std::int32_t price = text_to_long(buy_money);
+        const std::int32_t sale_price = text_to_long(sell_money);
+        const std::int32_t count = text_to_long(buy_num);
+        run.buy = eval_buy(ram, price, count, order_flag(buy_limit));
+        run.sell = eval_sell(ram, *run.buy, count, sale_price, order_flag(sell_limit));
+        const std::int32_t before = text_to_long(money);
+        const std::int32_t new_cash = amount_add(before, run.sell->proceeds);
+        run.cash = cash_figures{before, new_cash};
+        run.pending = sell_pending{run.sell->transfer_tax, run.sell->profit, new_cash};
+    } catch (const calc_error&) {
+    }
+    return run;
+}
+
+} // namespace torumea

@@ -1,0 +1,243 @@
+// Commission, consumption tax, transfer tax and break-even price.
+#include "core/calculate.h"
+
+#include "core/numbers.h"
+
+#include <gtest/gtest.h>
+
+namespace torumea {
+namespace {
+
+constexpr std::uint8_t market = market_order;
+constexpr std::uint8_t limit = limit_order;
+
+TEST(RateSchedule, DefaultSettings) {
+    const global_ram ram = default_ram();
+    const struct {
+        std::int32_t amount, market, limit;
+    } cases[] = {
+        {0, 1400, 2000},          {1000000, 1400, 2000},    {1401000, 1401, 2000},
+        {2000000, 2000, 2500},    {5000000, 5000, 6250},    {12345678, 12345, 15432},
+        {19999999, 19999, 20000}, {25000000, 20000, 20000}, {2147483647, 20000, 20000},
+        {1400000, 1400, 2000},    {16000000, 16000, 20000}, {-5000000, 1400, 2000},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(calc_fee(ram, c.amount, market), c.market) << c.amount;
+        EXPECT_EQ(calc_fee(ram, c.amount, limit), c.limit) << c.amount;
+        EXPECT_EQ(calc_fee(ram, c.amount, 1), c.limit) << "any nonzero flag is a limit order";
+    }
+}
+
+TEST(RateSchedule, FurtherDiscountOfTen) {
+    global_ram ram = default_ram();
+    ram.more_ritu = 10;
+    const struct {
+        std::int32_t amount, market_floor, market_below, limit_floor, limit_below;
+    } cases[] = {
+        {1234567, 1400, 1260, 2000, 1800},      {1555556, 1400, 1399, 2000, 1800},
+        {5000000, 4500, 4500, 5625, 5625},      {12345678, 11110, 11110, 13888, 13888},
+        {25000000, 18000, 18000, 18000, 18000},
+    };
+    for (const auto& c : cases) {
+        ram.mini_sw = 0;
+        EXPECT_EQ(calc_fee(ram, c.amount, market), c.market_floor) << c.amount;
+        EXPECT_EQ(calc_fee(ram, c.amount, limit), c.limit_floor) << c.amount;
+        ram.mini_sw = 1;
+        EXPECT_EQ(calc_fee(ram, c.amount, market), c.market_below) << c.amount;
+        EXPECT_EQ(calc_fee(ram, c.amount, limit), c.limit_below) << c.amount;
+    }
+}
+
+TEST(RateSchedule, OtherDiscountsAtMarket) {
+    global_ram ram = default_ram();
+    const struct {
+        float more_ritu;
+        std::int32_t five_million, one_million_floor, one_million_below;
+    } cases[] = {
+        {100, 1400, 1400, 0},    {33.3f, 3335, 1400, 933}, {12.5f, 4375, 1400, 1225},
+        {-10, 5500, 1540, 1540}, {150, 1400, 1400, -700},  {33.375f, 3331, 1400, 932},
+    };
+    for (const auto& c : cases) {
+        ram.more_ritu = c.more_ritu;
+        ram.mini_sw = 0;
+        EXPECT_EQ(calc_fee(ram, 5000000, market), c.five_million) << c.more_ritu;
+        EXPECT_EQ(calc_fee(ram, 1000000, market), c.one_million_floor) << c.more_ritu;
+        ram.mini_sw = 1;
+        EXPECT_EQ(calc_fee(ram, 1000000, market), c.one_million_below) << c.more_ritu;
+    }
+    // A negative discount may pass the maximum: it is not applied again.
+    ram.more_ritu = -10;
+    EXPECT_EQ(calc_fee(ram, 30000000, market), 22000);
+}
+
+TEST(RateSchedule, FourDecimalRoundingAndPrecision) {
+    global_ram ram = default_ram();
+    ram.nari_ritu = text_to_single("0.13125"); // k = 0.1312
+    EXPECT_EQ(calc_fee(ram, 1089939, market), 1430);
+    EXPECT_EQ(calc_fee(ram, 1089938, market), 1429);
+    // Exactly 0.00005 below a whole yen: double precision throughout gives the whole yen.
+    ram.nari_ritu = text_to_single("0.105");
+    ram.nari_mini = 0;
+    EXPECT_EQ(calc_fee(ram, 1607619, market), 1688);
+}
+
+TEST(RateSchedule, MinimumAboveMaximum) {
+    global_ram ram = default_ram();
+    ram.nari_mini = 5000;
+    ram.nari_max = 3000;
+    EXPECT_EQ(calc_fee(ram, 1000000, market), 5000);
+    EXPECT_EQ(calc_fee(ram, 4000000, market), 5000);
+    EXPECT_EQ(calc_fee(ram, 5000000, market), 3000);
+    EXPECT_EQ(calc_fee(ram, 9000000, market), 3000);
+}
+
+TEST(RateSchedule, OverflowFails) {
+    global_ram ram = default_ram();
+    ram.nari_ritu = 150;
+    EXPECT_EQ(calc_fee(ram, 1431655765, market), 20000);
+    EXPECT_THROW(calc_fee(ram, 1431655766, market), calc_error);
+    ram.nari_ritu = 1e30f; // times 10,000 leaves the fixed-point range
+    EXPECT_THROW(calc_fee(ram, 1, market), calc_error);
+    ram = default_ram();
+    ram.more_ritu = -1e30f;
+    EXPECT_THROW(calc_fee(ram, 1, market), calc_error);
+    ram.more_ritu = -1e8f; // a discounted commission beyond the 32-bit range
+    EXPECT_THROW(calc_fee(ram, 25000000, market), calc_error);
+}
+
+TEST(FlatTable, FirstRowWhoseBoundReachesTheAmount) {
+    global_ram ram = default_ram();
+    ram.fee_sw = 1;
+    ram.more_ritu = 50; // ignored by the flat table, like the minima and maxima
+    ram.nari_mini = 99999;
+    const struct {
+        std::int32_t amount, fee;
+    } cases[] = {
+        {-5, 200},        {0, 200},         {1, 200},           {100000, 200},  {100001, 250},
+        {200001, 420},    {999999, 800},    {1000000, 800},     {1500000, 950}, {1500001, 1500},
+        {30000000, 1500}, {30000001, 1575}, {2147483647, 1575},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(calc_fee(ram, c.amount, market), c.fee) << c.amount;
+        EXPECT_EQ(calc_fee(ram, c.amount, limit), c.fee) << c.amount;
+    }
+    // The last row catches everything above, whatever its bound.
+    ram.fix_level[9] = 0;
+    EXPECT_EQ(calc_fee(ram, 40000000, market), 1575);
+    ram.fix_level[9] = 5;
+    EXPECT_EQ(calc_fee(ram, 40000000, market), 1575);
+    // Rows need not be in order: the first match in index order wins.
+    ram.fix_level[0] = 50000000;
+    EXPECT_EQ(calc_fee(ram, 40000000, market), 200);
+}
+
+TEST(FlatTable, OnlyOneSelectsIt) {
+    global_ram ram = default_ram();
+    for (int sw : {0, 2, 255}) {
+        ram.fee_sw = static_cast<std::uint8_t>(sw);
+        EXPECT_EQ(calc_fee(ram, 5000000, market), 5000) << sw;
+    }
+}
+
+TEST(ConsumptionTax, OneTwentiethWithTheSinglesExcess) {
+    global_ram ram = default_ram();
+    EXPECT_EQ(calc_consumption_tax(ram, 1400), 0);
+    ram.sotozei_sw = 1;
+    const struct {
+        std::int32_t commission, tax;
+    } cases[] = {{1400, 70},
+                 {2000, 100},
+                 {1575, 78},
+                 {950, 47},
+                 {15432, 771},
+                 {19, 0},
+                 {20, 1},
+                 {20000, 1000},
+                 {0, 0},
+                 {-30, -1},
+                 {67041758, 3352087},
+                 {67041759, 3352088},
+                 {2147483647, 107374183}};
+    for (const auto& c : cases) EXPECT_EQ(calc_consumption_tax(ram, c.commission), c.tax);
+    ram.sotozei_sw = 7; // any nonzero value adds the tax
+    EXPECT_EQ(calc_consumption_tax(ram, 1400), 70);
+}
+
+TEST(TransferTax, GainTimesRateCutTowardZero) {
+    global_ram ram = default_ram();
+    const struct {
+        std::int32_t cost, proceeds, tax_p, tax;
+    } cases[] = {
+        {1001400, 1198600, 10, 19720},
+        {1001400, 1198600, 20, 39440},
+        {0, 12345, 10, 1234},
+        {0, 12345, 20, 2469},
+        {0, 12345, 101, 12468},
+        {0, 12345, -10, -1234},
+        {1000000, 1000000, 10, 0},
+        {1000000, 999999, 10, 0},
+        {0, 2147483647, 100, 2147483647},
+        {100, 101, 10, 0},
+    };
+    for (const auto& c : cases) {
+        ram.tax_p = c.tax_p;
+        EXPECT_EQ(calc_transfer_tax(ram, c.cost, c.proceeds), c.tax)
+            << c.proceeds << " " << c.tax_p;
+    }
+    ram.tax_p = 10;
+    EXPECT_THROW(calc_transfer_tax(ram, -2000000000, 2000000000), calc_error);
+    ram.tax_p = 101;
+    EXPECT_THROW(calc_transfer_tax(ram, 0, 2147483647), calc_error);
+}
+
+TEST(BreakEven, WorkedExamples) {
+    const global_ram defaults = default_ram();
+    global_ram taxed = defaults;
+    taxed.sotozei_sw = 1;
+    global_ram flat = defaults;
+    flat.fee_sw = 1;
+    const struct {
+        const char* name;
+        const global_ram& ram;
+        std::int32_t price, count;
+        std::uint8_t flag;
+        std::int32_t expected;
+    } cases[] = {
+        {"A", defaults, 1000, 1000, market, 1003},
+        {"B", defaults, 1000, 1000, limit, 1005},
+        {"C", taxed, 1000, 1000, market, 1003},
+        {"D", flat, 2000, 100, market, 2007},
+        {"E", defaults, 14250, 100, market, 14279},
+        {"F", defaults, 14251, 100, market, 14280},
+        {"G", defaults, 150, 10000, market, 151},
+        {"H", defaults, 0, 100, market, 29},
+        {"negative count", defaults, 1000, -100, market, 1173},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(calc_break_even(c.ram, c.price, c.count, c.flag), c.expected) << c.name;
+    }
+}
+
+TEST(BreakEven, NoTryClearsTheCost) {
+    global_ram ram = default_ram();
+    ram.nari_ritu = 100;
+    ram.nari_max = 2000000000;
+    EXPECT_EQ(calc_break_even(ram, 1000, 1, market), 4001);
+}
+
+TEST(BreakEven, Failures) {
+    const global_ram ram = default_ram();
+    EXPECT_THROW(calc_break_even(ram, 1000, 0, market), calc_error);
+    EXPECT_THROW(calc_break_even(ram, 0, 0, market), calc_error);
+    EXPECT_THROW(calc_break_even(ram, 100000, 30000, market), calc_error);
+    EXPECT_THROW(calc_break_even(ram, 2147480000, 1, market), calc_error); // s overflows
+    global_ram stepping = ram;
+    stepping.nari_ritu = 100;
+    stepping.nari_max = 2000000000;
+    stepping.nari_mini = 0;
+    // The estimate is close to the top, so stepping upward passes 2,147,483,647.
+    EXPECT_THROW(calc_break_even(stepping, 715827882, 1, market), calc_error);
+}
+
+} // namespace
+} // namespace torumea
