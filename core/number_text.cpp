@@ -1,4 +1,5 @@
-// Reading numbers from typed texts and ledger lines, and writing them back.
+// Reading numbers from typed texts and ledger lines, and writing them back. Nothing here
+// follows the locale: the separators are always "," and ".".
 #include "core/numbers.h"
 
 #include <charconv>
@@ -201,8 +202,11 @@ std::string single_to_text(float value) {
 
     // Seven significant digits of the exact value, rounded once.
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.6e", static_cast<double>(value));
-    const std::string_view printed(buffer);
+    const auto printed_end =
+        std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value),
+                      std::chars_format::scientific, 6)
+            .ptr;
+    const std::string_view printed(buffer, static_cast<std::size_t>(printed_end - buffer));
     const bool negative = printed.front() == '-';
     const std::string_view body = printed.substr(negative ? 1 : 0);
     std::string digits{body.substr(0, 1)};
@@ -247,8 +251,11 @@ std::string format_ratio(float value) {
     if (!std::isfinite(value)) return single_to_text(value) + " %";
     // The exact decimal expansion of the single (at most 149 fraction digits).
     char buffer[256];
-    std::snprintf(buffer, sizeof buffer, "%.160f", std::fabs(static_cast<double>(value)));
-    std::string text(buffer);
+    const auto end =
+        std::to_chars(buffer, buffer + sizeof buffer, std::fabs(static_cast<double>(value)),
+                      std::chars_format::fixed, 160)
+            .ptr;
+    const std::string text(buffer, end);
     const std::size_t point = text.find('.');
     std::string digits = text.substr(0, point) + text.substr(point + 1, 2);
     // Halves away from zero: the third decimal alone decides.

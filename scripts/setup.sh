@@ -20,6 +20,8 @@ install_missing() {
 }
 
 # What building and running the program needs.
-build_packages=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-ipafont-gothic)
+build_packages=(cmake ninja-build g++ qt6-base-dev libgl-dev libqt6svg6 fonts-ipafont-gothic)
 # What the tests need on top.
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev)
+# What the fuzz targets need (scripts/fuzz.sh).
+fuzz_packages=(clang libclang-rt-14-dev)

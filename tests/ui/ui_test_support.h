@@ -1,0 +1,68 @@
+// What the window tests share: a fresh ledger folder, finding controls by name, answering
+// modal dialogs and a watchdog that fails a test instead of letting a dialog hang it.
+#pragma once
+
+#include "core/global_ram.h"
+
+#include <QApplication>
+#include <QString>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace torumea::testing {
+
+// Sets the offscreen platform before the application exists.
+void use_offscreen_platform();
+
+// A control by object name; fails the current test when there is none.
+template <class T> T* find(const QObject* owner, const char* name) {
+    T* found = owner->findChild<T*>(QString::fromLatin1(name));
+    if (!found) qWarning("no control named %s", name);
+    return found;
+}
+
+// Calls act with the next modal widget that comes up (a dialog or a message box). If none
+// comes up within the time given, the failure is recorded for watchdog::check.
+void when_modal(std::function<void(QWidget*)> act, int timeout_ms = 5000);
+
+// Fails the test when a modal widget stays up unanswered, closing it so the test goes on,
+// or when when_modal waited in vain. Start it in init(), check it in cleanup().
+class watchdog {
+public:
+    static void start();
+    // Empty when all went well, else what went wrong.
+    static QString check();
+    static void report(const QString& failure);
+};
+
+// A fresh folder for one test's ledger.
+class ledger_folder {
+public:
+    ledger_folder();
+    std::filesystem::path ledger() const;
+    std::filesystem::path path() const;
+    void write(const global_ram&) const;
+    void write_text(const std::string&) const;
+    std::string read_text() const;
+
+private:
+    QTemporaryDir dir_;
+};
+
+// Lets the event loop settle after a click or a key.
+void settle();
+
+} // namespace torumea::testing
+
+// The test runner's main, with the offscreen platform set first.
+#define TORUMEA_UI_TEST_MAIN(TestClass)                                                            \
+    int main(int argc, char** argv) {                                                              \
+        torumea::testing::use_offscreen_platform();                                                \
+        QApplication app(argc, argv);                                                              \
+        TestClass test;                                                                            \
+        return QTest::qExec(&test, argc, argv);                                                    \
+    }

@@ -1,0 +1,44 @@
+#include "ui/messages.h"
+
+namespace torumea {
+
+QString version_title() {
+    return QStringLiteral("バージョン情報");
+}
+
+QString version_text() {
+    return QStringLiteral("トルメア\r\n\r\nバージョン1.12\r\nトルメア開発チーム 作成");
+}
+
+QString program_caption() {
+    return QStringLiteral("トルメア");
+}
+
+QString unreadable_ledger_text(const QString& ledger, const QString& kept_copy) {
+    QString text = QStringLiteral("台帳ファイルを読み込めませんでした。\r\n%1\r\n\r\n"
+                                  "初期設定で起動します。")
+                       .arg(ledger);
+    if (kept_copy.isEmpty()) {
+        text += QStringLiteral("\r\n元のファイルの写しを作れませんでした。");
+    } else {
+        text += QStringLiteral("\r\n元のファイルは次の場所に残しました。\r\n%1").arg(kept_copy);
+    }
+    return text;
+}
+
+QString save_failed_text(const QString& reason) {
+    return QStringLiteral("台帳ファイルを保存できませんでした。\n\n理由: %1\n\n"
+                          "もう一度保存するか、保存せずに終了してください。"
+                          "以前の台帳ファイルはそのまま残っています。")
+        .arg(reason);
+}
+
+QString retry_caption() {
+    return QStringLiteral("再試行(&R)");
+}
+
+QString quit_caption() {
+    return QStringLiteral("保存せずに終了(&Q)");
+}
+
+} // namespace torumea

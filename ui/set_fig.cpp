@@ -1,0 +1,26 @@
+#include "ui/set_fig.h"
+
+#include "core/numbers.h"
+#include "ui/toolkit.h"
+
+#include <QComboBox>
+
+namespace torumea {
+
+void fill_history_list(QComboBox* list, const history& entries) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        set_list_entry(list, static_cast<int>(i),
+                       QString::fromStdString(format_amount(entries[i])));
+    }
+    select_entry(list, 0);
+}
+
+void set_buy_money_list(QComboBox* l_buy_money, const global_ram& ram) {
+    fill_history_list(l_buy_money, ram.buy_money_hist);
+}
+
+void set_buy_num_list(QComboBox* l_buy_num, const global_ram& ram) {
+    fill_history_list(l_buy_num, ram.buy_num_hist);
+}
+
+} // namespace torumea

@@ -1,0 +1,252 @@
+#include "ui/toolkit.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTableWidget>
+#include <QUrl>
+
+#include <cmath>
+
+namespace torumea {
+
+namespace {
+
+constexpr double twips_per_inch = 1440.0;
+constexpr int font_points = 9;
+
+Qt::Alignment alignment_of(int code) {
+    return code == 7 ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignCenter;
+}
+
+} // namespace
+
+int twips_to_px(int twips) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double dpi = screen ? screen->logicalDotsPerInch() : 96.0;
+    return static_cast<int>(std::lround(twips * dpi / twips_per_inch));
+}
+
+void place(QWidget* widget, twips_rect r) {
+    widget->setGeometry(twips_to_px(r.left), twips_to_px(r.top), twips_to_px(r.width),
+                        twips_to_px(r.height));
+}
+
+QFont program_font(bool bold) {
+    QFont font;
+    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
+                      QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")});
+    font.setPointSize(font_points);
+    font.setBold(bold);
+    return font;
+}
+
+Qt::WindowFlags fixed_window_flags(Qt::WindowFlags kind) {
+    return kind | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
+}
+
+fixed_dialog::fixed_dialog(const char* name, const QString& caption, int width_twips,
+                           int height_twips, QWidget* parent)
+    : QDialog(parent, fixed_window_flags(Qt::Dialog)) {
+    setObjectName(QString::fromLatin1(name));
+    setWindowTitle(caption);
+    setFixedSize(twips_to_px(width_twips), twips_to_px(height_twips));
+    setModal(true);
+}
+
+void fixed_dialog::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+QPushButton* make_button(QWidget* parent, const char* name, const QString& caption, twips_rect r,
+                         const QString& tool_tip) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    if (!tool_tip.isEmpty()) button->setToolTip(tool_tip);
+    place(button, r);
+    return button;
+}
+
+QLabel* make_label(QWidget* parent, const QString& text, twips_rect r) {
+    auto* label = new QLabel(text, parent);
+    place(label, r);
+    return label;
+}
+
+QGroupBox* make_frame(QWidget* parent, const QString& caption, twips_rect r) {
+    auto* frame = new QGroupBox(caption, parent);
+    place(frame, r);
+    return frame;
+}
+
+QLineEdit* make_text_box(QWidget* parent, const char* name, twips_rect r, Qt::Alignment alignment) {
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setAlignment(alignment);
+    place(box, r);
+    return box;
+}
+
+QComboBox* make_combo_box(QWidget* parent, const char* name, twips_rect r) {
+    auto* combo = new QComboBox(parent);
+    combo->setObjectName(QString::fromLatin1(name));
+    combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    place(combo, r);
+    return combo;
+}
+
+QButtonGroup* make_option_group(QWidget* owner, const char* name,
+                                const std::vector<option_button>& options) {
+    auto* group = new QButtonGroup(owner);
+    group->setObjectName(QString::fromLatin1(name));
+    for (std::size_t i = 0; i < options.size(); ++i) {
+        auto* radio = new QRadioButton(options[i].caption, options[i].parent);
+        radio->setObjectName(QStringLiteral("%1_%2").arg(QString::fromLatin1(name)).arg(i));
+        place(radio, options[i].rect);
+        group->addButton(radio, static_cast<int>(i));
+    }
+    return group;
+}
+
+void select_option(QButtonGroup* group, int index) {
+    if (QAbstractButton* button = group->button(index)) {
+        button->setChecked(true);
+        return;
+    }
+    // No such option: clear the group, which an exclusive group does not allow by itself.
+    group->setExclusive(false);
+    for (QAbstractButton* button : group->buttons()) button->setChecked(false);
+    group->setExclusive(true);
+}
+
+bool option_selected(QButtonGroup* group, int index) {
+    const QAbstractButton* button = group->button(index);
+    return button && button->isChecked();
+}
+
+void on_option_click(QButtonGroup* group, std::function<void(int)> handler) {
+    QObject::connect(group, &QButtonGroup::idToggled, group,
+                     [handler = std::move(handler)](int id, bool checked) {
+                         if (checked) handler(id);
+                     });
+}
+
+QWidget* option_widget(QButtonGroup* group, int index) {
+    return group->button(index);
+}
+
+void set_locked(QLineEdit* box, bool locked) {
+    box->setReadOnly(locked);
+    QPalette palette = box->palette();
+    const QPalette system = QApplication::palette(box);
+    palette.setColor(QPalette::Base, system.color(locked ? QPalette::Button : QPalette::Base));
+    box->setPalette(palette);
+}
+
+bool is_locked(const QLineEdit* box) {
+    return box->isReadOnly();
+}
+
+void set_list_entry(QComboBox* combo, int index, const QString& text) {
+    if (index < combo->count())
+        combo->setItemText(index, text);
+    else
+        combo->addItem(text);
+}
+
+void select_entry(QComboBox* combo, int index) {
+    combo->setCurrentIndex(index);
+    // Selecting the entry that is already current would keep a typed text.
+    combo->setEditText(combo->itemText(index));
+}
+
+QTableWidget* make_grid(QWidget* parent, const char* name, int rows, twips_rect r) {
+    auto* grid = new QTableWidget(rows, 2, parent);
+    grid->setObjectName(QString::fromLatin1(name));
+    grid->horizontalHeader()->hide();
+    grid->verticalHeader()->hide();
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setFont(program_font());
+    const QPalette palette = grid->palette();
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < 2; ++column) {
+            auto* item = new QTableWidgetItem;
+            if (column == 0) {
+                item->setFlags(Qt::ItemIsEnabled);
+                item->setBackground(palette.button());
+                item->setForeground(palette.buttonText());
+            }
+            grid->setItem(row, column, item);
+        }
+    }
+    place(grid, r);
+    return grid;
+}
+
+void set_cell_text(QTableWidget* grid, int row, int column, const QString& text) {
+    grid->item(row, column)->setText(text);
+}
+
+QString cell_text(const QTableWidget* grid, int row, int column) {
+    return grid->item(row, column)->text();
+}
+
+void set_column_width(QTableWidget* grid, int column, int twips) {
+    grid->setColumnWidth(column, twips_to_px(twips));
+}
+
+void set_column_alignment(QTableWidget* grid, int column, int code) {
+    for (int row = 0; row < grid->rowCount(); ++row)
+        grid->item(row, column)->setTextAlignment(alignment_of(code));
+}
+
+void make_first_cell_current(QTableWidget* grid) {
+    grid->setCurrentCell(0, 0);
+}
+
+void set_current_cell_alignment(QTableWidget* grid, int code) {
+    if (QTableWidgetItem* item = grid->currentItem()) item->setTextAlignment(alignment_of(code));
+}
+
+void show_information(QWidget* parent, const QString& title, const QString& text) {
+    QMessageBox box(QMessageBox::Information, title,
+                    QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
+                    QMessageBox::Ok, parent);
+    box.exec();
+}
+
+QString program_folder() {
+    return QCoreApplication::applicationDirPath();
+}
+
+void open_document(const QString& path) {
+    if (!QFileInfo::exists(path)) return;
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void set_focus_order(const std::vector<QWidget*>& widgets) {
+    for (std::size_t i = 1; i < widgets.size(); ++i)
+        QWidget::setTabOrder(widgets[i - 1], widgets[i]);
+}
+
+} // namespace torumea

@@ -1,0 +1,107 @@
+// The thin layer the windows stand on: twips geometry, fixed windows, option groups, locked
+// text boxes, list boxes, the cell grid, message boxes and desktop services.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class QButtonGroup;
+class QComboBox;
+class QFont;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+class QWidget;
+
+namespace torumea {
+
+// A control's place in twips (1/1440 inch), relative to its parent.
+struct twips_rect {
+    int left, top, width, height;
+};
+
+// Pixels for twips at the primary screen's logical DPI, rounded.
+int twips_to_px(int twips);
+void place(QWidget*, twips_rect);
+
+// "ＭＳ Ｐゴシック" first, then the stand-ins a Linux desktop has.
+QFont program_font(bool bold = false);
+
+// Window flags of every window: fixed single border, title, close box, no minimize or
+// maximize button.
+Qt::WindowFlags fixed_window_flags(Qt::WindowFlags kind);
+
+// A modal dialog of fixed client size. It has no default or cancel button: Enter and
+// Escape do nothing of their own.
+class fixed_dialog : public QDialog {
+public:
+    fixed_dialog(const char* name, const QString& caption, int width_twips, int height_twips,
+                 QWidget* parent);
+
+protected:
+    void keyPressEvent(QKeyEvent*) override;
+};
+
+QPushButton* make_button(QWidget* parent, const char* name, const QString& caption, twips_rect,
+                         const QString& tool_tip = {});
+QLabel* make_label(QWidget* parent, const QString& text, twips_rect);
+// A frame; an empty caption draws it without one.
+QGroupBox* make_frame(QWidget* parent, const QString& caption, twips_rect);
+QLineEdit* make_text_box(QWidget* parent, const char* name, twips_rect,
+                         Qt::Alignment alignment = Qt::AlignCenter);
+// Editable drop-down; its list is empty when made.
+QComboBox* make_combo_box(QWidget* parent, const char* name, twips_rect);
+
+// Option group: radio buttons named <name>_<i> with id i.
+struct option_button {
+    QWidget* parent;
+    QString caption;
+    twips_rect rect;
+};
+QButtonGroup* make_option_group(QWidget* owner, const char* name,
+                                const std::vector<option_button>& options);
+// Selects option i; an index without an option leaves none selected.
+void select_option(QButtonGroup*, int index);
+bool option_selected(QButtonGroup*, int index);
+// Called with the index whenever an option becomes selected, by the user or by code.
+void on_option_click(QButtonGroup*, std::function<void(int)>);
+// The radio button of option i, for the focus order.
+QWidget* option_widget(QButtonGroup*, int index);
+
+// Locked: read-only with the button-face background; else editable with the window one.
+void set_locked(QLineEdit*, bool locked);
+bool is_locked(const QLineEdit*);
+
+// Writes list entry i (adding it when the list is shorter) and selects an entry, which
+// copies it into the edit field.
+void set_list_entry(QComboBox*, int index, const QString& text);
+void select_entry(QComboBox*, int index);
+
+// Cell grid: rows x 2 columns, column 0 fixed in the button-face colours.
+QTableWidget* make_grid(QWidget* parent, const char* name, int rows, twips_rect);
+void set_cell_text(QTableWidget*, int row, int column, const QString& text);
+QString cell_text(const QTableWidget*, int row, int column);
+void set_column_width(QTableWidget*, int column, int twips);
+// Codes 4 (centred) and 7 (right), both vertically centred.
+void set_column_alignment(QTableWidget*, int column, int code);
+void make_first_cell_current(QTableWidget*);
+void set_current_cell_alignment(QTableWidget*, int code);
+
+// Information icon, one OK button; CR LF in text breaks the line.
+void show_information(QWidget* parent, const QString& title, const QString& text);
+
+// The folder that holds the program.
+QString program_folder();
+// Opens a document with the desktop's handler for its type; nothing happens when it is
+// missing.
+void open_document(const QString& path);
+
+// Sets the focus order through the widgets given, in order.
+void set_focus_order(const std::vector<QWidget*>& widgets);
+
+} // namespace torumea
