@@ -23,13 +23,6 @@ constexpr int unanswered_ms = 10000;
 
 void use_offscreen_platform() {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The offscreen platform says so for every fixed-size window; it tells nothing.
-    static const QtMessageHandler previous = qInstallMessageHandler(nullptr);
-    qInstallMessageHandler(
-        [](QtMsgType type, const QMessageLogContext& context, const QString& text) {
-            if (text.contains(QStringLiteral("does not support propagateSizeHints"))) return;
-            previous(type, context, text);
-        });
 }
 
 void when_modal(std::function<void(QWidget*)> act, int timeout_ms) {
@@ -54,10 +47,22 @@ void when_modal(std::function<void(QWidget*)> act, int timeout_ms) {
     timer->start(poll_ms);
 }
 
+// The offscreen platform says so for every fixed-size window; it tells nothing. Installed
+// once the test runner has its own handler, to which everything else goes on.
+void quiet_offscreen_notes() {
+    static const QtMessageHandler runner = qInstallMessageHandler(nullptr);
+    qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+            if (text.contains(QStringLiteral("does not support propagateSizeHints"))) return;
+            runner(type, context, text);
+        });
+}
+
 void watchdog::start() {
     failures.clear();
     static QTimer* timer = nullptr;
     if (timer) return;
+    quiet_offscreen_notes();
     timer = new QTimer;
     static QWidget* seen = nullptr;
     static QDeadlineTimer since;
