@@ -2,6 +2,7 @@
 #include "tests/ui/ui_test_support.h"
 
 #include "core/file_rw.h"
+#include "ui/application.h"
 #include "ui/main_window.h"
 #include "ui/toolkit.h"
 
@@ -97,6 +98,8 @@ private slots:
         QCOMPARE(window.minimumSize(), window.maximumSize());
         QCOMPARE(window.height() - window.findChild<QMenuBar*>()->height(), twips_to_px(2040));
         QCOMPARE(window.width(), twips_to_px(2865));
+        set_up_application(*qApp);
+        QVERIFY(!window.windowIcon().pixmap(32).isNull());
 
         const struct {
             const char* name;

@@ -1,0 +1,15 @@
+#include "ui/application.h"
+
+#include "ui/toolkit.h"
+
+#include <QApplication>
+#include <QIcon>
+
+namespace torumea {
+
+void set_up_application(QApplication& app) {
+    app.setWindowIcon(QIcon(QStringLiteral(":/torumea.svg")));
+    app.setFont(program_font());
+}
+
+} // namespace torumea

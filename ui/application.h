@@ -1,0 +1,11 @@
+// What every トルメア process sets up before its first window.
+#pragma once
+
+class QApplication;
+
+namespace torumea {
+
+// The program's icon on every window and the program font.
+void set_up_application(QApplication&);
+
+} // namespace torumea
