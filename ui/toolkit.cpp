@@ -18,6 +18,7 @@
 #include <QTableWidget>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 
 namespace torumea {
@@ -26,6 +27,7 @@ namespace {
 
 constexpr double twips_per_inch = 1440.0;
 constexpr int font_points = 9;
+constexpr int grid_row_twips = 240;
 
 Qt::Alignment alignment_of(int code) {
     return code == 7 ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignCenter;
@@ -187,6 +189,10 @@ QTableWidget* make_grid(QWidget* parent, const char* name, int rows, twips_rect 
     grid->verticalHeader()->hide();
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setFont(program_font());
+    grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Tab moves on to the next control, as everywhere else, instead of walking the cells.
+    grid->setTabKeyNavigation(false);
     const QPalette palette = grid->palette();
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < 2; ++column) {
@@ -200,6 +206,11 @@ QTableWidget* make_grid(QWidget* parent, const char* name, int rows, twips_rect 
         }
     }
     place(grid, r);
+    // Rows of 240 twips, lower where the grid is laid out smaller: Qt's taller default rows
+    // would hide the last ones.
+    grid->verticalHeader()->setMinimumSectionSize(0);
+    grid->verticalHeader()->setDefaultSectionSize(
+        std::min(twips_to_px(grid_row_twips), grid->contentsRect().height() / rows));
     return grid;
 }
 

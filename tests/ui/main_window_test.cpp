@@ -133,7 +133,7 @@ private slots:
         QCOMPARE(find<QMenu>(&window, "m_help")->title(), QStringLiteral("ヘルプ(&H)"));
 
         // Focus starts on k_kai and moves in the window's order.
-        QCOMPARE(QApplication::focusWidget(), find<QWidget>(&window, "k_kai"));
+        QCOMPARE(window.focusWidget(), find<QWidget>(&window, "k_kai"));
         const char* order[] = {"k_uri", "k_input", "k_money", "t_total_tax", "k_tax_clear"};
         QWidget* at = find<QWidget>(&window, "k_kai");
         for (const char* name : order) {

@@ -1,0 +1,682 @@
+// The deposit and withdrawal, buy and sell windows, opened from the main window's buttons and
+// driven through their controls.
+#include "tests/ui/ui_test_support.h"
+
+#include "core/file_rw.h"
+#include "ui/main_window.h"
+#include "ui/toolkit.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+
+#include <functional>
+#include <limits>
+#include <memory>
+
+using namespace torumea;
+using namespace torumea::testing;
+
+namespace {
+
+const QStringList cash_labels{"計算前", "計算後"};
+const QStringList buy_labels{"約定代金", "単価x株数", "手数料", "消費税", "損益分岐点"};
+const QStringList sell_labels{"約定代金", "単価x株数", "手数料", "消費税",
+                              "譲渡税",   "損益",      "損益率"};
+
+// The worked buy: 1,000 shares at 1,000 yen, market order, default settings.
+const QStringList worked_buy{"1,001,400", "1,000,000", "1,400", "0", "1,003"};
+
+// Default settings, a balance of 2,000,000 and a buy of 1,000 shares at 1,000 yen.
+global_ram worked_ledger() {
+    global_ram ram = default_ram();
+    ram.cash_hist[0] = 2000000;
+    ram.buy_money_hist[0] = 1000;
+    ram.buy_num_hist[0] = 1000;
+    return ram;
+}
+
+// A main window on its own fresh ledger.
+struct session {
+    explicit session(const global_ram& ram) {
+        folder.write(ram);
+        window = std::make_unique<main_window>(folder.ledger());
+        window->show();
+        settle();
+    }
+    ledger_folder folder;
+    std::unique_ptr<main_window> window;
+};
+
+QStringList column(const QTableWidget* grid, int col) {
+    QStringList cells;
+    for (int row = 0; row < grid->rowCount(); ++row) cells << cell_text(grid, row, col);
+    return cells;
+}
+
+QStringList values(QWidget* dialog, const char* grid) {
+    return column(find<QTableWidget>(dialog, grid), 1);
+}
+
+QStringList entries(const QComboBox* combo) {
+    QStringList list;
+    for (int i = 0; i < combo->count(); ++i) list << combo->itemText(i);
+    return list;
+}
+
+// Replaces the text of a text box or of a combo box's edit field, as the user types it.
+void type(QWidget* dialog, const char* name, const QString& text) {
+    auto* box = dialog->findChild<QLineEdit*>(QString::fromLatin1(name));
+    if (auto* combo = dialog->findChild<QComboBox*>(QString::fromLatin1(name)))
+        box = combo->lineEdit();
+    QVERIFY2(box, name);
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Delete);
+    QTest::keyClicks(box, text);
+    QCOMPARE(box->text(), text);
+}
+
+void click(QWidget* dialog, const char* name) {
+    auto* button = find<QAbstractButton>(dialog, name);
+    QVERIFY2(button, name);
+    QTest::mouseClick(button, Qt::LeftButton);
+    settle();
+}
+
+bool return_enabled(QWidget* dialog) {
+    return find<QPushButton>(dialog, "k_return")->isEnabled();
+}
+
+// Opens a dialog with the main window's button and runs act on it. Returns whether the
+// dialog was gone when act returned; one still open is cancelled then.
+bool with_dialog(main_window& window, const char* button,
+                 const std::function<void(QWidget*)>& act) {
+    bool closed = false;
+    when_modal([&](QWidget* dialog) {
+        act(dialog);
+        settle();
+        closed = !dialog->isVisible();
+        if (!closed) click(dialog, "k_cancel");
+    });
+    QTest::mouseClick(find<QPushButton>(&window, button), Qt::LeftButton);
+    settle();
+    return closed;
+}
+
+QString money_text(main_window& window) {
+    return find<QComboBox>(&window, "k_money")->currentText();
+}
+
+void set_money_text(main_window& window, const QString& text) {
+    auto* k_money = find<QComboBox>(&window, "k_money");
+    k_money->lineEdit()->selectAll();
+    QTest::keyClick(k_money->lineEdit(), Qt::Key_Delete);
+    QTest::keyClicks(k_money->lineEdit(), text);
+}
+
+QStringList balances(main_window& window) {
+    return entries(find<QComboBox>(&window, "k_money"));
+}
+
+// The names of the controls that Tab reaches, starting at the focused one.
+QStringList tab_order(QWidget* dialog, int steps) {
+    // Tab walks from the application's focus widget, which only an active window has.
+    dialog->activateWindow();
+    if (!QTest::qWaitForWindowActive(dialog)) qWarning("the dialog did not become active");
+    QStringList names;
+    for (int i = 0; i < steps; ++i) {
+        QWidget* at = dialog->focusWidget();
+        names << at->objectName();
+        QTest::keyClick(at, Qt::Key_Tab);
+    }
+    return names;
+}
+
+} // namespace
+
+class trade_windows_test : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { watchdog::start(); }
+    void cleanup() { QVERIFY2(watchdog::check().isEmpty(), qPrintable(watchdog::check())); }
+
+    void each_dialog_opens_prepared() {
+        const struct {
+            const char* button;
+            const char* name;
+            const char* caption;
+            int width, height; // twips
+            const char* selected;
+            QStringList focus;
+            QStringList grids;
+            const char* return_tip;
+        } dialogs[] = {
+            {"k_input",
+             "in_out",
+             "入出金",
+             2595,
+             2595,
+             "k_output_0",
+             {"k_output_0", "l_add_cash", "k_keisan", "k_cancel", "cash_fig"},
+             {"cash_fig"},
+             "現金残高に記録します"},
+            {"k_kai",
+             "buy",
+             "買い付け",
+             2610,
+             3930,
+             "k_buy_sw_0",
+             {"k_buy_sw_0", "l_cost", "l_numral", "k_keisan", "buy_fig", "k_cancel", "cash_fig"},
+             {"buy_fig", "cash_fig"},
+             "計算結果を現金残高に記録します"},
+            {"k_uri",
+             "sell",
+             "売り付け",
+             5145,
+             3930,
+             "k_buy_sw_0",
+             {"k_buy_sw_0", "l_buy_money", "l_buy_num", "k_sell_sw_0", "l_sell_money", "k_keisan",
+              "buy_fig", "sell_fig", "k_cancel", "cash_fig"},
+             {"buy_fig", "sell_fig", "cash_fig"},
+             "現金残高を記録します"},
+        };
+        session s(worked_ledger());
+        // Typed without separators: the cash grid shows it as typed until a run fills it.
+        set_money_text(*s.window, QStringLiteral("1500000"));
+        for (const auto& d : dialogs) {
+            const bool closed = with_dialog(*s.window, d.button, [&](QWidget* dialog) {
+                QCOMPARE(dialog->objectName(), QString::fromLatin1(d.name));
+                QCOMPARE(dialog->windowTitle(), QString::fromUtf8(d.caption));
+                QCOMPARE(dialog->size(), QSize(twips_to_px(d.width), twips_to_px(d.height)));
+                QCOMPARE(dialog->minimumSize(), dialog->maximumSize());
+                QVERIFY(!(dialog->windowFlags() & Qt::WindowMinMaxButtonsHint));
+
+                QCOMPARE(dialog->focusWidget(), find<QWidget>(dialog, d.selected));
+                QVERIFY(find<QAbstractButton>(dialog, d.selected)->isChecked());
+                if (std::string_view(d.name) == "sell")
+                    QVERIFY(find<QAbstractButton>(dialog, "k_sell_sw_0")->isChecked());
+                // k_return is disabled, so Tab passes it by.
+                QCOMPARE(tab_order(dialog, static_cast<int>(d.focus.size()) + 1),
+                         d.focus + QStringList{d.focus.front()});
+
+                for (const QString& name : d.grids) {
+                    auto* grid = find<QTableWidget>(dialog, qPrintable(name));
+                    const QStringList& labels = name == "cash_fig"  ? cash_labels
+                                                : name == "buy_fig" ? buy_labels
+                                                                    : sell_labels;
+                    QCOMPARE(column(grid, 0), labels);
+                    QStringList expected(labels.size(), QString());
+                    if (name == "cash_fig") expected[0] = QStringLiteral("1500000");
+                    QCOMPARE(column(grid, 1), expected);
+                    QCOMPARE(grid->columnWidth(0), twips_to_px(name == "cash_fig" ? 980 : 1200));
+                    QCOMPARE(grid->columnWidth(1), twips_to_px(1100));
+                    QCOMPARE(grid->item(0, 0)->textAlignment(), int(Qt::AlignCenter));
+                    QCOMPARE(grid->item(0, 1)->textAlignment(),
+                             int(Qt::AlignRight | Qt::AlignVCenter));
+                    // Every row and both columns fit in the grid's size.
+                    const int last = grid->rowCount() - 1;
+                    QVERIFY(grid->rowViewportPosition(last) + grid->rowHeight(last) <=
+                            grid->viewport()->height());
+                    QVERIFY(grid->columnViewportPosition(1) + grid->columnWidth(1) <=
+                            grid->viewport()->width());
+                }
+                auto* cash_fig = find<QTableWidget>(dialog, "cash_fig");
+                auto* frame = qobject_cast<QGroupBox*>(cash_fig->parentWidget());
+                QVERIFY(frame);
+                QCOMPARE(frame->title(), QStringLiteral("現金残高"));
+
+                auto* k_return = find<QPushButton>(dialog, "k_return");
+                QVERIFY(!k_return->isEnabled());
+                QCOMPARE(k_return->text(), QStringLiteral("決定(&X)"));
+                QCOMPARE(k_return->toolTip(), QString::fromUtf8(d.return_tip));
+                auto* k_cancel = find<QPushButton>(dialog, "k_cancel");
+                QCOMPARE(k_cancel->text(), QStringLiteral("取消(&D)"));
+                QCOMPARE(k_cancel->toolTip(), QStringLiteral("計算結果を忘れます"));
+                for (auto* button : dialog->findChildren<QPushButton*>())
+                    QVERIFY(!button->isDefault() && !button->autoDefault());
+                // Escape means nothing.
+                QTest::keyClick(dialog, Qt::Key_Escape);
+                settle();
+                QVERIFY(dialog->isVisible());
+            });
+            QVERIFY(!closed);
+        }
+    }
+
+    void worked_buys() {
+        const struct {
+            bool sotozei, limit;
+            QStringList buy;
+            const char* after;
+        } cases[] = {
+            {false, false, worked_buy, "998,600"},
+            {true, false, {"1,001,470", "1,000,000", "1,400", "70", "1,003"}, "998,530"},
+            {false, true, {"1,002,000", "1,000,000", "2,000", "0", "1,005"}, "998,000"},
+        };
+        for (const auto& c : cases) {
+            global_ram ram = worked_ledger();
+            ram.buy_money_hist[0] = 0;
+            ram.buy_num_hist[0] = 0;
+            ram.sotozei_sw = c.sotozei ? 1 : 0;
+            session s(ram);
+            const bool closed = with_dialog(*s.window, "k_kai", [&](QWidget* dialog) {
+                type(dialog, "l_cost", QStringLiteral("1000"));
+                type(dialog, "l_numral", QStringLiteral("1000"));
+                if (c.limit) click(dialog, "k_buy_sw_1");
+                click(dialog, "k_keisan");
+                QCOMPARE(values(dialog, "buy_fig"), c.buy);
+                QCOMPARE(values(dialog, "cash_fig"), QStringList({"2,000,000", c.after}));
+                QVERIFY(return_enabled(dialog));
+                click(dialog, "k_return");
+            });
+            QVERIFY(closed);
+            QCOMPARE(balances(*s.window).mid(0, 2), QStringList({c.after, "2,000,000"}));
+            QCOMPARE(money_text(*s.window), QString::fromUtf8(c.after));
+            QCOMPARE(s.window->ram().buy_money_hist[0], 1000);
+            QCOMPARE(s.window->ram().buy_num_hist[0], 1000);
+        }
+    }
+
+    void worked_sales() {
+        const struct {
+            std::uint8_t tax_sw, sotozei_sw;
+            bool sell_limit;
+            const char* price;
+            QStringList buy, sell;
+            const char* after;
+            const char* total_tax;
+            std::int32_t total_profit;
+        } cases[] = {
+            {0,
+             0,
+             false,
+             "1100",
+             worked_buy,
+             {"1,088,880", "1,100,000", "1,400", "0", "9,720", "87,480", "8.74 %"},
+             "3,088,880",
+             "9,720",
+             0},
+            {1,
+             0,
+             false,
+             "1100",
+             worked_buy,
+             {"1,098,600", "1,100,000", "1,400", "0", "9,720", "97,200", "9.71 %"},
+             "3,098,600",
+             "9,720",
+             97200},
+            {0,
+             0,
+             false,
+             "950",
+             worked_buy,
+             {"948,600", "950,000", "1,400", "0", "0", "-52,800", "-5.27 %"},
+             "2,948,600",
+             "0",
+             0},
+            {0,
+             1,
+             false,
+             "1100",
+             {"1,001,470", "1,000,000", "1,400", "70", "1,003"},
+             {"1,088,824", "1,100,000", "1,400", "70", "9,706", "87,354", "8.72 %"},
+             "3,088,824",
+             "9,706",
+             0},
+            {0,
+             0,
+             true,
+             "1,100",
+             worked_buy,
+             {"1,088,340", "1,100,000", "2,000", "0", "9,660", "86,940", "8.68 %"},
+             "3,088,340",
+             "9,660",
+             0},
+        };
+        for (const auto& c : cases) {
+            global_ram ram = worked_ledger();
+            ram.tax_sw = c.tax_sw;
+            ram.sotozei_sw = c.sotozei_sw;
+            session s(ram);
+            const bool closed = with_dialog(*s.window, "k_uri", [&](QWidget* dialog) {
+                type(dialog, "l_sell_money", QString::fromUtf8(c.price));
+                if (c.sell_limit) click(dialog, "k_sell_sw_1");
+                click(dialog, "k_keisan");
+                QCOMPARE(values(dialog, "buy_fig"), c.buy);
+                QCOMPARE(values(dialog, "sell_fig"), c.sell);
+                QCOMPARE(values(dialog, "cash_fig"), QStringList({"2,000,000", c.after}));
+                click(dialog, "k_return");
+            });
+            QVERIFY(closed);
+            QCOMPARE(money_text(*s.window), QString::fromUtf8(c.after));
+            QCOMPARE(find<QLineEdit>(s.window.get(), "t_total_tax")->text(),
+                     QString::fromUtf8(c.total_tax));
+            QCOMPARE(s.window->ram().total_profit, c.total_profit);
+        }
+    }
+
+    void a_buy_position_bought_as_a_limit_order() {
+        session s(worked_ledger());
+        with_dialog(*s.window, "k_uri", [&](QWidget* dialog) {
+            click(dialog, "k_buy_sw_1");
+            type(dialog, "l_sell_money", QStringLiteral("1100"));
+            click(dialog, "k_keisan");
+            QCOMPARE(values(dialog, "buy_fig"),
+                     QStringList({"1,002,000", "1,000,000", "2,000", "0", "1,005"}));
+            QCOMPARE(values(dialog, "sell_fig"), QStringList({"1,088,940", "1,100,000", "1,400",
+                                                              "0", "9,660", "86,940", "8.68 %"}));
+        });
+    }
+
+    void runs_that_fail_show_nothing_and_keep_confirm_disabled() {
+        const struct {
+            const char* button;
+            std::vector<std::pair<const char*, const char*>> texts;
+        } cases[] = {
+            {"k_kai", {{"l_cost", ""}, {"l_numral", ""}}},
+            {"k_kai", {{"l_cost", "1000"}, {"l_numral", "0"}}},
+            {"k_kai", {{"l_cost", "1O00"}, {"l_numral", "1000"}}},
+            {"k_kai", {{"l_cost", "3000000"}, {"l_numral", "1000"}}},
+            {"k_uri", {{"l_sell_money", ""}}},
+            {"k_uri", {{"l_buy_num", "0"}, {"l_sell_money", "1100"}}},
+            {"k_input", {{"l_add_cash", ""}}},
+            {"k_input", {{"l_add_cash", "12a"}}},
+            {"k_input", {{"l_add_cash", "2147483647"}}},
+        };
+        session s(worked_ledger());
+        for (const auto& c : cases) {
+            with_dialog(*s.window, c.button, [&](QWidget* dialog) {
+                for (const auto& [name, text] : c.texts)
+                    type(dialog, name, QString::fromUtf8(text));
+                click(dialog, "k_keisan");
+                for (const QTableWidget* grid : dialog->findChildren<QTableWidget*>()) {
+                    QStringList expected(grid->rowCount(), QString());
+                    if (grid->objectName() == "cash_fig") expected[0] = QStringLiteral("2,000,000");
+                    QCOMPARE(column(grid, 1), expected);
+                }
+                QVERIFY(!return_enabled(dialog));
+                click(dialog, "k_return"); // disabled: nothing happens
+                QVERIFY(dialog->isVisible());
+            });
+        }
+        global_ram expected = worked_ledger();
+        expected.in_flag = 255; // the deposit run stores its choice first
+        QCOMPARE(ledger_text(s.window->ram()), ledger_text(expected));
+    }
+
+    void a_balance_box_that_is_not_a_number() {
+        session s(worked_ledger());
+        set_money_text(*s.window, QStringLiteral("2,000,000 yen"));
+        const QStringList untouched_cash{"2,000,000 yen", ""};
+        with_dialog(*s.window, "k_kai", [&](QWidget* dialog) {
+            type(dialog, "l_cost", QStringLiteral("1000"));
+            type(dialog, "l_numral", QStringLiteral("1000"));
+            click(dialog, "k_keisan");
+            QCOMPARE(values(dialog, "buy_fig"), worked_buy);
+            QCOMPARE(values(dialog, "cash_fig"), untouched_cash);
+            QVERIFY(!return_enabled(dialog));
+        });
+        with_dialog(*s.window, "k_uri", [&](QWidget* dialog) {
+            type(dialog, "l_sell_money", QStringLiteral("1100"));
+            click(dialog, "k_keisan");
+            QCOMPARE(values(dialog, "buy_fig"), worked_buy);
+            QCOMPARE(values(dialog, "sell_fig").front(), QStringLiteral("1,088,880"));
+            QCOMPARE(values(dialog, "cash_fig"), untouched_cash);
+            QVERIFY(!return_enabled(dialog));
+        });
+        with_dialog(*s.window, "k_input", [&](QWidget* dialog) {
+            type(dialog, "l_add_cash", QStringLiteral("25000"));
+            click(dialog, "k_keisan");
+            QCOMPARE(values(dialog, "cash_fig"), untouched_cash);
+            QVERIFY(!return_enabled(dialog));
+        });
+    }
+
+    void a_failing_run_after_a_complete_one_keeps_what_the_complete_one_left() {
+        session s(worked_ledger());
+        // Buy: the second run fails at its share count and shows nothing.
+        const bool bought = with_dialog(*s.window, "k_kai", [&](QWidget* dialog) {
+            type(dialog, "l_cost", QStringLiteral("1000"));
+            type(dialog, "l_numral", QStringLiteral("1000"));
+            click(dialog, "k_keisan");
+            type(dialog, "l_cost", QStringLiteral("2000"));
+            type(dialog, "l_numral", QStringLiteral("0"));
+            click(dialog, "k_keisan");
+            QVERIFY(return_enabled(dialog));
+            QCOMPARE(values(dialog, "buy_fig"), worked_buy);
+            QCOMPARE(values(dialog, "cash_fig"), QStringList({"2,000,000", "998,600"}));
+            click(dialog, "k_return");
+        });
+        QVERIFY(bought);
+        QCOMPARE(money_text(*s.window), QStringLiteral("998,600"));
+        QCOMPARE(s.window->ram().buy_money_hist[0], 1000);
+        QCOMPARE(s.window->ram().buy_num_hist[0], 1000);
+
+        // Sell: the second run shows a new position, then overflows on the sale.
+        const bool sold = with_dialog(*s.window, "k_uri", [&](QWidget* dialog) {
+            type(dialog, "l_sell_money", QStringLiteral("1100"));
+            click(dialog, "k_keisan");
+            type(dialog, "l_buy_money", QStringLiteral("2000"));
+            type(dialog, "l_sell_money", QStringLiteral("9999999"));
+            click(dialog, "k_keisan");
+            QVERIFY(return_enabled(dialog));
+            QCOMPARE(values(dialog, "buy_fig"),
+                     QStringList({"2,002,000", "2,000,000", "2,000", "0", "2,005"}));
+            QCOMPARE(values(dialog, "sell_fig")[4], QStringLiteral("9,720"));
+            QCOMPARE(values(dialog, "cash_fig"), QStringList({"998,600", "2,087,480"}));
+            click(dialog, "k_return");
+        });
+        QVERIFY(sold);
+        QCOMPARE(money_text(*s.window), QStringLiteral("2,087,480"));
+        QCOMPARE(s.window->ram().total_tax, 9720);
+    }
+
+    void confirm_records_the_balance_last_shown() {
+        session s(worked_ledger());
+        with_dialog(*s.window, "k_input", [&](QWidget* dialog) {
+            type(dialog, "l_add_cash", QStringLiteral("25000"));
+            click(dialog, "k_keisan");
+            type(dialog, "l_add_cash", QStringLiteral("99999"));
+            click(dialog, "k_output_1");
+            click(dialog, "k_return");
+        });
+        QCOMPARE(balances(*s.window).mid(0, 2), QStringList({"2,025,000", "2,000,000"}));
+    }
+
+    void cancel_and_the_close_box_record_nothing() {
+        const struct {
+            const char* button;
+            std::vector<std::pair<const char*, const char*>> texts;
+            bool close_box;
+        } cases[] = {
+            {"k_input", {{"l_add_cash", "25000"}}, false},
+            {"k_kai", {{"l_cost", "1000"}, {"l_numral", "1000"}}, false},
+            {"k_uri", {{"l_sell_money", "1100"}}, false},
+            {"k_input", {{"l_add_cash", "25000"}}, true},
+            {"k_kai", {{"l_cost", "1000"}, {"l_numral", "1000"}}, true},
+            {"k_uri", {{"l_sell_money", "1100"}}, true},
+        };
+        global_ram ram = worked_ledger();
+        ram.in_flag = 255;
+        session s(ram);
+        const std::string before = ledger_text(s.window->ram());
+        for (const auto& c : cases) {
+            const bool closed = with_dialog(*s.window, c.button, [&](QWidget* dialog) {
+                for (const auto& [name, text] : c.texts)
+                    type(dialog, name, QString::fromUtf8(text));
+                click(dialog, "k_keisan");
+                QVERIFY(return_enabled(dialog));
+                if (c.close_box)
+                    dialog->close();
+                else
+                    click(dialog, "k_cancel");
+            });
+            QVERIFY(closed);
+            QCOMPARE(ledger_text(s.window->ram()), before);
+            QCOMPARE(money_text(*s.window), QStringLiteral("2,000,000"));
+        }
+    }
+
+    void the_sell_lists_offer_the_ten_newest_buys() {
+        global_ram ram = worked_ledger();
+        ram.buy_money_hist = {1000, 2500, 310, 4, 50, 600, 7000, 80000, 9, 1234567};
+        ram.buy_num_hist = {1000, 200, 3000, 40, 500, 6, 70, 800, 9000, 100};
+        session s(ram);
+        with_dialog(*s.window, "k_uri", [&](QWidget* dialog) {
+            auto* l_buy_money = find<QComboBox>(dialog, "l_buy_money");
+            auto* l_buy_num = find<QComboBox>(dialog, "l_buy_num");
+            QCOMPARE(entries(l_buy_money), QStringList({"1,000", "2,500", "310", "4", "50", "600",
+                                                        "7,000", "80,000", "9", "1,234,567"}));
+            QCOMPARE(entries(l_buy_num), QStringList({"1,000", "200", "3,000", "40", "500", "6",
+                                                      "70", "800", "9,000", "100"}));
+            QCOMPARE(l_buy_money->currentText(), QStringLiteral("1,000"));
+            QCOMPARE(l_buy_num->currentText(), QStringLiteral("1,000"));
+            // An older buy's price and count are chosen one by one.
+            for (int i = 0; i < 2; ++i) QTest::keyClick(l_buy_money, Qt::Key_Down);
+            QCOMPARE(l_buy_money->currentText(), QStringLiteral("310"));
+            QCOMPARE(l_buy_num->currentText(), QStringLiteral("1,000"));
+            type(dialog, "l_sell_money", QStringLiteral("400"));
+            click(dialog, "k_keisan");
+            QCOMPARE(values(dialog, "buy_fig")[1], QStringLiteral("310,000"));
+            QCOMPARE(values(dialog, "sell_fig")[1], QStringLiteral("400,000"));
+            // A price in no entry is taken as typed.
+            type(dialog, "l_buy_money", QStringLiteral("1,111"));
+            click(dialog, "k_keisan");
+            QCOMPARE(values(dialog, "buy_fig")[1], QStringLiteral("1,111,000"));
+        });
+    }
+
+    void a_sold_position_is_still_offered() {
+        session s(worked_ledger());
+        with_dialog(*s.window, "k_uri", [&](QWidget* dialog) {
+            type(dialog, "l_sell_money", QStringLiteral("1100"));
+            click(dialog, "k_keisan");
+            click(dialog, "k_return");
+        });
+        with_dialog(*s.window, "k_uri", [&](QWidget* dialog) {
+            QCOMPARE(find<QComboBox>(dialog, "l_buy_money")->currentText(),
+                     QStringLiteral("1,000"));
+            QCOMPARE(find<QComboBox>(dialog, "l_buy_num")->currentText(), QStringLiteral("1,000"));
+            QCOMPARE(find<QComboBox>(dialog, "l_buy_num")->count(), 10);
+        });
+    }
+
+    void a_dialog_starts_from_the_balance_chosen_in_the_main_window() {
+        global_ram ram = worked_ledger();
+        ram.cash_hist = {3088880, 998600, 2000000, 0, 0, 0, 0, 0, 0, 1};
+        session s(ram);
+        auto* k_money = find<QComboBox>(s.window.get(), "k_money");
+        k_money->setFocus();
+        for (int i = 0; i < 2; ++i) QTest::keyClick(k_money, Qt::Key_Down);
+        QCOMPARE(money_text(*s.window), QStringLiteral("2,000,000"));
+        with_dialog(*s.window, "k_kai", [&](QWidget* dialog) {
+            QCOMPARE(values(dialog, "cash_fig"), QStringList({"2,000,000", ""}));
+            type(dialog, "l_cost", QStringLiteral("1000"));
+            type(dialog, "l_numral", QStringLiteral("1000"));
+            click(dialog, "k_keisan");
+            QCOMPARE(values(dialog, "cash_fig"), QStringList({"2,000,000", "998,600"}));
+            click(dialog, "k_return");
+        });
+        QCOMPARE(balances(*s.window), QStringList({"998,600", "3,088,880", "998,600", "2,000,000",
+                                                   "0", "0", "0", "0", "0", "0"}));
+        QCOMPARE(money_text(*s.window), QStringLiteral("998,600"));
+    }
+
+    void deposits_and_withdrawals() {
+        const struct {
+            const char* option;
+            const char* amount;
+            const char* after;
+            std::uint8_t in_flag;
+        } cases[] = {
+            {"k_output_0", "25000", "125,000", 255},
+            {"k_output_1", "25000", "75,000", 0},
+            {"k_output_0", "-500", "99,500", 255},
+            {"k_output_1", "-500", "100,500", 0},
+        };
+        for (const auto& c : cases) {
+            global_ram ram = worked_ledger();
+            ram.cash_hist[0] = 100000;
+            session s(ram);
+            const bool closed = with_dialog(*s.window, "k_input", [&](QWidget* dialog) {
+                click(dialog, c.option);
+                type(dialog, "l_add_cash", QString::fromUtf8(c.amount));
+                click(dialog, "k_keisan");
+                QCOMPARE(values(dialog, "cash_fig"), QStringList({"100,000", c.after}));
+                click(dialog, "k_return");
+            });
+            QVERIFY(closed);
+            QCOMPARE(balances(*s.window).mid(0, 2), QStringList({c.after, "100,000"}));
+            QCOMPARE(find<QComboBox>(s.window.get(), "k_money")->currentIndex(), 0);
+            QCOMPARE(s.window->ram().in_flag, c.in_flag);
+        }
+    }
+
+    void an_overflowing_sale_posting_keeps_the_window_open() {
+        global_ram ram = worked_ledger();
+        ram.total_tax = std::numeric_limits<std::int32_t>::max() - 100;
+        session s(ram);
+        const std::string before = ledger_text(s.window->ram());
+        const bool closed = with_dialog(*s.window, "k_uri", [&](QWidget* dialog) {
+            type(dialog, "l_sell_money", QStringLiteral("1100"));
+            click(dialog, "k_keisan");
+            QVERIFY(return_enabled(dialog));
+            click(dialog, "k_return");
+            QVERIFY(dialog->isVisible());
+            QCOMPARE(ledger_text(s.window->ram()), before);
+            QCOMPARE(balances(*s.window).front(), QStringLiteral("2,000,000"));
+        });
+        QVERIFY(!closed);
+        QCOMPARE(ledger_text(s.window->ram()), before);
+    }
+
+    void a_days_trades_survive_a_restart() {
+        ledger_folder folder;
+        global_ram ram = default_ram();
+        ram.cash_hist[0] = 2000000;
+        folder.write(ram);
+        {
+            main_window window(folder.ledger());
+            window.show();
+            settle();
+            with_dialog(window, "k_kai", [&](QWidget* dialog) {
+                type(dialog, "l_cost", QStringLiteral("1000"));
+                type(dialog, "l_numral", QStringLiteral("1000"));
+                click(dialog, "k_keisan");
+                click(dialog, "k_return");
+            });
+            with_dialog(window, "k_uri", [&](QWidget* dialog) {
+                type(dialog, "l_sell_money", QStringLiteral("1100"));
+                click(dialog, "k_keisan");
+                click(dialog, "k_return");
+            });
+            with_dialog(window, "k_input", [&](QWidget* dialog) {
+                type(dialog, "l_add_cash", QStringLiteral("25000"));
+                click(dialog, "k_keisan");
+                click(dialog, "k_return");
+            });
+            window.close();
+        }
+        main_window window(folder.ledger());
+        window.show();
+        settle();
+        QCOMPARE(balances(window).mid(0, 4),
+                 QStringList({"2,112,480", "2,087,480", "998,600", "2,000,000"}));
+        QCOMPARE(find<QLineEdit>(&window, "t_total_tax")->text(), QStringLiteral("9,720"));
+        with_dialog(window, "k_uri", [&](QWidget* dialog) {
+            QCOMPARE(find<QComboBox>(dialog, "l_buy_money")->currentText(),
+                     QStringLiteral("1,000"));
+            QCOMPARE(find<QComboBox>(dialog, "l_buy_num")->currentText(), QStringLiteral("1,000"));
+        });
+    }
+};
+
+TORUMEA_UI_TEST_MAIN(trade_windows_test)
+#include "trade_windows_test.moc"

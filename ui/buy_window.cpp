@@ -1,0 +1,107 @@
+#include "ui/buy_window.h"
+
+#include "ui/dialogs.h"
+#include "ui/figure_grids.h"
+#include "ui/main_window.h"
+
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace torumea {
+
+namespace {
+
+// Client area and controls, in twips.
+constexpr int client_width = 2610;
+constexpr int client_height = 3930;
+constexpr twips_rect market_rect{360, 120, 975, 180};
+constexpr twips_rect limit_rect{1680, 120, 735, 180};
+constexpr twips_rect cost_label_rect{120, 480, 375, 255};
+constexpr twips_rect l_cost_rect{600, 480, 975, 270};
+constexpr twips_rect numral_label_rect{120, 840, 375, 255};
+constexpr twips_rect l_numral_rect{600, 840, 975, 270};
+constexpr twips_rect k_keisan_rect{1680, 720, 855, 375};
+constexpr twips_rect buy_fig_rect{120, 1200, 2415, 1245};
+constexpr twips_rect cash_frame_rect{120, 2520, 2415, 900};
+constexpr twips_rect cash_fig_rect{120, 240, 2175, 555}; // inside the frame
+constexpr twips_rect k_return_rect{120, 3480, 855, 375};
+constexpr twips_rect k_cancel_rect{1560, 3480, 855, 375};
+
+constexpr int market = 0;
+constexpr int limit = 1;
+
+const QString caption = QStringLiteral("買い付け");
+const QString market_caption = QStringLiteral("成り行き");
+const QString limit_caption = QStringLiteral("指値");
+const QString cost_caption = QStringLiteral("単価");
+const QString numral_caption = QStringLiteral("株数");
+const QString cash_frame_caption = QStringLiteral("現金残高");
+const QString k_keisan_caption = QStringLiteral("計算(&C)");
+const QString k_return_caption = QStringLiteral("決定(&X)");
+const QString k_return_tip = QStringLiteral("計算結果を現金残高に記録します");
+const QString k_cancel_caption = QStringLiteral("取消(&D)");
+const QString k_cancel_tip = QStringLiteral("計算結果を忘れます");
+
+} // namespace
+
+buy_window::buy_window(main_window& owner)
+    : fixed_dialog("buy", caption, client_width, client_height, &owner), owner_(owner) {
+    k_buy_sw_ = make_option_group(
+        this, "k_buy_sw", {{this, market_caption, market_rect}, {this, limit_caption, limit_rect}});
+    make_label(this, cost_caption, cost_label_rect);
+    l_cost_ = make_text_box(this, "l_cost", l_cost_rect);
+    make_label(this, numral_caption, numral_label_rect);
+    l_numral_ = make_text_box(this, "l_numral", l_numral_rect);
+    QPushButton* k_keisan = make_button(this, "k_keisan", k_keisan_caption, k_keisan_rect);
+    buy_fig_ = make_figure_grid(this, figure_grid::buy, buy_fig_rect);
+    QGroupBox* cash_frame = make_frame(this, cash_frame_caption, cash_frame_rect);
+    cash_fig_ = make_figure_grid(cash_frame, figure_grid::cash, cash_fig_rect);
+    k_return_ = make_button(this, "k_return", k_return_caption, k_return_rect, k_return_tip);
+    QPushButton* k_cancel =
+        make_button(this, "k_cancel", k_cancel_caption, k_cancel_rect, k_cancel_tip);
+
+    set_focus_order({option_widget(k_buy_sw_, market), option_widget(k_buy_sw_, limit), l_cost_,
+                     l_numral_, k_keisan, buy_fig_, k_return_, k_cancel, cash_fig_});
+
+    connect(k_keisan, &QPushButton::clicked, this, [this] { calculate(); });
+    connect(k_return_, &QPushButton::clicked, this, [this] { confirm(); });
+    connect(k_cancel, &QPushButton::clicked, this, [this] { reject(); });
+}
+
+void buy_window::prepare() {
+    set_up_buy_grid(buy_fig_);
+    set_up_cash_grid(cash_fig_, owner_.money_text());
+    select_option(k_buy_sw_, market);
+    k_return_->setEnabled(false);
+    option_widget(k_buy_sw_, k_buy_sw_->checkedId())->setFocus();
+}
+
+void buy_window::calculate() {
+    const buy_run run =
+        run_buy(owner_.ram(), owner_.money_text().toStdString(), l_cost_->text().toStdString(),
+                l_numral_->text().toStdString(), option_selected(k_buy_sw_, limit));
+    if (run.buy) show_figures(buy_fig_, *run.buy);
+    if (run.cash) show_figures(cash_fig_, *run.cash);
+    if (run.pending) {
+        pending_ = run.pending;
+        k_return_->setEnabled(true);
+    }
+}
+
+void buy_window::confirm() {
+    if (!pending_) return;
+    post_buy(owner_.ram(), pending_->new_cash, pending_->buy_money, pending_->buy_num);
+    owner_.set_cash_list();
+    accept();
+}
+
+void open_buy_window(main_window& owner) {
+    buy_window window(owner);
+    window.prepare();
+    window.exec();
+}
+
+} // namespace torumea

@@ -1,0 +1,41 @@
+// The buy window: checks a purchase of shares and records the new balance and the buy's unit
+// price and share count.
+#pragma once
+
+#include "core/trade_runs.h"
+#include "ui/toolkit.h"
+
+#include <optional>
+
+class QButtonGroup;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+namespace torumea {
+
+class main_window;
+
+class buy_window : public fixed_dialog {
+public:
+    explicit buy_window(main_window& owner);
+
+    // What the main window's button does before showing the window.
+    void prepare();
+
+private:
+    void calculate();
+    void confirm();
+
+    main_window& owner_;
+    QButtonGroup* k_buy_sw_ = nullptr;
+    QLineEdit* l_cost_ = nullptr;
+    QLineEdit* l_numral_ = nullptr;
+    QTableWidget* buy_fig_ = nullptr;
+    QTableWidget* cash_fig_ = nullptr;
+    QPushButton* k_return_ = nullptr;
+    // Those of the last complete run only, so a confirmation matches what was shown.
+    std::optional<buy_pending> pending_;
+};
+
+} // namespace torumea

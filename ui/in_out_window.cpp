@@ -1,0 +1,98 @@
+#include "ui/in_out_window.h"
+
+#include "ui/dialogs.h"
+#include "ui/figure_grids.h"
+#include "ui/main_window.h"
+
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace torumea {
+
+namespace {
+
+// Client area and controls, in twips.
+constexpr int client_width = 2595;
+constexpr int client_height = 2595;
+constexpr twips_rect deposit_rect{360, 120, 735, 180};
+constexpr twips_rect withdrawal_rect{1440, 120, 735, 180};
+constexpr twips_rect prompt_rect{120, 480, 1575, 255};
+constexpr twips_rect l_add_cash_rect{240, 840, 1335, 270};
+constexpr twips_rect k_keisan_rect{1680, 720, 855, 375};
+constexpr twips_rect cash_frame_rect{120, 1200, 2415, 855};
+constexpr twips_rect cash_fig_rect{120, 240, 2175, 555}; // inside the frame
+constexpr twips_rect k_return_rect{120, 2160, 855, 375};
+constexpr twips_rect k_cancel_rect{1560, 2160, 855, 375};
+
+constexpr int deposit = 0;
+
+const QString caption = QStringLiteral("入出金");
+const QString deposit_caption = QStringLiteral("入金");
+const QString withdrawal_caption = QStringLiteral("出金");
+const QString prompt_caption = QStringLiteral("金額を入れて下さい");
+const QString cash_frame_caption = QStringLiteral("現金残高");
+const QString k_keisan_caption = QStringLiteral("計算(&C)");
+const QString k_return_caption = QStringLiteral("決定(&X)");
+const QString k_return_tip = QStringLiteral("現金残高に記録します");
+const QString k_cancel_caption = QStringLiteral("取消(&D)");
+const QString k_cancel_tip = QStringLiteral("計算結果を忘れます");
+
+} // namespace
+
+in_out_window::in_out_window(main_window& owner)
+    : fixed_dialog("in_out", caption, client_width, client_height, &owner), owner_(owner) {
+    k_output_ = make_option_group(
+        this, "k_output",
+        {{this, deposit_caption, deposit_rect}, {this, withdrawal_caption, withdrawal_rect}});
+    make_label(this, prompt_caption, prompt_rect);
+    l_add_cash_ = make_text_box(this, "l_add_cash", l_add_cash_rect);
+    QPushButton* k_keisan = make_button(this, "k_keisan", k_keisan_caption, k_keisan_rect);
+    QGroupBox* cash_frame = make_frame(this, cash_frame_caption, cash_frame_rect);
+    cash_fig_ = make_figure_grid(cash_frame, figure_grid::cash, cash_fig_rect);
+    k_return_ = make_button(this, "k_return", k_return_caption, k_return_rect, k_return_tip);
+    QPushButton* k_cancel =
+        make_button(this, "k_cancel", k_cancel_caption, k_cancel_rect, k_cancel_tip);
+
+    set_focus_order({option_widget(k_output_, 0), option_widget(k_output_, 1), l_add_cash_,
+                     k_keisan, k_return_, k_cancel, cash_fig_});
+
+    connect(k_keisan, &QPushButton::clicked, this, [this] { calculate(); });
+    connect(k_return_, &QPushButton::clicked, this, [this] { confirm(); });
+    connect(k_cancel, &QPushButton::clicked, this, [this] { reject(); });
+}
+
+void in_out_window::prepare() {
+    select_option(k_output_, deposit);
+    set_up_cash_grid(cash_fig_, owner_.money_text());
+    k_return_->setEnabled(false);
+    option_widget(k_output_, k_output_->checkedId())->setFocus();
+}
+
+void in_out_window::calculate() {
+    const in_out_run run =
+        run_in_out(owner_.ram(), owner_.money_text().toStdString(),
+                   l_add_cash_->text().toStdString(), option_selected(k_output_, deposit));
+    if (run.cash) show_figures(cash_fig_, *run.cash);
+    if (run.pending) {
+        pending_ = run.pending;
+        k_return_->setEnabled(true);
+    }
+}
+
+void in_out_window::confirm() {
+    if (!pending_) return;
+    post_in_out(owner_.ram(), pending_->new_cash);
+    owner_.set_cash_list();
+    accept();
+}
+
+void open_in_out_window(main_window& owner) {
+    in_out_window window(owner);
+    window.prepare();
+    window.exec();
+}
+
+} // namespace torumea

@@ -1,0 +1,38 @@
+// The deposit and withdrawal window: pays cash in or takes it out and records the new balance.
+#pragma once
+
+#include "core/trade_runs.h"
+#include "ui/toolkit.h"
+
+#include <optional>
+
+class QButtonGroup;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+namespace torumea {
+
+class main_window;
+
+class in_out_window : public fixed_dialog {
+public:
+    explicit in_out_window(main_window& owner);
+
+    // What the main window's button does before showing the window.
+    void prepare();
+
+private:
+    void calculate();
+    void confirm();
+
+    main_window& owner_;
+    QButtonGroup* k_output_ = nullptr;
+    QLineEdit* l_add_cash_ = nullptr;
+    QTableWidget* cash_fig_ = nullptr;
+    QPushButton* k_return_ = nullptr;
+    // Those of the last complete run only, so a confirmation matches what was shown.
+    std::optional<in_out_pending> pending_;
+};
+
+} // namespace torumea

@@ -1,0 +1,148 @@
+#include "ui/sell_window.h"
+
+#include "core/numbers.h"
+#include "ui/dialogs.h"
+#include "ui/figure_grids.h"
+#include "ui/main_window.h"
+#include "ui/set_fig.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace torumea {
+
+namespace {
+
+// Client area and controls, in twips.
+constexpr int client_width = 5145;
+constexpr int client_height = 3930;
+constexpr twips_rect buy_frame_rect{120, 120, 2415, 1335};
+// Inside the buy frame.
+constexpr twips_rect buy_market_rect{360, 240, 975, 180};
+constexpr twips_rect buy_limit_rect{1560, 240, 735, 180};
+constexpr twips_rect buy_money_label_rect{240, 600, 375, 255};
+constexpr twips_rect l_buy_money_rect{720, 600, 1575, 300};
+constexpr twips_rect buy_num_label_rect{240, 960, 375, 255};
+constexpr twips_rect l_buy_num_rect{720, 960, 1575, 300};
+constexpr twips_rect sell_frame_rect{2640, 120, 2415, 855};
+// Inside the sell frame.
+constexpr twips_rect sell_market_rect{240, 240, 975, 180};
+constexpr twips_rect sell_limit_rect{1440, 240, 735, 180};
+constexpr twips_rect sell_money_label_rect{120, 480, 375, 255};
+constexpr twips_rect l_sell_money_rect{720, 480, 1575, 270};
+// Back in the client area.
+constexpr twips_rect k_keisan_rect{2760, 1080, 1215, 375};
+constexpr twips_rect buy_fig_rect{120, 1560, 2415, 1215};
+constexpr twips_rect sell_fig_rect{2640, 1560, 2415, 1695};
+constexpr twips_rect cash_frame_rect{120, 2880, 2415, 975};
+constexpr twips_rect cash_fig_rect{120, 240, 2175, 555}; // inside the frame
+constexpr twips_rect k_return_rect{2640, 3480, 855, 375};
+constexpr twips_rect k_cancel_rect{4200, 3480, 855, 375};
+
+constexpr int market = 0;
+constexpr int limit = 1;
+
+const QString caption = QStringLiteral("売り付け");
+const QString buy_frame_caption = QStringLiteral("買い付け");
+const QString sell_frame_caption = QStringLiteral("売り付け");
+const QString market_caption = QStringLiteral("成り行き");
+const QString limit_caption = QStringLiteral("指値");
+const QString price_caption = QStringLiteral("単価");
+const QString count_caption = QStringLiteral("株数");
+const QString cash_frame_caption = QStringLiteral("現金残高");
+const QString k_keisan_caption = QStringLiteral("計算(&C)");
+const QString k_return_caption = QStringLiteral("決定(&X)");
+const QString k_return_tip = QStringLiteral("現金残高を記録します");
+const QString k_cancel_caption = QStringLiteral("取消(&D)");
+const QString k_cancel_tip = QStringLiteral("計算結果を忘れます");
+
+} // namespace
+
+sell_window::sell_window(main_window& owner)
+    : fixed_dialog("sell", caption, client_width, client_height, &owner), owner_(owner) {
+    QGroupBox* buy_frame = make_frame(this, buy_frame_caption, buy_frame_rect);
+    k_buy_sw_ = make_option_group(
+        this, "k_buy_sw",
+        {{buy_frame, market_caption, buy_market_rect}, {buy_frame, limit_caption, buy_limit_rect}});
+    make_label(buy_frame, price_caption, buy_money_label_rect);
+    l_buy_money_ = make_combo_box(buy_frame, "l_buy_money", l_buy_money_rect);
+    make_label(buy_frame, count_caption, buy_num_label_rect);
+    l_buy_num_ = make_combo_box(buy_frame, "l_buy_num", l_buy_num_rect);
+
+    QGroupBox* sell_frame = make_frame(this, sell_frame_caption, sell_frame_rect);
+    k_sell_sw_ = make_option_group(this, "k_sell_sw",
+                                   {{sell_frame, market_caption, sell_market_rect},
+                                    {sell_frame, limit_caption, sell_limit_rect}});
+    make_label(sell_frame, price_caption, sell_money_label_rect);
+    l_sell_money_ = make_text_box(sell_frame, "l_sell_money", l_sell_money_rect);
+
+    QPushButton* k_keisan = make_button(this, "k_keisan", k_keisan_caption, k_keisan_rect);
+    buy_fig_ = make_figure_grid(this, figure_grid::buy, buy_fig_rect);
+    sell_fig_ = make_figure_grid(this, figure_grid::sell, sell_fig_rect);
+    QGroupBox* cash_frame = make_frame(this, cash_frame_caption, cash_frame_rect);
+    cash_fig_ = make_figure_grid(cash_frame, figure_grid::cash, cash_fig_rect);
+    k_return_ = make_button(this, "k_return", k_return_caption, k_return_rect, k_return_tip);
+    QPushButton* k_cancel =
+        make_button(this, "k_cancel", k_cancel_caption, k_cancel_rect, k_cancel_tip);
+
+    set_focus_order({option_widget(k_buy_sw_, market), option_widget(k_buy_sw_, limit),
+                     l_buy_money_, l_buy_num_, option_widget(k_sell_sw_, market),
+                     option_widget(k_sell_sw_, limit), l_sell_money_, k_keisan, buy_fig_, sell_fig_,
+                     k_return_, k_cancel, cash_fig_});
+
+    connect(k_keisan, &QPushButton::clicked, this, [this] { calculate(); });
+    connect(k_return_, &QPushButton::clicked, this, [this] { confirm(); });
+    connect(k_cancel, &QPushButton::clicked, this, [this] { reject(); });
+}
+
+void sell_window::prepare() {
+    set_up_buy_grid(buy_fig_);
+    set_first_cell_current(buy_fig_);
+    set_up_sell_grid(sell_fig_);
+    set_first_cell_current(sell_fig_);
+    set_up_cash_grid(cash_fig_, owner_.money_text());
+    select_option(k_buy_sw_, market);
+    select_option(k_sell_sw_, market);
+    set_buy_money_list(l_buy_money_, owner_.ram());
+    set_buy_num_list(l_buy_num_, owner_.ram());
+    k_return_->setEnabled(false);
+    option_widget(k_buy_sw_, k_buy_sw_->checkedId())->setFocus();
+}
+
+void sell_window::calculate() {
+    const sell_run run = run_sell(
+        owner_.ram(), owner_.money_text().toStdString(), l_buy_money_->currentText().toStdString(),
+        l_sell_money_->text().toStdString(), l_buy_num_->currentText().toStdString(),
+        option_selected(k_buy_sw_, limit), option_selected(k_sell_sw_, limit));
+    if (run.buy) show_figures(buy_fig_, *run.buy);
+    if (run.sell) show_figures(sell_fig_, *run.sell);
+    if (run.cash) show_figures(cash_fig_, *run.cash);
+    if (run.pending) {
+        pending_ = run.pending;
+        k_return_->setEnabled(true);
+    }
+}
+
+void sell_window::confirm() {
+    if (!pending_) return;
+    try {
+        post_sell(owner_.ram(), pending_->new_cash, pending_->trade_tax, pending_->trade_profit);
+    } catch (const calc_error&) {
+        // The accumulated tax or profit would overflow: nothing was posted, so stay open.
+        return;
+    }
+    owner_.set_cash_list();
+    accept();
+}
+
+void open_sell_window(main_window& owner) {
+    sell_window window(owner);
+    window.prepare();
+    window.exec();
+}
+
+} // namespace torumea
