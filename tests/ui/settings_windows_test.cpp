@@ -1,0 +1,535 @@
+// The commission and transfer tax settings windows, opened through the main window's menu.
+#include "tests/ui/ui_test_support.h"
+
+#include "core/file_rw.h"
+#include "core/trade_runs.h"
+#include "ui/main_window.h"
+#include "ui/toolkit.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace torumea;
+using namespace torumea::testing;
+
+namespace {
+
+const char* const schedule_boxes[] = {"l_nari_ritu", "l_sasi_ritu", "l_nari_mini",
+                                      "l_sasi_mini", "l_nari_max",  "l_sasi_max"};
+
+std::vector<std::string> table_boxes() {
+    std::vector<std::string> names;
+    for (int i = 0; i < 10; ++i) {
+        names.push_back("l_fix_level" + std::to_string(i));
+        names.push_back("l_fix_fee" + std::to_string(i));
+    }
+    return names;
+}
+
+// Opens the dialog of a menu item and lets act drive it. act is to close it; one left open
+// is reported and closed so the test goes on.
+void through_menu(main_window& window, const char* item, const std::function<void(QDialog*)>& act) {
+    bool came_up = false;
+    when_modal([&](QWidget* modal) {
+        came_up = true;
+        auto* dialog = qobject_cast<QDialog*>(modal);
+        if (!dialog) return;
+        act(dialog);
+        if (dialog->isVisible()) {
+            watchdog::report(QStringLiteral("dialog '%1' was left open").arg(dialog->objectName()));
+            dialog->reject();
+        }
+    });
+    find<QAction>(&window, item)->trigger();
+    QVERIFY(came_up);
+}
+
+QLineEdit* box(const QWidget* dialog, const char* name) {
+    return find<QLineEdit>(dialog, name);
+}
+
+// Replaces the text as a user does: everything selected, then typed over.
+void retype(QWidget* dialog, const char* name, const QString& text) {
+    QLineEdit* edit = box(dialog, name);
+    edit->setFocus();
+    edit->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(edit, Qt::Key_Delete);
+    else
+        QTest::keyClicks(edit, text);
+}
+
+void click(const QWidget* dialog, const char* name) {
+    auto* button = find<QAbstractButton>(dialog, name);
+    // On the indicator of an option, in the middle of a button.
+    const QPoint at = qobject_cast<QRadioButton*>(button)
+                          ? QPoint(button->height() / 2, button->height() / 2)
+                          : button->rect().center();
+    QTest::mouseClick(button, Qt::LeftButton, {}, at);
+}
+
+// -1: no option of the group selected.
+int selected_option(const QWidget* dialog, const char* group) {
+    return find<QButtonGroup>(dialog, group)->checkedId();
+}
+
+bool looks_locked(const QLineEdit* edit) {
+    const QPalette system = QApplication::palette(edit);
+    return is_locked(edit) &&
+           edit->palette().color(QPalette::Base) == system.color(QPalette::Button);
+}
+
+bool looks_editable(const QLineEdit* edit) {
+    const QPalette system = QApplication::palette(edit);
+    return !is_locked(edit) &&
+           edit->palette().color(QPalette::Base) == system.color(QPalette::Base);
+}
+
+// True when the schedule is locked and the table editable (flat), or the other way round.
+bool locks_for(const QWidget* dialog, bool flat) {
+    bool right = true;
+    for (const char* name : schedule_boxes)
+        right =
+            right && (flat ? looks_locked(box(dialog, name)) : looks_editable(box(dialog, name)));
+    for (const std::string& name : table_boxes()) {
+        const QLineEdit* edit = box(dialog, name.c_str());
+        right = right && (flat ? looks_editable(edit) : looks_locked(edit));
+    }
+    return right;
+}
+
+QRect px(twips_rect r) {
+    return {twips_to_px(r.left), twips_to_px(r.top), twips_to_px(r.width), twips_to_px(r.height)};
+}
+
+int labels_reading(const QWidget* dialog, const char* text) {
+    int count = 0;
+    for (const QLabel* label : dialog->findChildren<QLabel*>())
+        if (label->text() == QString::fromUtf8(text)) ++count;
+    return count;
+}
+
+// A buy of 2,000 yen x 100 at market: 200,000 yen, 1,400 at the default rate, 250 by the
+// default flat table.
+buy_figures next_buy(const global_ram& ram) {
+    const buy_run run = run_buy(ram, "0", "2000", "100", false);
+    return run.buy.value_or(buy_figures{});
+}
+
+// A sale of 1,000 shares bought at 1,000 and sold at 1,200 at market: a gain of 197,200.
+std::int32_t next_sale_tax(const global_ram& ram) {
+    const sell_run run = run_sell(ram, "0", "1000", "1200", "1000", false, false);
+    return run.sell ? run.sell->transfer_tax : -1;
+}
+
+} // namespace
+
+class settings_windows_test : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { watchdog::start(); }
+    void cleanup() { QVERIFY2(watchdog::check().isEmpty(), qPrintable(watchdog::check())); }
+
+    void fee_window_opens_with_the_defaults_and_confirms_them_unchanged() {
+        ledger_folder folder;
+        folder.write(default_ram());
+        main_window window(folder.ledger());
+        window.show();
+        through_menu(window, "m_fee", [](QDialog* fee) {
+            QCOMPARE(fee->objectName(), QStringLiteral("fee"));
+            QCOMPARE(fee->windowTitle(), QStringLiteral("手数料設定"));
+            QCOMPARE(fee->size(), QSize(twips_to_px(5745), twips_to_px(6600)));
+
+            const struct {
+                const char* name;
+                const char* text;
+            } shown[] = {
+                {"l_nari_ritu", "0.1"},  {"l_sasi_ritu", "0.125"},
+                {"l_nari_mini", "1400"}, {"l_sasi_mini", "2000"},
+                {"l_nari_max", "20000"}, {"l_sasi_max", "20000"},
+                {"l_more", "0"},         {"l_fix_level0", "100000"},
+                {"l_fix_fee0", "200"},   {"l_fix_level5", "30000000"},
+                {"l_fix_fee5", "1500"},  {"l_fix_level6", "0"},
+                {"l_fix_fee6", "0"},     {"l_fix_level7", "0"},
+                {"l_fix_fee7", "0"},     {"l_fix_level8", "0"},
+                {"l_fix_fee8", "0"},     {"l_fix_level9", "30000000"},
+                {"l_fix_fee9", "1575"},
+            };
+            for (const auto& s : shown)
+                QCOMPARE(box(fee, s.name)->text(), QString::fromUtf8(s.text));
+            QCOMPARE(selected_option(fee, "k_sw"), 0);
+            QCOMPARE(selected_option(fee, "k_mini_sw"), 0);
+            QCOMPARE(selected_option(fee, "k_sotozei_sw"), 0);
+            QVERIFY(locks_for(fee, false));
+            QVERIFY(looks_editable(box(fee, "l_more")));
+
+            for (const char* name : schedule_boxes)
+                QCOMPARE(box(fee, name)->alignment(), Qt::AlignCenter);
+            QCOMPARE(box(fee, "l_more")->alignment(), Qt::AlignCenter);
+            for (const std::string& name : table_boxes())
+                QCOMPARE(box(fee, name.c_str())->alignment(), Qt::AlignRight | Qt::AlignVCenter);
+
+            const struct {
+                const char* name;
+                const char* caption;
+                twips_rect rect; // relative to its frame, or to the window
+            } controls[] = {
+                {"k_sw_0", "定率", {120, 120, 735, 255}},
+                {"k_sw_1", "定額", {120, 1200, 675, 255}},
+                {"k_mini_sw_0", "下限は割引無し", {2880, 120, 1575, 255}},
+                {"k_mini_sw_1", "下限も割引く", {2880, 480, 1575, 255}},
+                {"k_sotozei_sw_0", "内税", {1200, 120, 855, 255}},
+                {"k_sotozei_sw_1", "外税", {3120, 120, 735, 255}},
+                {"k_return", "決定(&X)", {840, 6120, 975, 375}},
+                {"k_cancel", "取消(&D)", {3600, 6120, 975, 375}},
+            };
+            for (const auto& c : controls) {
+                auto* button = find<QAbstractButton>(fee, c.name);
+                QCOMPARE(button->text(), QString::fromUtf8(c.caption));
+                QCOMPARE(button->geometry(), px(c.rect));
+            }
+            for (const char* name : {"k_return", "k_cancel"}) {
+                auto* button = find<QPushButton>(fee, name);
+                QVERIFY(!button->isDefault() && !button->autoDefault());
+            }
+            const struct {
+                const char* name;
+                twips_rect rect;
+            } boxes[] = {
+                {"l_nari_ritu", {840, 240, 735, 270}},  {"l_sasi_max", {3840, 600, 855, 270}},
+                {"l_fix_level0", {240, 120, 975, 270}}, {"l_fix_fee9", {2040, 3360, 975, 270}},
+                {"l_more", {1200, 120, 975, 270}},
+            };
+            for (const auto& b : boxes) QCOMPARE(box(fee, b.name)->geometry(), px(b.rect));
+
+            const struct {
+                const char* text;
+                int count;
+            } labels[] = {{"成り行き", 1}, {"指値", 1},   {"％", 3},     {"下限", 2},
+                          {"上限", 2},     {"円まで", 9}, {"円以上", 1}, {"円", 10}};
+            for (const auto& l : labels) QCOMPARE(labels_reading(fee, l.text), l.count);
+            QStringList frames;
+            for (const QGroupBox* frame : fee->findChildren<QGroupBox*>()) frames << frame->title();
+            frames.sort();
+            QCOMPARE(frames, QStringList({"", "", "更に割り引き", "消費税"}));
+
+            click(fee, "k_return");
+            QVERIFY(!fee->isVisible());
+        });
+        QCOMPARE(ledger_text(window.ram()), ledger_text(default_ram()));
+    }
+
+    // A switch the file holds outside 0 and 1 selects no option; any fee_sw but 0 is the table.
+    void fee_window_opens_with_the_ledger_switches() {
+        const struct {
+            std::uint8_t value;
+            int selected;
+            bool flat;
+        } cases[] = {{1, 1, true}, {7, -1, true}, {0, 0, false}};
+        for (const auto& c : cases) {
+            global_ram ram = default_ram();
+            ram.fee_sw = ram.mini_sw = ram.sotozei_sw = c.value;
+            ledger_folder folder;
+            folder.write(ram);
+            main_window window(folder.ledger());
+            window.show();
+            through_menu(window, "m_fee", [&](QDialog* fee) {
+                for (const char* group : {"k_sw", "k_mini_sw", "k_sotozei_sw"})
+                    QCOMPARE(selected_option(fee, group), c.selected);
+                QVERIFY(locks_for(fee, c.flat));
+                QCOMPARE(box(fee, "l_nari_ritu")->text(), QStringLiteral("0.1"));
+                // A locked box takes no typing.
+                const char* locked = c.flat ? "l_nari_max" : "l_fix_fee0";
+                const QString before = box(fee, locked)->text();
+                QTest::keyClicks(box(fee, locked), "9");
+                QCOMPARE(box(fee, locked)->text(), before);
+                click(fee, "k_cancel");
+            });
+            QCOMPARE(ledger_text(window.ram()), ledger_text(ram));
+        }
+    }
+
+    void switching_the_schedule_swaps_the_locks_and_keeps_typed_text() {
+        ledger_folder folder;
+        folder.write(default_ram());
+        main_window window(folder.ledger());
+        window.show();
+        through_menu(window, "m_fee", [&](QDialog* fee) {
+            retype(fee, "l_nari_ritu", "0.2");
+            click(fee, "k_sw_1");
+            QCOMPARE(int(window.ram().fee_sw), 1);
+            QVERIFY(locks_for(fee, true));
+            QCOMPARE(box(fee, "l_nari_ritu")->text(), QStringLiteral("0.2"));
+
+            retype(fee, "l_fix_level6", "250000");
+            retype(fee, "l_fix_fee6", "300");
+            click(fee, "k_sw_0");
+            QCOMPARE(int(window.ram().fee_sw), 0);
+            QVERIFY(locks_for(fee, false));
+            QCOMPARE(box(fee, "l_fix_fee6")->text(), QStringLiteral("300"));
+
+            // The rate typed under the schedule is stored although its box is locked now.
+            click(fee, "k_sw_1");
+            click(fee, "k_return");
+        });
+        global_ram expected = default_ram();
+        expected.fee_sw = 1;
+        expected.nari_ritu = 0.2f;
+        expected.fix_level[6] = 250000;
+        expected.fix_fee[6] = 300;
+        QCOMPARE(ledger_text(window.ram()), ledger_text(expected));
+    }
+
+    void option_choices_stay_when_typed_text_is_dropped() {
+        const struct {
+            const char* option;
+            std::uint8_t global_ram::*field;
+            bool by_close_box;
+            std::int32_t commission, consumption_tax; // of the next buy
+        } cases[] = {
+            {"k_sw_1", &global_ram::fee_sw, false, 250, 0},
+            {"k_sotozei_sw_1", &global_ram::sotozei_sw, true, 1400, 70},
+            {"k_mini_sw_1", &global_ram::mini_sw, false, 1400, 0},
+        };
+        for (const auto& c : cases) {
+            ledger_folder folder;
+            folder.write(default_ram());
+            main_window window(folder.ledger());
+            window.show();
+            through_menu(window, "m_fee", [&](QDialog* fee) {
+                click(fee, c.option);
+                retype(fee, "l_more", "50");
+                retype(fee, "l_fix_fee1", "999");
+                if (c.by_close_box)
+                    fee->close();
+                else
+                    click(fee, "k_cancel");
+            });
+            QCOMPARE(int(window.ram().*c.field), 1);
+            global_ram expected = default_ram();
+            expected.*c.field = 1;
+            QCOMPARE(ledger_text(window.ram()), ledger_text(expected));
+            const buy_figures buy = next_buy(window.ram());
+            QCOMPARE(buy.commission, c.commission);
+            QCOMPARE(buy.consumption_tax, c.consumption_tax);
+        }
+    }
+
+    // Nothing is stored, the window stays open and the first bad box in storing order is
+    // focused with its text selected. An empty text names an option to choose.
+    void a_box_that_is_not_a_number_stores_nothing() {
+        const struct {
+            std::vector<std::pair<const char*, const char*>> steps;
+            const char* focused;
+        } cases[] = {
+            {{{"l_more", "5"}, {"l_nari_ritu", "abc"}}, "l_nari_ritu"},
+            {{{"l_nari_max", "x"}, {"l_sasi_mini", "y"}, {"l_nari_ritu", "0.3"}}, "l_sasi_mini"},
+            {{{"l_sasi_max", ""}, {"l_more", "1e39"}}, "l_sasi_max"},
+            {{{"l_sasi_ritu", "abc"}, {"k_sw_1", nullptr}, {"l_fix_fee9", "3000"}}, "l_sasi_ritu"},
+            {{{"k_sw_1", nullptr}, {"l_fix_level3", "2147483648"}, {"l_more", "q"}},
+             "l_fix_level3"},
+            {{{"k_sw_1", nullptr}, {"l_fix_level3", "x"}, {"l_fix_fee2", "y"}}, "l_fix_fee2"},
+        };
+        for (const auto& c : cases) {
+            ledger_folder folder;
+            folder.write(default_ram());
+            main_window window(folder.ledger());
+            window.show();
+            through_menu(window, "m_fee", [&](QDialog* fee) {
+                QString bad;
+                for (const auto& [name, text] : c.steps) {
+                    if (!text) {
+                        click(fee, name);
+                        continue;
+                    }
+                    retype(fee, name, QString::fromUtf8(text));
+                    if (!std::strcmp(name, c.focused)) bad = QString::fromUtf8(text);
+                }
+                const std::string before = ledger_text(window.ram());
+                click(fee, "k_return");
+                settle();
+                QVERIFY(fee->isVisible());
+                QCOMPARE(ledger_text(window.ram()), before);
+                QCOMPARE(fee->focusWidget(), box(fee, c.focused));
+                QCOMPARE(box(fee, c.focused)->text(), bad);
+                QCOMPARE(box(fee, c.focused)->selectedText(), bad);
+                click(fee, "k_cancel");
+            });
+        }
+    }
+
+    void tax_window_opens_with_the_defaults() {
+        ledger_folder folder;
+        folder.write(default_ram());
+        main_window window(folder.ledger());
+        window.show();
+        through_menu(window, "m_tax", [](QDialog* tax) {
+            QCOMPARE(tax->objectName(), QStringLiteral("tax"));
+            QCOMPARE(tax->windowTitle(), QStringLiteral("譲渡税の設定"));
+            QCOMPARE(tax->size(), QSize(twips_to_px(2970), twips_to_px(1920)));
+            QCOMPARE(selected_option(tax, "k_tax_sw"), 0);
+            QCOMPARE(box(tax, "t_tax_p")->text(), QStringLiteral("10"));
+            QCOMPARE(box(tax, "t_tax_p")->alignment(), Qt::AlignCenter);
+            QCOMPARE(box(tax, "t_tax_p")->geometry(), px({1200, 960, 735, 270}));
+            QCOMPARE(labels_reading(tax, "税率(%)："), 1);
+
+            const struct {
+                const char* name;
+                const char* caption;
+                twips_rect rect;
+            } controls[] = {
+                {"k_tax_sw_0", "源泉徴収にする(確定申告不要)", {120, 120, 2895, 255}},
+                {"k_tax_sw_1", "確定申告する", {120, 480, 2775, 180}},
+                {"k_ok", "決定(&X)", {120, 1440, 975, 375}},
+                {"k_cancel", "取消(&C)", {1800, 1440, 975, 375}},
+            };
+            for (const auto& c : controls) {
+                auto* button = find<QAbstractButton>(tax, c.name);
+                QCOMPARE(button->text(), QString::fromUtf8(c.caption));
+                QCOMPARE(button->geometry(), px(c.rect));
+            }
+            QWidget* at = find<QWidget>(tax, "k_tax_sw_0");
+            for (const char* name : {"k_tax_sw_1", "t_tax_p", "k_ok", "k_cancel"}) {
+                do at = at->nextInFocusChain();
+                while (at->focusPolicy() == Qt::NoFocus);
+                QCOMPARE(at, find<QWidget>(tax, name));
+            }
+            click(tax, "k_cancel");
+        });
+        QCOMPARE(ledger_text(window.ram()), ledger_text(default_ram()));
+    }
+
+    void a_confirmed_rate_is_used_by_the_next_sale() {
+        const struct {
+            const char* typed;
+            std::int32_t stored;
+        } cases[] = {{"20", 20}, {"19.5", 20}, {"20.5", 20}};
+        for (const auto& c : cases) {
+            ledger_folder folder;
+            folder.write(default_ram());
+            main_window window(folder.ledger());
+            window.show();
+            QCOMPARE(next_sale_tax(window.ram()), 19720);
+            through_menu(window, "m_tax", [&](QDialog* tax) {
+                retype(tax, "t_tax_p", QString::fromUtf8(c.typed));
+                click(tax, "k_ok");
+                QVERIFY(!tax->isVisible());
+            });
+            QCOMPARE(window.ram().tax_p, c.stored);
+            QCOMPARE(next_sale_tax(window.ram()), 39440);
+        }
+    }
+
+    void own_tax_return_chosen_then_cancelled_stays_chosen() {
+        for (const bool by_close_box : {false, true}) {
+            ledger_folder folder;
+            folder.write(default_ram());
+            main_window window(folder.ledger());
+            window.show();
+            through_menu(window, "m_tax", [&](QDialog* tax) {
+                click(tax, "k_tax_sw_1");
+                QCOMPARE(int(window.ram().tax_sw), 1);
+                retype(tax, "t_tax_p", "30");
+                if (by_close_box)
+                    tax->close();
+                else
+                    click(tax, "k_cancel");
+            });
+            global_ram expected = default_ram();
+            expected.tax_sw = 1;
+            QCOMPARE(ledger_text(window.ram()), ledger_text(expected));
+        }
+    }
+
+    void a_tax_rate_that_is_not_a_number_stores_nothing() {
+        for (const char* typed : {"abc", "", "2147483648"}) {
+            ledger_folder folder;
+            folder.write(default_ram());
+            main_window window(folder.ledger());
+            window.show();
+            through_menu(window, "m_tax", [&](QDialog* tax) {
+                retype(tax, "t_tax_p", QString::fromUtf8(typed));
+                click(tax, "k_ok");
+                settle();
+                QVERIFY(tax->isVisible());
+                QCOMPARE(window.ram().tax_p, 10);
+                QCOMPARE(tax->focusWidget(), box(tax, "t_tax_p"));
+                QCOMPARE(box(tax, "t_tax_p")->selectedText(), QString::fromUtf8(typed));
+                // Typing over the selection mends it.
+                QTest::keyClicks(box(tax, "t_tax_p"), "15");
+                click(tax, "k_ok");
+                QVERIFY(!tax->isVisible());
+            });
+            QCOMPARE(window.ram().tax_p, 15);
+        }
+    }
+
+    void tax_window_opens_with_no_option_for_a_switch_of_7() {
+        global_ram ram = default_ram();
+        ram.tax_sw = 7;
+        ledger_folder folder;
+        folder.write(ram);
+        main_window window(folder.ledger());
+        window.show();
+        through_menu(window, "m_tax", [](QDialog* tax) {
+            QCOMPARE(selected_option(tax, "k_tax_sw"), -1);
+            click(tax, "k_cancel");
+        });
+        QCOMPARE(int(window.ram().tax_sw), 7);
+    }
+
+    void settings_reach_the_ledger_and_survive_a_restart() {
+        ledger_folder folder;
+        folder.write(default_ram());
+        global_ram expected = default_ram();
+        expected.fee_sw = 1;
+        expected.fix_fee[1] = 180;
+        expected.tax_p = 20;
+        {
+            main_window window(folder.ledger());
+            window.show();
+            through_menu(window, "m_fee", [](QDialog* fee) {
+                click(fee, "k_sw_1");
+                retype(fee, "l_fix_fee1", "180");
+                click(fee, "k_return");
+            });
+            through_menu(window, "m_tax", [](QDialog* tax) {
+                retype(tax, "t_tax_p", "20");
+                click(tax, "k_ok");
+            });
+            window.close();
+        }
+        QCOMPARE(folder.read_text(), ledger_text(expected));
+
+        main_window restarted(folder.ledger());
+        restarted.show();
+        QCOMPARE(next_buy(restarted.ram()).commission, 180);
+        // By the table both sides pay less: 800 for the buy, 950 for the sale.
+        QCOMPARE(next_sale_tax(restarted.ram()), 39650);
+        through_menu(restarted, "m_fee", [](QDialog* fee) {
+            QCOMPARE(selected_option(fee, "k_sw"), 1);
+            QCOMPARE(box(fee, "l_fix_fee1")->text(), QStringLiteral("180"));
+            click(fee, "k_cancel");
+        });
+        through_menu(restarted, "m_tax", [](QDialog* tax) {
+            QCOMPARE(box(tax, "t_tax_p")->text(), QStringLiteral("20"));
+            click(tax, "k_cancel");
+        });
+    }
+};
+
+TORUMEA_UI_TEST_MAIN(settings_windows_test)
+#include "settings_windows_test.moc"

@@ -1,0 +1,300 @@
+#include "ui/fee_window.h"
+
+#include "core/numbers.h"
+#include "ui/dialogs.h"
+#include "ui/main_window.h"
+
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <string>
+
+namespace torumea {
+
+namespace {
+
+// Client area and controls, in twips; controls inside a frame are placed relative to it.
+constexpr int client_width = 5745;
+constexpr int client_height = 6600;
+constexpr twips_rect rate_option_rect{120, 120, 735, 255};
+constexpr twips_rect flat_option_rect{120, 1200, 675, 255};
+constexpr twips_rect schedule_frame_rect{840, 0, 4815, 975};
+constexpr twips_rect table_frame_rect{840, 960, 4815, 3735};
+constexpr twips_rect discount_frame_rect{840, 4680, 4815, 855};
+constexpr twips_rect sotozei_frame_rect{840, 5520, 4815, 495};
+constexpr twips_rect k_return_rect{840, 6120, 975, 375};
+constexpr twips_rect k_cancel_rect{3600, 6120, 975, 375};
+
+// Schedule frame: one row a kind of order, every control at the row's top.
+constexpr int market_top = 240;
+constexpr int limit_top = 600;
+constexpr int market_label_left = 120, market_label_width = 735;
+constexpr int limit_label_left = 240, limit_label_width = 495;
+constexpr int ritu_left = 840, ritu_width = 735;
+constexpr int ritu_percent_left = 1680, percent_width = 255;
+constexpr int mini_label_left = 2040, mini_left = 2400;
+constexpr int max_label_left = 3480, max_left = 3840;
+constexpr int bound_label_width = 375, amount_width = 855;
+constexpr int label_height = 255, box_height = 270;
+
+// Table frame: row i at top 120 + 360 i.
+constexpr int table_first_top = 120;
+constexpr int table_row_step = 360;
+constexpr int fix_level_left = 240, fix_fee_left = 2040, fix_box_width = 975;
+constexpr int level_label_left = 1320, level_label_width = 675;
+constexpr int yen_label_left = 3120, yen_label_width = 375;
+
+// Discount frame; its "％" stands beside l_more as those of the schedule beside the rates.
+constexpr twips_rect l_more_rect{1200, 120, 975, 270};
+constexpr twips_rect more_percent_rect{l_more_rect.left + l_more_rect.width +
+                                           (ritu_percent_left - ritu_left - ritu_width),
+                                       240, percent_width, label_height};
+constexpr twips_rect mini_no_discount_rect{2880, 120, 1575, 255};
+constexpr twips_rect mini_discount_rect{2880, 480, 1575, 255};
+
+// Consumption tax frame.
+constexpr twips_rect uchizei_rect{1200, 120, 855, 255};
+constexpr twips_rect sotozei_rect{3120, 120, 735, 255};
+
+constexpr int last_row = static_cast<int>(flat_rows) - 1;
+
+QString caption() {
+    return QStringLiteral("手数料設定");
+}
+QString rate_caption() {
+    return QStringLiteral("定率");
+}
+QString flat_caption() {
+    return QStringLiteral("定額");
+}
+QString market_caption() {
+    return QStringLiteral("成り行き");
+}
+QString limit_caption() {
+    return QStringLiteral("指値");
+}
+QString percent_caption() {
+    return QStringLiteral("％");
+}
+QString mini_caption() {
+    return QStringLiteral("下限");
+}
+QString max_caption() {
+    return QStringLiteral("上限");
+}
+QString up_to_caption() {
+    return QStringLiteral("円まで");
+}
+QString and_above_caption() {
+    return QStringLiteral("円以上");
+}
+QString yen_caption() {
+    return QStringLiteral("円");
+}
+QString discount_frame_caption() {
+    return QStringLiteral("更に割り引き");
+}
+QString mini_no_discount_caption() {
+    return QStringLiteral("下限は割引無し");
+}
+QString mini_discount_caption() {
+    return QStringLiteral("下限も割引く");
+}
+QString sotozei_frame_caption() {
+    return QStringLiteral("消費税");
+}
+QString uchizei_caption() {
+    return QStringLiteral("内税");
+}
+QString sotozei_caption() {
+    return QStringLiteral("外税");
+}
+QString k_return_caption() {
+    return QStringLiteral("決定(&X)");
+}
+QString k_cancel_caption() {
+    return QStringLiteral("取消(&D)");
+}
+
+QString text_of(std::string text) {
+    return QString::fromStdString(text);
+}
+
+std::string text_in(const QLineEdit* box) {
+    return box->text().toStdString();
+}
+
+} // namespace
+
+fee_window::fee_window(main_window& owner)
+    : fixed_dialog("fee", caption(), client_width, client_height, &owner), owner_(owner) {
+    k_sw_ = make_option_group(
+        this, "k_sw",
+        {{this, rate_caption(), rate_option_rect}, {this, flat_caption(), flat_option_rect}});
+
+    QGroupBox* schedule = make_frame(this, {}, schedule_frame_rect);
+    struct schedule_row {
+        QString caption;
+        int label_left, label_width, top;
+        const char *ritu, *mini, *max;
+        QLineEdit **ritu_box, **mini_box, **max_box;
+    };
+    const schedule_row rows[] = {
+        {market_caption(), market_label_left, market_label_width, market_top, "l_nari_ritu",
+         "l_nari_mini", "l_nari_max", &l_nari_ritu_, &l_nari_mini_, &l_nari_max_},
+        {limit_caption(), limit_label_left, limit_label_width, limit_top, "l_sasi_ritu",
+         "l_sasi_mini", "l_sasi_max", &l_sasi_ritu_, &l_sasi_mini_, &l_sasi_max_},
+    };
+    for (const schedule_row& row : rows) {
+        make_label(schedule, row.caption, {row.label_left, row.top, row.label_width, label_height});
+        *row.ritu_box =
+            make_text_box(schedule, row.ritu, {ritu_left, row.top, ritu_width, box_height});
+        make_label(schedule, percent_caption(),
+                   {ritu_percent_left, row.top, percent_width, label_height});
+        make_label(schedule, mini_caption(),
+                   {mini_label_left, row.top, bound_label_width, label_height});
+        *row.mini_box =
+            make_text_box(schedule, row.mini, {mini_left, row.top, amount_width, box_height});
+        make_label(schedule, max_caption(),
+                   {max_label_left, row.top, bound_label_width, label_height});
+        *row.max_box =
+            make_text_box(schedule, row.max, {max_left, row.top, amount_width, box_height});
+    }
+
+    QGroupBox* table = make_frame(this, {}, table_frame_rect);
+    for (int i = 0; i <= last_row; ++i) {
+        const int top = table_first_top + table_row_step * i;
+        const std::string level = "l_fix_level" + std::to_string(i);
+        const std::string fee = "l_fix_fee" + std::to_string(i);
+        l_fix_level_[i] =
+            make_text_box(table, level.c_str(), {fix_level_left, top, fix_box_width, box_height},
+                          Qt::AlignRight | Qt::AlignVCenter);
+        make_label(table, i == last_row ? and_above_caption() : up_to_caption(),
+                   {level_label_left, top, level_label_width, label_height});
+        l_fix_fee_[i] =
+            make_text_box(table, fee.c_str(), {fix_fee_left, top, fix_box_width, box_height},
+                          Qt::AlignRight | Qt::AlignVCenter);
+        make_label(table, yen_caption(), {yen_label_left, top, yen_label_width, label_height});
+    }
+
+    QGroupBox* discount = make_frame(this, discount_frame_caption(), discount_frame_rect);
+    l_more_ = make_text_box(discount, "l_more", l_more_rect);
+    make_label(discount, percent_caption(), more_percent_rect);
+    k_mini_sw_ = make_option_group(this, "k_mini_sw",
+                                   {{discount, mini_no_discount_caption(), mini_no_discount_rect},
+                                    {discount, mini_discount_caption(), mini_discount_rect}});
+
+    QGroupBox* sotozei = make_frame(this, sotozei_frame_caption(), sotozei_frame_rect);
+    k_sotozei_sw_ = make_option_group(
+        this, "k_sotozei_sw",
+        {{sotozei, uchizei_caption(), uchizei_rect}, {sotozei, sotozei_caption(), sotozei_rect}});
+
+    QPushButton* k_return = make_button(this, "k_return", k_return_caption(), k_return_rect);
+    QPushButton* k_cancel = make_button(this, "k_cancel", k_cancel_caption(), k_cancel_rect);
+
+    // Down the window: each schedule's option before its boxes.
+    std::vector<QWidget*> order{option_widget(k_sw_, 0),
+                                l_nari_ritu_,
+                                l_nari_mini_,
+                                l_nari_max_,
+                                l_sasi_ritu_,
+                                l_sasi_mini_,
+                                l_sasi_max_,
+                                option_widget(k_sw_, 1)};
+    for (int i = 0; i <= last_row; ++i) {
+        order.push_back(l_fix_level_[i]);
+        order.push_back(l_fix_fee_[i]);
+    }
+    order.insert(order.end(), {l_more_, option_widget(k_mini_sw_, 0), option_widget(k_mini_sw_, 1),
+                               option_widget(k_sotozei_sw_, 0), option_widget(k_sotozei_sw_, 1),
+                               k_return, k_cancel});
+    set_focus_order(order);
+
+    on_option_click(k_sw_, [this](int i) {
+        owner_.ram().fee_sw = static_cast<std::uint8_t>(i);
+        set_fee_lock();
+    });
+    on_option_click(k_mini_sw_,
+                    [this](int i) { owner_.ram().mini_sw = static_cast<std::uint8_t>(i); });
+    on_option_click(k_sotozei_sw_,
+                    [this](int i) { owner_.ram().sotozei_sw = static_cast<std::uint8_t>(i); });
+    connect(k_return, &QPushButton::clicked, this, [this] { confirm(); });
+    connect(k_cancel, &QPushButton::clicked, this, [this] { reject(); });
+}
+
+void fee_window::prepare() {
+    const global_ram& ram = owner_.ram();
+    select_option(k_sw_, ram.fee_sw);
+    l_nari_ritu_->setText(text_of(single_to_text(ram.nari_ritu)));
+    l_sasi_ritu_->setText(text_of(single_to_text(ram.sasi_ritu)));
+    l_nari_mini_->setText(text_of(long_to_text(ram.nari_mini)));
+    l_sasi_mini_->setText(text_of(long_to_text(ram.sasi_mini)));
+    l_nari_max_->setText(text_of(long_to_text(ram.nari_max)));
+    l_sasi_max_->setText(text_of(long_to_text(ram.sasi_max)));
+    l_more_->setText(text_of(single_to_text(ram.more_ritu)));
+    select_option(k_mini_sw_, ram.mini_sw);
+    for (std::size_t i = 0; i < flat_rows; ++i) {
+        l_fix_level_[i]->setText(text_of(long_to_text(ram.fix_level[i])));
+        l_fix_fee_[i]->setText(text_of(long_to_text(ram.fix_fee[i])));
+    }
+    select_option(k_sotozei_sw_, ram.sotozei_sw);
+    set_fee_lock();
+}
+
+void fee_window::set_fee_lock() {
+    const global_ram& ram = owner_.ram();
+    select_option(k_mini_sw_, ram.mini_sw);
+    select_option(k_sw_, ram.fee_sw);
+    const bool flat = ram.fee_sw != 0;
+    for (QLineEdit* box :
+         {l_nari_ritu_, l_sasi_ritu_, l_nari_mini_, l_sasi_mini_, l_nari_max_, l_sasi_max_})
+        set_locked(box, flat);
+    for (std::size_t i = 0; i < flat_rows; ++i) {
+        set_locked(l_fix_level_[i], !flat);
+        set_locked(l_fix_fee_[i], !flat);
+    }
+}
+
+void fee_window::confirm() {
+    // Every box is read into a copy first, so a box that is not a number stores nothing.
+    global_ram staged = owner_.ram();
+    QLineEdit* box = nullptr;
+    try {
+        box = l_nari_ritu_;
+        staged.nari_ritu = text_to_single(text_in(box));
+        box = l_sasi_ritu_;
+        staged.sasi_ritu = text_to_single(text_in(box));
+        box = l_nari_mini_;
+        staged.nari_mini = text_to_long(text_in(box));
+        box = l_sasi_mini_;
+        staged.sasi_mini = text_to_long(text_in(box));
+        box = l_nari_max_;
+        staged.nari_max = text_to_long(text_in(box));
+        box = l_sasi_max_;
+        staged.sasi_max = text_to_long(text_in(box));
+        for (std::size_t i = 0; i < flat_rows; ++i) {
+            box = l_fix_level_[i];
+            staged.fix_level[i] = text_to_long(text_in(box));
+            box = l_fix_fee_[i];
+            staged.fix_fee[i] = text_to_long(text_in(box));
+        }
+        box = l_more_;
+        staged.more_ritu = text_to_single(text_in(box));
+    } catch (const calc_error&) {
+        box->setFocus(Qt::OtherFocusReason);
+        box->selectAll();
+        return;
+    }
+    owner_.ram() = staged;
+    accept();
+}
+
+void open_fee_window(main_window& owner) {
+    fee_window window(owner);
+    window.prepare();
+    window.exec();
+}
+
+} // namespace torumea

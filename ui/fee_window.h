@@ -1,0 +1,44 @@
+// The commission settings window: the rate-based schedule, the flat table, the further
+// discount and the consumption tax mode. Options are stored when chosen, boxes on confirm.
+#pragma once
+
+#include "core/global_ram.h"
+#include "ui/toolkit.h"
+
+#include <array>
+
+class QButtonGroup;
+class QLineEdit;
+
+namespace torumea {
+
+class main_window;
+
+class fee_window : public fixed_dialog {
+public:
+    explicit fee_window(main_window& owner);
+
+    // Fills the window from the ledger record, as the menu item does before showing it.
+    void prepare();
+
+private:
+    // Selects the options of mini_sw and fee_sw and locks the schedule that is not in force.
+    void set_fee_lock();
+    void confirm();
+
+    main_window& owner_;
+    QButtonGroup* k_sw_ = nullptr;
+    QButtonGroup* k_mini_sw_ = nullptr;
+    QButtonGroup* k_sotozei_sw_ = nullptr;
+    QLineEdit* l_nari_ritu_ = nullptr;
+    QLineEdit* l_sasi_ritu_ = nullptr;
+    QLineEdit* l_nari_mini_ = nullptr;
+    QLineEdit* l_sasi_mini_ = nullptr;
+    QLineEdit* l_nari_max_ = nullptr;
+    QLineEdit* l_sasi_max_ = nullptr;
+    QLineEdit* l_more_ = nullptr;
+    std::array<QLineEdit*, flat_rows> l_fix_level_{};
+    std::array<QLineEdit*, flat_rows> l_fix_fee_{};
+};
+
+} // namespace torumea

@@ -1,0 +1,87 @@
+#include "ui/tax_window.h"
+
+#include "core/numbers.h"
+#include "ui/dialogs.h"
+#include "ui/main_window.h"
+
+#include <QButtonGroup>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace torumea {
+
+namespace {
+
+// Client area and controls, in twips.
+constexpr int client_width = 2970;
+constexpr int client_height = 1920;
+constexpr twips_rect withholding_rect{120, 120, 2895, 255};
+constexpr twips_rect own_return_rect{120, 480, 2775, 180};
+constexpr twips_rect rate_label_rect{120, 960, 855, 255};
+constexpr twips_rect t_tax_p_rect{1200, 960, 735, 270};
+constexpr twips_rect k_ok_rect{120, 1440, 975, 375};
+constexpr twips_rect k_cancel_rect{1800, 1440, 975, 375};
+
+QString caption() {
+    return QStringLiteral("譲渡税の設定");
+}
+QString withholding_caption() {
+    return QStringLiteral("源泉徴収にする(確定申告不要)");
+}
+QString own_return_caption() {
+    return QStringLiteral("確定申告する");
+}
+QString rate_caption() {
+    return QStringLiteral("税率(%)：");
+}
+QString k_ok_caption() {
+    return QStringLiteral("決定(&X)");
+}
+QString k_cancel_caption() {
+    return QStringLiteral("取消(&C)");
+}
+
+} // namespace
+
+tax_window::tax_window(main_window& owner)
+    : fixed_dialog("tax", caption(), client_width, client_height, &owner), owner_(owner) {
+    k_tax_sw_ = make_option_group(this, "k_tax_sw",
+                                  {{this, withholding_caption(), withholding_rect},
+                                   {this, own_return_caption(), own_return_rect}});
+    make_label(this, rate_caption(), rate_label_rect);
+    t_tax_p_ = make_text_box(this, "t_tax_p", t_tax_p_rect);
+    QPushButton* k_ok = make_button(this, "k_ok", k_ok_caption(), k_ok_rect);
+    QPushButton* k_cancel = make_button(this, "k_cancel", k_cancel_caption(), k_cancel_rect);
+
+    set_focus_order(
+        {option_widget(k_tax_sw_, 0), option_widget(k_tax_sw_, 1), t_tax_p_, k_ok, k_cancel});
+
+    on_option_click(k_tax_sw_,
+                    [this](int i) { owner_.ram().tax_sw = static_cast<std::uint8_t>(i); });
+    connect(k_ok, &QPushButton::clicked, this, [this] { confirm(); });
+    connect(k_cancel, &QPushButton::clicked, this, [this] { reject(); });
+}
+
+void tax_window::prepare() {
+    select_option(k_tax_sw_, owner_.ram().tax_sw);
+    t_tax_p_->setText(QString::fromStdString(long_to_text(owner_.ram().tax_p)));
+}
+
+void tax_window::confirm() {
+    try {
+        owner_.ram().tax_p = text_to_long(t_tax_p_->text().toStdString());
+    } catch (const calc_error&) {
+        t_tax_p_->setFocus(Qt::OtherFocusReason);
+        t_tax_p_->selectAll();
+        return;
+    }
+    accept();
+}
+
+void open_tax_window(main_window& owner) {
+    tax_window window(owner);
+    window.prepare();
+    window.exec();
+}
+
+} // namespace torumea
