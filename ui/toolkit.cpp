@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -46,10 +47,27 @@ void place(QWidget* widget, twips_rect r) {
                         twips_to_px(r.height));
 }
 
+namespace {
+
+// The families in order of preference, from the first one installed: asking for families a
+// desktop lacks makes every text layout search fontconfig's fallbacks, which is slow.
+const QStringList& installed_families() {
+    static const QStringList families = [] {
+        QStringList wanted{QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
+                           QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")};
+        // The plain list: hasFamily() would resolve every missing name through fontconfig.
+        const QStringList installed = QFontDatabase::families();
+        while (wanted.size() > 1 && !installed.contains(wanted.front())) wanted.removeFirst();
+        return wanted;
+    }();
+    return families;
+}
+
+} // namespace
+
 QFont program_font(bool bold) {
     QFont font;
-    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
-                      QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")});
+    font.setFamilies(installed_families());
     font.setPointSize(font_points);
     font.setBold(bold);
     return font;
