@@ -23,5 +23,7 @@ install_missing() {
 build_packages=(cmake ninja-build g++ qt6-base-dev libgl-dev libqt6svg6 fonts-ipafont-gothic)
 # What the tests need on top.
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev)
+# What scripts/bench.sh needs on top: a process timer that reports peak memory.
+bench_packages=(time)
 # What the fuzz targets need (scripts/fuzz.sh).
 fuzz_packages=(clang libclang-rt-14-dev)

@@ -1,0 +1,20 @@
+// Start-up of a bare Qt window with a menu bar, shown the same way as startup_torumea: the
+// floor any Qt Widgets program of this kind starts from.
+#include <QApplication>
+#include <QMenuBar>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWidget>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* menu_bar = new QMenuBar(&window);
+    menu_bar->addMenu(QStringLiteral("&File"))->addAction(QStringLiteral("&Quit"));
+    layout->setMenuBar(menu_bar);
+    window.resize(191, 160);
+    window.show();
+    QTimer::singleShot(0, &app, &QCoreApplication::quit);
+    return app.exec();
+}

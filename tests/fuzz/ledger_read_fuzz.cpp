@@ -1,0 +1,113 @@
+// file_read on any bytes as k_cash.dat: the outcome says what happened, an unreadable file is
+// kept byte for byte and left in place, and what a loaded file gives survives saving.
+#include "core/file_rw.h"
+#include "tests/fuzz/fuzz_check.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <unistd.h>
+
+namespace torumea {
+namespace {
+
+namespace fs = std::filesystem;
+using fuzz::check;
+
+// One folder per process, removed at exit; each input leaves only the ledger in it.
+struct scratch_folder {
+    fs::path path =
+        fs::temp_directory_path() / ("torumea-fuzz-ledger-" + std::to_string(::getpid()));
+    scratch_folder() {
+        fs::remove_all(path);
+        fs::create_directories(path);
+    }
+    ~scratch_folder() {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+};
+
+void put(const fs::path& path, std::string_view bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    check(static_cast<bool>(out), "the test writes its ledger");
+}
+
+std::string slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Whatever the file holds, in_flag is not its to set.
+constexpr std::uint8_t in_flag_mark = 77;
+
+global_ram fresh_ram() {
+    global_ram ram{};
+    ram.in_flag = in_flag_mark;
+    ram.cash_hist.fill(-1); // must not survive any outcome
+    return ram;
+}
+
+// What file_write would write, loaded again; writing it directly spares a flush per input.
+global_ram save_and_load(const fs::path& ledger, const global_ram& ram) {
+    put(ledger, ledger_text(ram));
+    global_ram loaded = fresh_ram();
+    check(file_read(loaded, ledger).state == file_read_result::outcome::loaded,
+          "a saved ledger loads");
+    return loaded;
+}
+
+void run(std::string_view bytes) {
+    static const scratch_folder folder;
+    const fs::path ledger = folder.path / "k_cash.dat";
+    put(ledger, bytes);
+
+    global_ram ram = fresh_ram();
+    const file_read_result result = file_read(ram, ledger);
+    check(ram.in_flag == in_flag_mark, "in_flag untouched");
+    check(slurp(ledger) == bytes, "reading leaves the ledger as it was");
+
+    switch (result.state) {
+    case file_read_result::outcome::missing:
+        check(false, "a file that exists is never missing");
+        break;
+    case file_read_result::outcome::unreadable:
+        check(!result.kept_copy.empty(), "an unreadable ledger is kept");
+        check(result.kept_copy.parent_path() == folder.path, "kept beside the ledger");
+        check(slurp(result.kept_copy) == bytes, "the kept copy is byte for byte the file");
+        check(ledger_text(ram) == ledger_text(default_ram()), "unreadable gives every default");
+        fs::remove(result.kept_copy); // so that the next one gets the same name
+        break;
+    case file_read_result::outcome::loaded: {
+        check(result.kept_copy.empty(), "a loaded ledger is not kept");
+        // Saved and loaded again, every line but the three rates comes back exactly; a rate
+        // may move to a neighbouring single on the first save (seven digits), then stays.
+        const global_ram second = save_and_load(ledger, ram);
+        global_ram expected = ram;
+        expected.nari_ritu = second.nari_ritu;
+        expected.sasi_ritu = second.sasi_ritu;
+        expected.more_ritu = second.more_ritu;
+        check(ledger_text(second) == ledger_text(expected), "a saved ledger reads back");
+        const global_ram third = save_and_load(ledger, second);
+        check(ledger_text(third) == ledger_text(second), "the second save changes nothing");
+        break;
+    }
+    default:
+        check(false, "outcome is one of the three");
+    }
+}
+
+} // namespace
+} // namespace torumea
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    torumea::run({reinterpret_cast<const char*>(data), size});
+    return 0;
+}
