@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
 
     ledger_folder ledger;
     global_ram ram = default_ram();
-    ram.cash_hist = {998600, 2000000, 0, 0, 0, 0, 0, 0, 0, 0};
+    ram.cash_hist = {2000000, 1000000, 0, 0, 0, 0, 0, 0, 0, 0};
     ram.buy_money_hist[0] = 1000;
     ram.buy_num_hist[0] = 1000;
     ram.total_tax = 9720;
