@@ -1,6 +1,7 @@
 #include "ui/fee_window.h"
 
 #include "core/numbers.h"
+#include "ui/captions.h"
 #include "ui/dialogs.h"
 #include "ui/main_window.h"
 
@@ -70,10 +71,10 @@ QString flat_caption() {
     return QStringLiteral("定額");
 }
 QString market_caption() {
-    return QStringLiteral("成り行き");
+    return captions::market();
 }
 QString limit_caption() {
-    return QStringLiteral("指値");
+    return captions::limit();
 }
 QString percent_caption() {
     return QStringLiteral("％");
@@ -112,10 +113,10 @@ QString sotozei_caption() {
     return QStringLiteral("外税");
 }
 QString k_return_caption() {
-    return QStringLiteral("決定(&X)");
+    return captions::confirm();
 }
 QString k_cancel_caption() {
-    return QStringLiteral("取消(&D)");
+    return captions::cancel();
 }
 
 QString text_of(std::string text) {

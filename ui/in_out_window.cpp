@@ -1,5 +1,6 @@
 #include "ui/in_out_window.h"
 
+#include "ui/captions.h"
 #include "ui/dialogs.h"
 #include "ui/figure_grids.h"
 #include "ui/main_window.h"
@@ -33,12 +34,12 @@ const QString caption = QStringLiteral("入出金");
 const QString deposit_caption = QStringLiteral("入金");
 const QString withdrawal_caption = QStringLiteral("出金");
 const QString prompt_caption = QStringLiteral("金額を入れて下さい");
-const QString cash_frame_caption = QStringLiteral("現金残高");
-const QString k_keisan_caption = QStringLiteral("計算(&C)");
-const QString k_return_caption = QStringLiteral("決定(&X)");
+const QString cash_frame_caption = captions::cash_balance();
+const QString k_keisan_caption = captions::calculate();
+const QString k_return_caption = captions::confirm();
 const QString k_return_tip = QStringLiteral("現金残高に記録します");
-const QString k_cancel_caption = QStringLiteral("取消(&D)");
-const QString k_cancel_tip = QStringLiteral("計算結果を忘れます");
+const QString k_cancel_caption = captions::cancel();
+const QString k_cancel_tip = captions::forget_tip();
 
 } // namespace
 

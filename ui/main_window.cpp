@@ -1,6 +1,7 @@
 #include "ui/main_window.h"
 
 #include "core/numbers.h"
+#include "ui/captions.h"
 #include "ui/dialogs.h"
 #include "ui/messages.h"
 #include "ui/set_fig.h"
@@ -86,7 +87,7 @@ void main_window::build() {
     QPushButton* k_uri = make_button(client, "k_uri", QStringLiteral("売り(&S)"), k_uri_rect);
     QPushButton* k_input =
         make_button(client, "k_input", QStringLiteral("入出金(&I)"), k_input_rect);
-    make_label(client, QStringLiteral("現金残高"), money_label_rect);
+    make_label(client, captions::cash_balance(), money_label_rect);
     k_money_ = make_combo_box(client, "k_money", k_money_rect);
     k_money_->setFont(program_font(true));
     k_money_->setEditText(QStringLiteral("0"));

@@ -1,6 +1,7 @@
 #include "ui/sell_window.h"
 
 #include "core/numbers.h"
+#include "ui/captions.h"
 #include "ui/dialogs.h"
 #include "ui/figure_grids.h"
 #include "ui/main_window.h"
@@ -49,16 +50,16 @@ constexpr int limit = 1;
 const QString caption = QStringLiteral("売り付け");
 const QString buy_frame_caption = QStringLiteral("買い付け");
 const QString sell_frame_caption = QStringLiteral("売り付け");
-const QString market_caption = QStringLiteral("成り行き");
-const QString limit_caption = QStringLiteral("指値");
-const QString price_caption = QStringLiteral("単価");
-const QString count_caption = QStringLiteral("株数");
-const QString cash_frame_caption = QStringLiteral("現金残高");
-const QString k_keisan_caption = QStringLiteral("計算(&C)");
-const QString k_return_caption = QStringLiteral("決定(&X)");
+const QString market_caption = captions::market();
+const QString limit_caption = captions::limit();
+const QString price_caption = captions::unit_price();
+const QString count_caption = captions::share_count();
+const QString cash_frame_caption = captions::cash_balance();
+const QString k_keisan_caption = captions::calculate();
+const QString k_return_caption = captions::confirm();
 const QString k_return_tip = QStringLiteral("現金残高を記録します");
-const QString k_cancel_caption = QStringLiteral("取消(&D)");
-const QString k_cancel_tip = QStringLiteral("計算結果を忘れます");
+const QString k_cancel_caption = captions::cancel();
+const QString k_cancel_tip = captions::forget_tip();
 
 } // namespace
 

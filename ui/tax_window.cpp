@@ -1,6 +1,7 @@
 #include "ui/tax_window.h"
 
 #include "core/numbers.h"
+#include "ui/captions.h"
 #include "ui/dialogs.h"
 #include "ui/main_window.h"
 
@@ -35,7 +36,7 @@ QString rate_caption() {
     return QStringLiteral("税率(%)：");
 }
 QString k_ok_caption() {
-    return QStringLiteral("決定(&X)");
+    return captions::confirm();
 }
 QString k_cancel_caption() {
     return QStringLiteral("取消(&C)");

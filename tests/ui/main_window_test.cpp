@@ -54,11 +54,8 @@ private slots:
     void cleanup() { QVERIFY2(watchdog::check().isEmpty(), qPrintable(watchdog::check())); }
 
     void lists_the_ten_balances_newest_first() {
-        ledger_folder folder;
-        folder.write(ledger_with_balances());
-        main_window window(folder.ledger());
-        window.show();
-        settle();
+        session s(ledger_with_balances());
+        main_window& window = *s.window;
 
         auto* k_money = find<QComboBox>(&window, "k_money");
         QCOMPARE(list_entries(k_money),
@@ -146,11 +143,8 @@ private slots:
     }
 
     void an_older_balance_picked_lands_in_the_edit_field() {
-        ledger_folder folder;
-        folder.write(ledger_with_balances());
-        main_window window(folder.ledger());
-        window.show();
-        settle();
+        session s(ledger_with_balances());
+        main_window& window = *s.window;
         auto* k_money = find<QComboBox>(&window, "k_money");
         k_money->setFocus();
         for (int i = 0; i < 3; ++i) QTest::keyClick(k_money, Qt::Key_Down);
@@ -165,11 +159,8 @@ private slots:
     }
 
     void clear_zeroes_the_totals_and_the_zeros_are_saved() {
-        ledger_folder folder;
-        folder.write(ledger_with_balances());
-        main_window window(folder.ledger());
-        window.show();
-        settle();
+        session s(ledger_with_balances());
+        main_window& window = *s.window;
         QTest::mouseClick(find<QPushButton>(&window, "k_tax_clear"), Qt::LeftButton);
         QCOMPARE(find<QLineEdit>(&window, "t_total_tax")->text(), QStringLiteral("0"));
         QCOMPARE(window.ram().total_tax, 0);
@@ -180,7 +171,7 @@ private slots:
         global_ram expected = ledger_with_balances();
         expected.total_tax = 0;
         expected.total_profit = 0;
-        QCOMPARE(folder.read_text(), ledger_text(expected));
+        QCOMPARE(s.folder.read_text(), ledger_text(expected));
     }
 
     void closing_at_once_writes_the_ledger_as_read() {
@@ -296,22 +287,19 @@ private slots:
     }
 
     void a_retried_save_that_succeeds_saves() {
-        ledger_folder folder;
-        folder.write(ledger_with_balances());
-        main_window window(folder.ledger());
-        window.show();
-        settle();
+        session s(ledger_with_balances());
+        main_window& window = *s.window;
         QTest::mouseClick(find<QPushButton>(&window, "k_tax_clear"), Qt::LeftButton);
-        std::filesystem::create_directories(backup_path(folder.ledger()) / "inside");
+        std::filesystem::create_directories(backup_path(s.folder.ledger()) / "inside");
         when_modal([&](QWidget* modal) {
-            std::filesystem::remove_all(backup_path(folder.ledger()));
+            std::filesystem::remove_all(backup_path(s.folder.ledger()));
             find<QPushButton>(modal, "retry")->click();
         });
         window.close();
         global_ram expected = ledger_with_balances();
         expected.total_tax = 0;
         expected.total_profit = 0;
-        QCOMPARE(folder.read_text(), ledger_text(expected));
+        QCOMPARE(s.folder.read_text(), ledger_text(expected));
     }
 };
 

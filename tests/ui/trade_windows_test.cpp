@@ -42,17 +42,6 @@ global_ram worked_ledger() {
 }
 
 // A main window on its own fresh ledger.
-struct session {
-    explicit session(const global_ram& ram) {
-        folder.write(ram);
-        window = std::make_unique<main_window>(folder.ledger());
-        window->show();
-        settle();
-    }
-    ledger_folder folder;
-    std::unique_ptr<main_window> window;
-};
-
 QStringList column(const QTableWidget* grid, int col) {
     QStringList cells;
     for (int row = 0; row < grid->rowCount(); ++row) cells << cell_text(grid, row, col);

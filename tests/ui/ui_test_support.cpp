@@ -119,6 +119,13 @@ std::string ledger_folder::read_text() const {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
+session::session(const global_ram& ram) {
+    folder.write(ram);
+    window = std::make_unique<main_window>(folder.ledger());
+    window->show();
+    settle();
+}
+
 void settle() {
     QApplication::processEvents();
 }

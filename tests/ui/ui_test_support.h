@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/global_ram.h"
+#include "ui/main_window.h"
 
 #include <QApplication>
 #include <QString>
@@ -11,6 +12,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace torumea::testing {
@@ -51,6 +53,13 @@ public:
 
 private:
     QTemporaryDir dir_;
+};
+
+// A main window on a fresh ledger written from a record, shown.
+struct session {
+    explicit session(const global_ram& ram);
+    ledger_folder folder;
+    std::unique_ptr<main_window> window;
 };
 
 // Lets the event loop settle after a click or a key.

@@ -1,0 +1,36 @@
+// Captions that several windows share.
+#pragma once
+
+#include <QString>
+
+namespace torumea::captions {
+
+inline QString calculate() {
+    return QStringLiteral("計算(&C)");
+}
+inline QString confirm() {
+    return QStringLiteral("決定(&X)");
+}
+inline QString cancel() {
+    return QStringLiteral("取消(&D)");
+}
+inline QString forget_tip() {
+    return QStringLiteral("計算結果を忘れます");
+}
+inline QString market() {
+    return QStringLiteral("成り行き");
+}
+inline QString limit() {
+    return QStringLiteral("指値");
+}
+inline QString unit_price() {
+    return QStringLiteral("単価");
+}
+inline QString share_count() {
+    return QStringLiteral("株数");
+}
+inline QString cash_balance() {
+    return QStringLiteral("現金残高");
+}
+
+} // namespace torumea::captions
