@@ -1,6 +1,7 @@
 #include "core/file_rw.h"
 
 #include "core/durable_file.h"
+#include "core/field_text.h"
 #include "core/numbers.h"
 
 #include <fstream>
@@ -54,26 +55,6 @@ template <class Ram, class Visit> void visit_block_3(Ram& ram, Visit&& visit) {
 constexpr std::size_t block_2_line = 40;
 constexpr std::size_t block_3_line = 45;
 constexpr std::size_t ledger_lines = 66;
-
-std::string to_text(std::uint8_t value) {
-    return byte_to_text(value);
-}
-std::string to_text(float value) {
-    return single_to_text(value);
-}
-std::string to_text(std::int32_t value) {
-    return long_to_text(value);
-}
-
-void from_text(std::string_view text, std::uint8_t& field) {
-    field = text_to_byte(text);
-}
-void from_text(std::string_view text, float& field) {
-    field = text_to_single(text);
-}
-void from_text(std::string_view text, std::int32_t& field) {
-    field = text_to_long(text);
-}
 
 // Reads one block from its first line; throws calc_error at a missing or bad line.
 template <class Block>

@@ -119,14 +119,6 @@ QString k_cancel_caption() {
     return captions::cancel();
 }
 
-QString text_of(std::string text) {
-    return QString::fromStdString(text);
-}
-
-std::string text_in(const QLineEdit* box) {
-    return box->text().toStdString();
-}
-
 } // namespace
 
 fee_window::fee_window(main_window& owner)
@@ -195,6 +187,14 @@ fee_window::fee_window(main_window& owner)
     QPushButton* k_return = make_button(this, "k_return", k_return_caption(), k_return_rect);
     QPushButton* k_cancel = make_button(this, "k_cancel", k_cancel_caption(), k_cancel_rect);
 
+    stored_boxes_ = {l_nari_ritu_, l_sasi_ritu_, l_nari_mini_,
+                     l_sasi_mini_, l_nari_max_,  l_sasi_max_};
+    for (std::size_t i = 0; i < flat_rows; ++i) {
+        stored_boxes_[6 + 2 * i] = l_fix_level_[i];
+        stored_boxes_[7 + 2 * i] = l_fix_fee_[i];
+    }
+    stored_boxes_.back() = l_more_;
+
     // Down the window: each schedule's option before its boxes.
     std::vector<QWidget*> order{option_widget(k_sw_, 0),
                                 l_nari_ritu_,
@@ -228,18 +228,10 @@ fee_window::fee_window(main_window& owner)
 void fee_window::prepare() {
     const global_ram& ram = owner_.ram();
     select_option(k_sw_, ram.fee_sw);
-    l_nari_ritu_->setText(text_of(single_to_text(ram.nari_ritu)));
-    l_sasi_ritu_->setText(text_of(single_to_text(ram.sasi_ritu)));
-    l_nari_mini_->setText(text_of(long_to_text(ram.nari_mini)));
-    l_sasi_mini_->setText(text_of(long_to_text(ram.sasi_mini)));
-    l_nari_max_->setText(text_of(long_to_text(ram.nari_max)));
-    l_sasi_max_->setText(text_of(long_to_text(ram.sasi_max)));
-    l_more_->setText(text_of(single_to_text(ram.more_ritu)));
+    const fee_texts texts = fee_texts_of(ram);
+    for (std::size_t i = 0; i < fee_text_count; ++i)
+        stored_boxes_[i]->setText(QString::fromStdString(texts[i]));
     select_option(k_mini_sw_, ram.mini_sw);
-    for (std::size_t i = 0; i < flat_rows; ++i) {
-        l_fix_level_[i]->setText(text_of(long_to_text(ram.fix_level[i])));
-        l_fix_fee_[i]->setText(text_of(long_to_text(ram.fix_fee[i])));
-    }
     select_option(k_sotozei_sw_, ram.sotozei_sw);
     set_fee_lock();
 }
@@ -259,36 +251,15 @@ void fee_window::set_fee_lock() {
 }
 
 void fee_window::confirm() {
-    // Every box is read into a copy first, so a box that is not a number stores nothing.
-    global_ram staged = owner_.ram();
-    QLineEdit* box = nullptr;
-    try {
-        box = l_nari_ritu_;
-        staged.nari_ritu = text_to_single(text_in(box));
-        box = l_sasi_ritu_;
-        staged.sasi_ritu = text_to_single(text_in(box));
-        box = l_nari_mini_;
-        staged.nari_mini = text_to_long(text_in(box));
-        box = l_sasi_mini_;
-        staged.sasi_mini = text_to_long(text_in(box));
-        box = l_nari_max_;
-        staged.nari_max = text_to_long(text_in(box));
-        box = l_sasi_max_;
-        staged.sasi_max = text_to_long(text_in(box));
-        for (std::size_t i = 0; i < flat_rows; ++i) {
-            box = l_fix_level_[i];
-            staged.fix_level[i] = text_to_long(text_in(box));
-            box = l_fix_fee_[i];
-            staged.fix_fee[i] = text_to_long(text_in(box));
-        }
-        box = l_more_;
-        staged.more_ritu = text_to_single(text_in(box));
-    } catch (const calc_error&) {
+    fee_texts texts;
+    for (std::size_t i = 0; i < fee_text_count; ++i)
+        texts[i] = stored_boxes_[i]->text().toStdString();
+    if (const std::optional<std::size_t> bad = store_fee_texts(owner_.ram(), texts)) {
+        QLineEdit* box = stored_boxes_[*bad];
         box->setFocus(Qt::OtherFocusReason);
         box->selectAll();
         return;
     }
-    owner_.ram() = staged;
     accept();
 }
 

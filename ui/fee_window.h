@@ -2,6 +2,7 @@
 // discount and the consumption tax mode. Options are stored when chosen, boxes on confirm.
 #pragma once
 
+#include "core/fee_settings.h"
 #include "core/global_ram.h"
 #include "ui/toolkit.h"
 
@@ -39,6 +40,8 @@ private:
     QLineEdit* l_more_ = nullptr;
     std::array<QLineEdit*, flat_rows> l_fix_level_{};
     std::array<QLineEdit*, flat_rows> l_fix_fee_{};
+    // The 27 boxes in the order their texts are stored.
+    std::array<QLineEdit*, fee_text_count> stored_boxes_{};
 };
 
 } // namespace torumea

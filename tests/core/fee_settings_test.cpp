@@ -1,0 +1,59 @@
+// The commission settings' texts: shown from the record, stored all or nothing.
+#include "core/fee_settings.h"
+
+#include "core/file_rw.h"
+#include "core/numbers.h"
+
+#include <gtest/gtest.h>
+
+namespace torumea {
+namespace {
+
+TEST(FeeTexts, ShownInStoringOrder) {
+    const fee_texts texts = fee_texts_of(default_ram());
+    EXPECT_EQ(texts[0], "0.1");
+    EXPECT_EQ(texts[1], "0.125");
+    EXPECT_EQ(texts[2], "1400");
+    EXPECT_EQ(texts[5], "20000");
+    EXPECT_EQ(texts[6], "100000"); // fix_level[0]
+    EXPECT_EQ(texts[7], "200");    // fix_fee[0]
+    for (std::size_t row = 6; row <= 8; ++row) {
+        EXPECT_EQ(texts[6 + 2 * row], "0");
+        EXPECT_EQ(texts[7 + 2 * row], "0");
+    }
+    EXPECT_EQ(texts[25], "1575");
+    EXPECT_EQ(texts[26], "0"); // more_ritu
+}
+
+TEST(FeeTexts, StoredOnlyWhenEveryTextConverts) {
+    global_ram ram = default_ram();
+    fee_texts texts = fee_texts_of(ram);
+    texts[0] = "0.13125";
+    texts[3] = "-5"; // stored as typed: no test beyond the conversion
+    texts[24] = "1,000,000";
+    texts[26] = "12.5";
+    EXPECT_EQ(store_fee_texts(ram, texts), std::nullopt);
+    EXPECT_EQ(ram.nari_ritu, text_to_single("0.13125"));
+    EXPECT_EQ(ram.sasi_mini, -5);
+    EXPECT_EQ(ram.fix_level[9], 1000000);
+    EXPECT_EQ(ram.more_ritu, 12.5f);
+
+    const struct {
+        std::size_t first_bad, second_bad;
+        const char* text;
+    } cases[] = {{0, 5, ""},        {3, 4, "abc"},    {6, 26, "2147483648"},
+                 {13, 20, "1.5.5"}, {26, 26, "1e39"}, {1, 25, " "}};
+    for (const auto& c : cases) {
+        global_ram before = default_ram();
+        global_ram target = before;
+        fee_texts bad = fee_texts_of(before);
+        bad[0] = "9"; // a good change ahead of the bad text is not stored either
+        bad[c.first_bad] = c.text;
+        bad[c.second_bad] = "x";
+        EXPECT_EQ(store_fee_texts(target, bad), std::min(c.first_bad, c.second_bad)) << c.text;
+        EXPECT_EQ(ledger_text(target), ledger_text(before)) << c.text;
+    }
+}
+
+} // namespace
+} // namespace torumea
