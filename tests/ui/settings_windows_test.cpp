@@ -144,10 +144,8 @@ private slots:
     void cleanup() { QVERIFY2(watchdog::check().isEmpty(), qPrintable(watchdog::check())); }
 
     void fee_window_opens_with_the_defaults_and_confirms_them_unchanged() {
-        ledger_folder folder;
-        folder.write(default_ram());
-        main_window window(folder.ledger());
-        window.show();
+        session s(default_ram());
+        main_window& window = *s.window;
         through_menu(window, "m_fee", [](QDialog* fee) {
             QCOMPARE(fee->objectName(), QStringLiteral("fee"));
             QCOMPARE(fee->windowTitle(), QStringLiteral("手数料設定"));
@@ -242,10 +240,8 @@ private slots:
         for (const auto& c : cases) {
             global_ram ram = default_ram();
             ram.fee_sw = ram.mini_sw = ram.sotozei_sw = c.value;
-            ledger_folder folder;
-            folder.write(ram);
-            main_window window(folder.ledger());
-            window.show();
+            session s(ram);
+            main_window& window = *s.window;
             through_menu(window, "m_fee", [&](QDialog* fee) {
                 for (const char* group : {"k_sw", "k_mini_sw", "k_sotozei_sw"})
                     QCOMPARE(selected_option(fee, group), c.selected);
@@ -263,10 +259,8 @@ private slots:
     }
 
     void switching_the_schedule_swaps_the_locks_and_keeps_typed_text() {
-        ledger_folder folder;
-        folder.write(default_ram());
-        main_window window(folder.ledger());
-        window.show();
+        session s(default_ram());
+        main_window& window = *s.window;
         through_menu(window, "m_fee", [&](QDialog* fee) {
             retype(fee, "l_nari_ritu", "0.2");
             click(fee, "k_sw_1");
@@ -305,10 +299,8 @@ private slots:
             {"k_mini_sw_1", &global_ram::mini_sw, false, 1400, 0},
         };
         for (const auto& c : cases) {
-            ledger_folder folder;
-            folder.write(default_ram());
-            main_window window(folder.ledger());
-            window.show();
+            session s(default_ram());
+            main_window& window = *s.window;
             through_menu(window, "m_fee", [&](QDialog* fee) {
                 click(fee, c.option);
                 retype(fee, "l_more", "50");
@@ -344,10 +336,8 @@ private slots:
             {{{"k_sw_1", nullptr}, {"l_fix_level3", "x"}, {"l_fix_fee2", "y"}}, "l_fix_fee2"},
         };
         for (const auto& c : cases) {
-            ledger_folder folder;
-            folder.write(default_ram());
-            main_window window(folder.ledger());
-            window.show();
+            session s(default_ram());
+            main_window& window = *s.window;
             through_menu(window, "m_fee", [&](QDialog* fee) {
                 QString bad;
                 for (const auto& [name, text] : c.steps) {
@@ -372,10 +362,8 @@ private slots:
     }
 
     void tax_window_opens_with_the_defaults() {
-        ledger_folder folder;
-        folder.write(default_ram());
-        main_window window(folder.ledger());
-        window.show();
+        session s(default_ram());
+        main_window& window = *s.window;
         through_menu(window, "m_tax", [](QDialog* tax) {
             QCOMPARE(tax->objectName(), QStringLiteral("tax"));
             QCOMPARE(tax->windowTitle(), QStringLiteral("譲渡税の設定"));
@@ -418,10 +406,8 @@ private slots:
             std::int32_t stored;
         } cases[] = {{"20", 20}, {"19.5", 20}, {"20.5", 20}};
         for (const auto& c : cases) {
-            ledger_folder folder;
-            folder.write(default_ram());
-            main_window window(folder.ledger());
-            window.show();
+            session s(default_ram());
+            main_window& window = *s.window;
             QCOMPARE(next_sale_tax(window.ram()), 19720);
             through_menu(window, "m_tax", [&](QDialog* tax) {
                 retype(tax, "t_tax_p", QString::fromUtf8(c.typed));
@@ -435,10 +421,8 @@ private slots:
 
     void own_tax_return_chosen_then_cancelled_stays_chosen() {
         for (const bool by_close_box : {false, true}) {
-            ledger_folder folder;
-            folder.write(default_ram());
-            main_window window(folder.ledger());
-            window.show();
+            session s(default_ram());
+            main_window& window = *s.window;
             through_menu(window, "m_tax", [&](QDialog* tax) {
                 click(tax, "k_tax_sw_1");
                 QCOMPARE(int(window.ram().tax_sw), 1);
@@ -456,10 +440,8 @@ private slots:
 
     void a_tax_rate_that_is_not_a_number_stores_nothing() {
         for (const char* typed : {"abc", "", "2147483648"}) {
-            ledger_folder folder;
-            folder.write(default_ram());
-            main_window window(folder.ledger());
-            window.show();
+            session s(default_ram());
+            main_window& window = *s.window;
             through_menu(window, "m_tax", [&](QDialog* tax) {
                 retype(tax, "t_tax_p", QString::fromUtf8(typed));
                 click(tax, "k_ok");
@@ -480,10 +462,8 @@ private slots:
     void tax_window_opens_with_no_option_for_a_switch_of_7() {
         global_ram ram = default_ram();
         ram.tax_sw = 7;
-        ledger_folder folder;
-        folder.write(ram);
-        main_window window(folder.ledger());
-        window.show();
+        session s(ram);
+        main_window& window = *s.window;
         through_menu(window, "m_tax", [](QDialog* tax) {
             QCOMPARE(selected_option(tax, "k_tax_sw"), -1);
             click(tax, "k_cancel");
