@@ -35,6 +35,24 @@ void flush_folder(const fs::path& folder) {
     ::close(fd);
 }
 
+// Keeps target as backup by a second name for the same file: no space is needed and an old
+// backup, even a read-only one, is replaced in one step. Where the file system has no hard
+// links, a copy does the same.
+void keep_backup(const fs::path& target, const fs::path& backup) {
+    fs::path linked = backup;
+    linked += ".tmp" + std::to_string(::getpid());
+    ::unlink(linked.c_str());
+    if (::link(target.c_str(), linked.c_str()) == 0) {
+        if (::rename(linked.c_str(), backup.c_str()) == 0) return;
+        const int error = errno;
+        ::unlink(linked.c_str());
+        fail(error, "cannot keep " + backup.string());
+    }
+    std::error_code error;
+    fs::copy_file(target, backup, fs::copy_options::overwrite_existing, error);
+    if (error) fail(error.value(), "cannot keep " + backup.string());
+}
+
 } // namespace
 
 void replace_file_durably(const fs::path& target, std::string_view content,
@@ -63,11 +81,7 @@ void replace_file_durably(const fs::path& target, std::string_view content,
     }
 
     try {
-        if (replaces) {
-            std::error_code error;
-            fs::copy_file(target, backup, fs::copy_options::overwrite_existing, error);
-            if (error) fail(error.value(), "cannot keep " + backup.string());
-        }
+        if (replaces) keep_backup(target, backup);
         if (::rename(temporary.c_str(), target.c_str()) != 0)
             fail(errno, "cannot replace " + target.string());
     } catch (...) {

@@ -6,8 +6,8 @@
 
 namespace torumea {
 
-// Writes content to a temporary file beside target, flushes it to disk, copies the file it
-// replaces to backup, renames it over target and flushes the folder. Throws
+// Writes content to a temporary file beside target, flushes it to disk, keeps the file it
+// replaces as backup, renames it over target and flushes the folder. Throws
 // std::system_error; on failure target is left as it was.
 void replace_file_durably(const std::filesystem::path& target, std::string_view content,
                           const std::filesystem::path& backup);

@@ -1,6 +1,7 @@
 #include "ui/figure_grids.h"
 
 #include "core/numbers.h"
+#include "ui/set_fig.h"
 
 #include <QTableWidget>
 
@@ -53,10 +54,6 @@ void set_up(QTableWidget* grid, figure_grid kind) {
 void show_values(QTableWidget* grid, const std::vector<QString>& values) {
     for (std::size_t row = 0; row < values.size(); ++row)
         set_cell_text(grid, static_cast<int>(row), value_column, values[row]);
-}
-
-QString amount_text(std::int32_t value) {
-    return QString::fromStdString(format_amount(value));
 }
 
 } // namespace

@@ -37,10 +37,6 @@ constexpr twips_rect k_tax_clear_rect{1560, 480, 855, 375};
 
 const char* const help_document = "Zanfo.hlp";
 
-QString amount_text(std::int32_t value) {
-    return QString::fromStdString(format_amount(value));
-}
-
 QAction* add_item(QMenu* menu, const char* name, const QString& caption) {
     QAction* action = menu->addAction(caption);
     action->setObjectName(QString::fromLatin1(name));

@@ -7,11 +7,13 @@
 
 namespace torumea {
 
+QString amount_text(std::int32_t value) {
+    return QString::fromStdString(format_amount(value));
+}
+
 void fill_history_list(QComboBox* list, const history& entries) {
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        set_list_entry(list, static_cast<int>(i),
-                       QString::fromStdString(format_amount(entries[i])));
-    }
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        set_list_entry(list, static_cast<int>(i), amount_text(entries[i]));
     select_entry(list, 0);
 }
 

@@ -3,9 +3,16 @@
 
 #include "core/global_ram.h"
 
+#include <QString>
+
+#include <cstdint>
+
 class QComboBox;
 
 namespace torumea {
+
+// An amount as every window shows it: "#,##0".
+QString amount_text(std::int32_t);
 
 // Writes the ten entries, newest first, as amounts with separators, then selects entry 0.
 void fill_history_list(QComboBox*, const history&);

@@ -131,6 +131,8 @@ QComboBox* make_combo_box(QWidget* parent, const char* name, twips_rect r) {
     combo->setObjectName(QString::fromLatin1(name));
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
+    // A typed "10" must stay 10, not be completed to a list entry such as "100".
+    combo->setCompleter(nullptr);
     place(combo, r);
     return combo;
 }

@@ -106,6 +106,23 @@ TEST_F(LedgerFile, UsedLedgerComesBackByteForByte) {
     EXPECT_EQ(slurp(backup_path(ledger)), original);
 }
 
+TEST_F(LedgerFile, EachSaveKeepsTheLedgerItReplaces) {
+    global_ram first = default_ram();
+    first.cash_hist[0] = 1;
+    global_ram second = default_ram();
+    second.cash_hist[0] = 2;
+    file_write(first, ledger);
+    EXPECT_FALSE(fs::exists(backup_path(ledger))); // nothing to keep yet
+    file_write(second, ledger);
+    // The kept generation is read-only: it is replaced all the same.
+    fs::permissions(backup_path(ledger), fs::perms::owner_read);
+    file_write(default_ram(), ledger);
+    EXPECT_EQ(slurp(ledger), ledger_text(default_ram()));
+    EXPECT_EQ(slurp(backup_path(ledger)), ledger_text(second));
+    EXPECT_EQ(fs::hard_link_count(ledger), 1u);
+    EXPECT_EQ(fs::hard_link_count(backup_path(ledger)), 1u);
+}
+
 TEST_F(LedgerFile, LoneLineFeedsReadLikeCrLf) {
     put(join(lines_of(used_lines), "\n"));
     EXPECT_EQ(load().state, file_read_result::outcome::loaded);

@@ -41,7 +41,6 @@ global_ram worked_ledger() {
     return ram;
 }
 
-// A main window on its own fresh ledger.
 QStringList column(const QTableWidget* grid, int col) {
     QStringList cells;
     for (int row = 0; row < grid->rowCount(); ++row) cells << cell_text(grid, row, col);
@@ -64,6 +63,7 @@ void type(QWidget* dialog, const char* name, const QString& text) {
     if (auto* combo = dialog->findChild<QComboBox*>(QString::fromLatin1(name)))
         box = combo->lineEdit();
     QVERIFY2(box, name);
+    activate(box);
     box->setFocus();
     box->selectAll();
     QTest::keyClick(box, Qt::Key_Delete);
@@ -104,6 +104,7 @@ QString money_text(main_window& window) {
 
 void set_money_text(main_window& window, const QString& text) {
     auto* k_money = find<QComboBox>(&window, "k_money");
+    activate(k_money);
     k_money->lineEdit()->selectAll();
     QTest::keyClick(k_money->lineEdit(), Qt::Key_Delete);
     QTest::keyClicks(k_money->lineEdit(), text);
@@ -116,8 +117,7 @@ QStringList balances(main_window& window) {
 // The names of the controls that Tab reaches, starting at the focused one.
 QStringList tab_order(QWidget* dialog, int steps) {
     // Tab walks from the application's focus widget, which only an active window has.
-    dialog->activateWindow();
-    if (!QTest::qWaitForWindowActive(dialog)) qWarning("the dialog did not become active");
+    activate(dialog);
     QStringList names;
     for (int i = 0; i < steps; ++i) {
         QWidget* at = dialog->focusWidget();
@@ -539,6 +539,22 @@ private slots:
             type(dialog, "l_buy_money", QStringLiteral("1,111"));
             click(dialog, "k_keisan");
             QCOMPARE(values(dialog, "buy_fig")[1], QStringLiteral("1,111,000"));
+        });
+    }
+
+    void typed_texts_are_taken_as_typed_not_completed_to_an_entry() {
+        session s(worked_ledger()); // entries 1 to 9 of the count list read 100
+        set_money_text(*s.window, QStringLiteral("2"));
+        QCOMPARE(money_text(*s.window), QStringLiteral("2"));
+        with_dialog(*s.window, "k_uri", [&](QWidget* dialog) {
+            QCOMPARE(values(dialog, "cash_fig")[0], QStringLiteral("2"));
+            type(dialog, "l_buy_num", QStringLiteral("10"));
+            type(dialog, "l_buy_money", QStringLiteral("1"));
+            type(dialog, "l_sell_money", QStringLiteral("1100"));
+            click(dialog, "k_keisan");
+            QCOMPARE(values(dialog, "buy_fig")[1], QStringLiteral("10"));
+            QCOMPARE(values(dialog, "sell_fig")[1], QStringLiteral("11,000"));
+            QCOMPARE(values(dialog, "cash_fig")[0], QStringLiteral("2"));
         });
     }
 

@@ -5,6 +5,7 @@
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 
 #include <fstream>
@@ -124,6 +125,12 @@ session::session(const global_ram& ram) {
     window = std::make_unique<main_window>(folder.ledger());
     window->show();
     settle();
+}
+
+void activate(QWidget* widget) {
+    QWidget* window = widget->window();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window)) qWarning("the window did not become active");
 }
 
 void settle() {

@@ -62,6 +62,10 @@ struct session {
     std::unique_ptr<main_window> window;
 };
 
+// Makes the window holding widget the active one, as the user's click would: keys then
+// reach it the way they do on a desktop (completion, Tab from the focus widget).
+void activate(QWidget* widget);
+
 // Lets the event loop settle after a click or a key.
 void settle();
 
