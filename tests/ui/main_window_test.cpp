@@ -117,6 +117,15 @@ private slots:
                            twips_to_px(b.rect.width), twips_to_px(b.rect.height)));
             QVERIFY(!button->isDefault() && !button->autoDefault());
         }
+        const QStringList differences =
+            layout_differences(&window, {{nullptr, "現金残高", {240, 600, 735, 255}},
+                                         {"k_money", nullptr, {1080, 480, 1695, 300}},
+                                         {nullptr, "譲渡税", {120, 960, 2655, 975}},
+                                         {nullptr, "通算譲渡税", {120, 240, 975, 255}},
+                                         {"t_total_tax", nullptr, {120, 480, 1215, 270}}});
+        QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QStringLiteral("; "))));
+        QCOMPARE(find<QLineEdit>(&window, "t_total_tax")->alignment(), Qt::AlignCenter);
+
         const struct {
             const char* name;
             const char* caption;

@@ -18,6 +18,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <vector>
 
 using namespace torumea;
 using namespace torumea::testing;
@@ -236,6 +237,64 @@ private slots:
                 QVERIFY(dialog->isVisible());
             });
             QVERIFY(!closed);
+        }
+    }
+
+    void each_dialog_is_laid_out_as_designed() {
+        const struct {
+            const char* button;
+            std::vector<laid_out> controls;
+        } dialogs[] = {
+            {"k_input",
+             {{"k_output_0", "入金", {360, 120, 735, 180}},
+              {"k_output_1", "出金", {1440, 120, 735, 180}},
+              {nullptr, "金額を入れて下さい", {120, 480, 1575, 255}},
+              {"l_add_cash", nullptr, {240, 840, 1335, 270}},
+              {"k_keisan", "計算(&C)", {1680, 720, 855, 375}},
+              {nullptr, "現金残高", {120, 1200, 2415, 855}},
+              {"cash_fig", nullptr, {120, 240, 2175, 555}},
+              {"k_return", "決定(&X)", {120, 2160, 855, 375}},
+              {"k_cancel", "取消(&D)", {1560, 2160, 855, 375}}}},
+            {"k_kai",
+             {{"k_buy_sw_0", "成り行き", {360, 120, 975, 180}},
+              {"k_buy_sw_1", "指値", {1680, 120, 735, 180}},
+              {nullptr, "単価", {120, 480, 375, 255}},
+              {"l_cost", nullptr, {600, 480, 975, 270}},
+              {nullptr, "株数", {120, 840, 375, 255}},
+              {"l_numral", nullptr, {600, 840, 975, 270}},
+              {"k_keisan", "計算(&C)", {1680, 720, 855, 375}},
+              {"buy_fig", nullptr, {120, 1200, 2415, 1245}},
+              {nullptr, "現金残高", {120, 2520, 2415, 900}},
+              {"cash_fig", nullptr, {120, 240, 2175, 555}},
+              {"k_return", "決定(&X)", {120, 3480, 855, 375}},
+              {"k_cancel", "取消(&D)", {1560, 3480, 855, 375}}}},
+            {"k_uri",
+             {{nullptr, "買い付け", {120, 120, 2415, 1335}},
+              {"k_buy_sw_0", "成り行き", {360, 240, 975, 180}},
+              {"k_buy_sw_1", "指値", {1560, 240, 735, 180}},
+              {nullptr, "単価", {240, 600, 375, 255}},
+              {"l_buy_money", nullptr, {720, 600, 1575, 300}},
+              {nullptr, "株数", {240, 960, 375, 255}},
+              {"l_buy_num", nullptr, {720, 960, 1575, 300}},
+              {nullptr, "売り付け", {2640, 120, 2415, 855}},
+              {"k_sell_sw_0", "成り行き", {240, 240, 975, 180}},
+              {"k_sell_sw_1", "指値", {1440, 240, 735, 180}},
+              {nullptr, "単価", {120, 480, 375, 255}},
+              {"l_sell_money", nullptr, {720, 480, 1575, 270}},
+              {"k_keisan", "計算(&C)", {2760, 1080, 1215, 375}},
+              {"buy_fig", nullptr, {120, 1560, 2415, 1215}},
+              {"sell_fig", nullptr, {2640, 1560, 2415, 1695}},
+              {nullptr, "現金残高", {120, 2880, 2415, 975}},
+              {"cash_fig", nullptr, {120, 240, 2175, 555}},
+              {"k_return", "決定(&X)", {2640, 3480, 855, 375}},
+              {"k_cancel", "取消(&D)", {4200, 3480, 855, 375}}}},
+        };
+        session s(worked_ledger());
+        for (const auto& d : dialogs) {
+            with_dialog(*s.window, d.button, [&](QWidget* dialog) {
+                const QStringList differences = layout_differences(dialog, d.controls);
+                QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QStringLiteral("; "))));
+            });
         }
     }
 

@@ -2,8 +2,11 @@
 
 #include "core/file_rw.h"
 
+#include <QAbstractButton>
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -125,6 +128,56 @@ session::session(const global_ram& ram) {
     window = std::make_unique<main_window>(folder.ledger());
     window->show();
     settle();
+}
+
+namespace {
+
+QRect pixels(twips_rect r) {
+    return {twips_to_px(r.left), twips_to_px(r.top), twips_to_px(r.width), twips_to_px(r.height)};
+}
+
+QString caption_of(const QWidget* widget) {
+    if (auto* button = qobject_cast<const QAbstractButton*>(widget)) return button->text();
+    if (auto* label = qobject_cast<const QLabel*>(widget)) return label->text();
+    if (auto* frame = qobject_cast<const QGroupBox*>(widget)) return frame->title();
+    return {};
+}
+
+} // namespace
+
+QStringList layout_differences(const QWidget* window, const std::vector<laid_out>& controls) {
+    QStringList differences;
+    for (const laid_out& control : controls) {
+        const QString caption = QString::fromUtf8(control.caption ? control.caption : "");
+        const QRect expected = pixels(control.rect);
+        if (control.name) {
+            const auto* widget = window->findChild<QWidget*>(QString::fromLatin1(control.name));
+            if (!widget) {
+                differences << QStringLiteral("%1 missing").arg(control.name);
+                continue;
+            }
+            if (control.caption && caption_of(widget) != caption)
+                differences
+                    << QStringLiteral("%1 reads '%2'").arg(control.name, caption_of(widget));
+            if (widget->geometry() != expected)
+                differences << QStringLiteral("%1 at %2,%3 %4x%5")
+                                   .arg(control.name)
+                                   .arg(widget->x())
+                                   .arg(widget->y())
+                                   .arg(widget->width())
+                                   .arg(widget->height());
+            continue;
+        }
+        // Unnamed: any label or frame with this text in this place.
+        bool found = false;
+        for (const QWidget* widget : window->findChildren<QWidget*>())
+            found =
+                found ||
+                (caption_of(widget) == caption && widget->geometry() == expected &&
+                 (qobject_cast<const QLabel*>(widget) || qobject_cast<const QGroupBox*>(widget)));
+        if (!found) differences << QStringLiteral("no '%1' laid out as given").arg(caption);
+    }
+    return differences;
 }
 
 void activate(QWidget* widget) {

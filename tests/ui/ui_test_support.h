@@ -4,6 +4,7 @@
 
 #include "core/global_ram.h"
 #include "ui/main_window.h"
+#include "ui/toolkit.h"
 
 #include <QApplication>
 #include <QString>
@@ -14,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace torumea::testing {
 
@@ -61,6 +63,16 @@ struct session {
     ledger_folder folder;
     std::unique_ptr<main_window> window;
 };
+
+// A control as its window lays it out, in twips relative to its parent: a named control with
+// its caption (none for boxes and grids), or an unnamed label or frame found by its text.
+struct laid_out {
+    const char* name;    // object name, or nullptr for a label or frame
+    const char* caption; // UTF-8; for a label or frame, the text that finds it
+    twips_rect rect;
+};
+// What differs from the layout given, one line a control; empty when all is as laid out.
+QStringList layout_differences(const QWidget* window, const std::vector<laid_out>& controls);
 
 // Makes the window holding widget the active one, as the user's click would: keys then
 // reach it the way they do on a desktop (completion, Tab from the focus widget).
