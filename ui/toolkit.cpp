@@ -49,27 +49,36 @@ void place(QWidget* widget, twips_rect r) {
 
 namespace {
 
+struct program_families {
+    QStringList families;
+    bool installed; // one of them is, and it holds every glyph the windows show
+};
+
 // The families in order of preference, from the first one installed: asking for families a
 // desktop lacks makes every text layout search fontconfig's fallbacks, which is slow.
-const QStringList& installed_families() {
-    static const QStringList families = [] {
+const program_families& installed_families() {
+    static const program_families found = [] {
         QStringList wanted{QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
                            QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")};
         // The plain list: hasFamily() would resolve every missing name through fontconfig.
         const QStringList installed = QFontDatabase::families();
         while (wanted.size() > 1 && !installed.contains(wanted.front())) wanted.removeFirst();
-        return wanted;
+        return program_families{wanted, installed.contains(wanted.front())};
     }();
-    return families;
+    return found;
 }
 
 } // namespace
 
 QFont program_font(bool bold) {
+    const program_families& found = installed_families();
     QFont font;
-    font.setFamilies(installed_families());
+    font.setFamilies(found.families);
     font.setPointSize(font_points);
     font.setBold(bold);
+    // A Japanese font of our own covers every text, so no fallback fonts need gathering;
+    // without one, whatever the desktop has may fill in.
+    if (found.installed) font.setStyleStrategy(QFont::NoFontMerging);
     return font;
 }
 
