@@ -35,34 +35,26 @@ constexpr int market = 0;
 constexpr int limit = 1;
 
 const QString caption = QStringLiteral("買い付け");
-const QString market_caption = captions::market();
-const QString limit_caption = captions::limit();
-const QString cost_caption = captions::unit_price();
-const QString numral_caption = captions::share_count();
-const QString cash_frame_caption = captions::cash_balance();
-const QString k_keisan_caption = captions::calculate();
-const QString k_return_caption = captions::confirm();
 const QString k_return_tip = QStringLiteral("計算結果を現金残高に記録します");
-const QString k_cancel_caption = captions::cancel();
-const QString k_cancel_tip = captions::forget_tip();
 
 } // namespace
 
 buy_window::buy_window(main_window& owner)
     : fixed_dialog("buy", caption, client_width, client_height, &owner), owner_(owner) {
     k_buy_sw_ = make_option_group(
-        this, "k_buy_sw", {{this, market_caption, market_rect}, {this, limit_caption, limit_rect}});
-    make_label(this, cost_caption, cost_label_rect);
+        this, "k_buy_sw",
+        {{this, captions::market(), market_rect}, {this, captions::limit(), limit_rect}});
+    make_label(this, captions::unit_price(), cost_label_rect);
     l_cost_ = make_text_box(this, "l_cost", l_cost_rect);
-    make_label(this, numral_caption, numral_label_rect);
+    make_label(this, captions::share_count(), numral_label_rect);
     l_numral_ = make_text_box(this, "l_numral", l_numral_rect);
-    QPushButton* k_keisan = make_button(this, "k_keisan", k_keisan_caption, k_keisan_rect);
+    QPushButton* k_keisan = make_button(this, "k_keisan", captions::calculate(), k_keisan_rect);
     buy_fig_ = make_figure_grid(this, figure_grid::buy, buy_fig_rect);
-    QGroupBox* cash_frame = make_frame(this, cash_frame_caption, cash_frame_rect);
+    QGroupBox* cash_frame = make_frame(this, captions::cash_balance(), cash_frame_rect);
     cash_fig_ = make_figure_grid(cash_frame, figure_grid::cash, cash_fig_rect);
-    k_return_ = make_button(this, "k_return", k_return_caption, k_return_rect, k_return_tip);
+    k_return_ = make_button(this, "k_return", captions::confirm(), k_return_rect, k_return_tip);
     QPushButton* k_cancel =
-        make_button(this, "k_cancel", k_cancel_caption, k_cancel_rect, k_cancel_tip);
+        make_button(this, "k_cancel", captions::cancel(), k_cancel_rect, captions::forget_tip());
 
     set_focus_order({option_widget(k_buy_sw_, market), option_widget(k_buy_sw_, limit), l_cost_,
                      l_numral_, k_keisan, buy_fig_, k_return_, k_cancel, cash_fig_});

@@ -70,12 +70,6 @@ QString rate_caption() {
 QString flat_caption() {
     return QStringLiteral("定額");
 }
-QString market_caption() {
-    return captions::market();
-}
-QString limit_caption() {
-    return captions::limit();
-}
 QString percent_caption() {
     return QStringLiteral("％");
 }
@@ -112,12 +106,6 @@ QString uchizei_caption() {
 QString sotozei_caption() {
     return QStringLiteral("外税");
 }
-QString k_return_caption() {
-    return captions::confirm();
-}
-QString k_cancel_caption() {
-    return captions::cancel();
-}
 
 } // namespace
 
@@ -135,9 +123,9 @@ fee_window::fee_window(main_window& owner)
         QLineEdit **ritu_box, **mini_box, **max_box;
     };
     const schedule_row rows[] = {
-        {market_caption(), market_label_left, market_label_width, market_top, "l_nari_ritu",
+        {captions::market(), market_label_left, market_label_width, market_top, "l_nari_ritu",
          "l_nari_mini", "l_nari_max", &l_nari_ritu_, &l_nari_mini_, &l_nari_max_},
-        {limit_caption(), limit_label_left, limit_label_width, limit_top, "l_sasi_ritu",
+        {captions::limit(), limit_label_left, limit_label_width, limit_top, "l_sasi_ritu",
          "l_sasi_mini", "l_sasi_max", &l_sasi_ritu_, &l_sasi_mini_, &l_sasi_max_},
     };
     for (const schedule_row& row : rows) {
@@ -184,8 +172,8 @@ fee_window::fee_window(main_window& owner)
         this, "k_sotozei_sw",
         {{sotozei, uchizei_caption(), uchizei_rect}, {sotozei, sotozei_caption(), sotozei_rect}});
 
-    QPushButton* k_return = make_button(this, "k_return", k_return_caption(), k_return_rect);
-    QPushButton* k_cancel = make_button(this, "k_cancel", k_cancel_caption(), k_cancel_rect);
+    QPushButton* k_return = make_button(this, "k_return", captions::confirm(), k_return_rect);
+    QPushButton* k_cancel = make_button(this, "k_cancel", captions::cancel(), k_cancel_rect);
 
     stored_boxes_ = {l_nari_ritu_, l_sasi_ritu_, l_nari_mini_,
                      l_sasi_mini_, l_nari_max_,  l_sasi_max_};

@@ -34,12 +34,7 @@ const QString caption = QStringLiteral("入出金");
 const QString deposit_caption = QStringLiteral("入金");
 const QString withdrawal_caption = QStringLiteral("出金");
 const QString prompt_caption = QStringLiteral("金額を入れて下さい");
-const QString cash_frame_caption = captions::cash_balance();
-const QString k_keisan_caption = captions::calculate();
-const QString k_return_caption = captions::confirm();
 const QString k_return_tip = QStringLiteral("現金残高に記録します");
-const QString k_cancel_caption = captions::cancel();
-const QString k_cancel_tip = captions::forget_tip();
 
 } // namespace
 
@@ -50,12 +45,12 @@ in_out_window::in_out_window(main_window& owner)
         {{this, deposit_caption, deposit_rect}, {this, withdrawal_caption, withdrawal_rect}});
     make_label(this, prompt_caption, prompt_rect);
     l_add_cash_ = make_text_box(this, "l_add_cash", l_add_cash_rect);
-    QPushButton* k_keisan = make_button(this, "k_keisan", k_keisan_caption, k_keisan_rect);
-    QGroupBox* cash_frame = make_frame(this, cash_frame_caption, cash_frame_rect);
+    QPushButton* k_keisan = make_button(this, "k_keisan", captions::calculate(), k_keisan_rect);
+    QGroupBox* cash_frame = make_frame(this, captions::cash_balance(), cash_frame_rect);
     cash_fig_ = make_figure_grid(cash_frame, figure_grid::cash, cash_fig_rect);
-    k_return_ = make_button(this, "k_return", k_return_caption, k_return_rect, k_return_tip);
+    k_return_ = make_button(this, "k_return", captions::confirm(), k_return_rect, k_return_tip);
     QPushButton* k_cancel =
-        make_button(this, "k_cancel", k_cancel_caption, k_cancel_rect, k_cancel_tip);
+        make_button(this, "k_cancel", captions::cancel(), k_cancel_rect, captions::forget_tip());
 
     set_focus_order({option_widget(k_output_, 0), option_widget(k_output_, 1), l_add_cash_,
                      k_keisan, k_return_, k_cancel, cash_fig_});

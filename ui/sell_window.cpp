@@ -50,45 +50,36 @@ constexpr int limit = 1;
 const QString caption = QStringLiteral("売り付け");
 const QString buy_frame_caption = QStringLiteral("買い付け");
 const QString sell_frame_caption = QStringLiteral("売り付け");
-const QString market_caption = captions::market();
-const QString limit_caption = captions::limit();
-const QString price_caption = captions::unit_price();
-const QString count_caption = captions::share_count();
-const QString cash_frame_caption = captions::cash_balance();
-const QString k_keisan_caption = captions::calculate();
-const QString k_return_caption = captions::confirm();
 const QString k_return_tip = QStringLiteral("現金残高を記録します");
-const QString k_cancel_caption = captions::cancel();
-const QString k_cancel_tip = captions::forget_tip();
 
 } // namespace
 
 sell_window::sell_window(main_window& owner)
     : fixed_dialog("sell", caption, client_width, client_height, &owner), owner_(owner) {
     QGroupBox* buy_frame = make_frame(this, buy_frame_caption, buy_frame_rect);
-    k_buy_sw_ = make_option_group(
-        this, "k_buy_sw",
-        {{buy_frame, market_caption, buy_market_rect}, {buy_frame, limit_caption, buy_limit_rect}});
-    make_label(buy_frame, price_caption, buy_money_label_rect);
+    k_buy_sw_ = make_option_group(this, "k_buy_sw",
+                                  {{buy_frame, captions::market(), buy_market_rect},
+                                   {buy_frame, captions::limit(), buy_limit_rect}});
+    make_label(buy_frame, captions::unit_price(), buy_money_label_rect);
     l_buy_money_ = make_combo_box(buy_frame, "l_buy_money", l_buy_money_rect);
-    make_label(buy_frame, count_caption, buy_num_label_rect);
+    make_label(buy_frame, captions::share_count(), buy_num_label_rect);
     l_buy_num_ = make_combo_box(buy_frame, "l_buy_num", l_buy_num_rect);
 
     QGroupBox* sell_frame = make_frame(this, sell_frame_caption, sell_frame_rect);
     k_sell_sw_ = make_option_group(this, "k_sell_sw",
-                                   {{sell_frame, market_caption, sell_market_rect},
-                                    {sell_frame, limit_caption, sell_limit_rect}});
-    make_label(sell_frame, price_caption, sell_money_label_rect);
+                                   {{sell_frame, captions::market(), sell_market_rect},
+                                    {sell_frame, captions::limit(), sell_limit_rect}});
+    make_label(sell_frame, captions::unit_price(), sell_money_label_rect);
     l_sell_money_ = make_text_box(sell_frame, "l_sell_money", l_sell_money_rect);
 
-    QPushButton* k_keisan = make_button(this, "k_keisan", k_keisan_caption, k_keisan_rect);
+    QPushButton* k_keisan = make_button(this, "k_keisan", captions::calculate(), k_keisan_rect);
     buy_fig_ = make_figure_grid(this, figure_grid::buy, buy_fig_rect);
     sell_fig_ = make_figure_grid(this, figure_grid::sell, sell_fig_rect);
-    QGroupBox* cash_frame = make_frame(this, cash_frame_caption, cash_frame_rect);
+    QGroupBox* cash_frame = make_frame(this, captions::cash_balance(), cash_frame_rect);
     cash_fig_ = make_figure_grid(cash_frame, figure_grid::cash, cash_fig_rect);
-    k_return_ = make_button(this, "k_return", k_return_caption, k_return_rect, k_return_tip);
+    k_return_ = make_button(this, "k_return", captions::confirm(), k_return_rect, k_return_tip);
     QPushButton* k_cancel =
-        make_button(this, "k_cancel", k_cancel_caption, k_cancel_rect, k_cancel_tip);
+        make_button(this, "k_cancel", captions::cancel(), k_cancel_rect, captions::forget_tip());
 
     set_focus_order({option_widget(k_buy_sw_, market), option_widget(k_buy_sw_, limit),
                      l_buy_money_, l_buy_num_, option_widget(k_sell_sw_, market),

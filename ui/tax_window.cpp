@@ -35,9 +35,6 @@ QString own_return_caption() {
 QString rate_caption() {
     return QStringLiteral("税率(%)：");
 }
-QString k_ok_caption() {
-    return captions::confirm();
-}
 QString k_cancel_caption() {
     return QStringLiteral("取消(&C)");
 }
@@ -51,7 +48,7 @@ tax_window::tax_window(main_window& owner)
                                    {this, own_return_caption(), own_return_rect}});
     make_label(this, rate_caption(), rate_label_rect);
     t_tax_p_ = make_text_box(this, "t_tax_p", t_tax_p_rect);
-    QPushButton* k_ok = make_button(this, "k_ok", k_ok_caption(), k_ok_rect);
+    QPushButton* k_ok = make_button(this, "k_ok", captions::confirm(), k_ok_rect);
     QPushButton* k_cancel = make_button(this, "k_cancel", k_cancel_caption(), k_cancel_rect);
 
     set_focus_order(
