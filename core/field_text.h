@@ -2,7 +2,7 @@
 // read and write fields this way.
 #pragma once
 
-#include "core/numbers.h"
+#include "core/number_text.h"
 
 #include <cstdint>
 #include <string>

@@ -1,5 +1,7 @@
 // Reading numbers from typed texts and ledger lines, and writing them back. Nothing here
 // follows the locale: the separators are always "," and ".".
+#include "core/number_text.h"
+
 #include "core/numbers.h"
 
 #include <charconv>

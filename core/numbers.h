@@ -1,10 +1,9 @@
-// The number kinds of the ledger, their overflow-tested arithmetic and their text forms.
+// The number kinds of the ledger and their overflow-tested arithmetic; the text forms are in
+// core/number_text.h.
 #pragma once
 
 #include <cstdint>
 #include <stdexcept>
-#include <string>
-#include <string_view>
 
 namespace torumea {
 
@@ -39,19 +38,5 @@ std::int32_t cut_to_yen(double);
 
 // Floating quotient that fails on a zero divisor (zero by zero included).
 double checked_divide(double dividend, double divisor);
-
-// Readers of typed fields and ledger lines; texts are UTF-8.
-std::int32_t text_to_long(std::string_view);
-float text_to_single(std::string_view);
-std::uint8_t text_to_byte(std::string_view);
-
-// Writers of settings fields and ledger lines.
-std::string long_to_text(std::int32_t);
-std::string single_to_text(float);
-std::string byte_to_text(std::uint8_t);
-
-// What the windows show: "#,##0" and "#,##0.##" followed by " %".
-std::string format_amount(std::int32_t);
-std::string format_ratio(float);
 
 } // namespace torumea

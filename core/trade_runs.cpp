@@ -1,6 +1,7 @@
 #include "core/trade_runs.h"
 
 #include "core/calculate.h"
+#include "core/number_text.h"
 #include "core/numbers.h"
 
 namespace torumea {

@@ -1,9 +1,9 @@
 #include "ui/buy_window.h"
 
+#include "core/trade.h"
 #include "ui/captions.h"
 #include "ui/dialogs.h"
 #include "ui/figure_grids.h"
-#include "ui/main_window.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -39,8 +39,9 @@ const QString k_return_tip = QStringLiteral("計算結果を現金残高に記�
 
 } // namespace
 
-buy_window::buy_window(main_window& owner)
-    : fixed_dialog("buy", caption, client_width, client_height, &owner), owner_(owner) {
+buy_window::buy_window(QWidget* parent, global_ram& ram, QString money_text)
+    : fixed_dialog("buy", caption, client_width, client_height, parent), ram_(ram),
+      money_text_(std::move(money_text)) {
     k_buy_sw_ = make_option_group(
         this, "k_buy_sw",
         {{this, captions::market(), market_rect}, {this, captions::limit(), limit_rect}});
@@ -66,16 +67,15 @@ buy_window::buy_window(main_window& owner)
 
 void buy_window::prepare() {
     set_up_buy_grid(buy_fig_);
-    set_up_cash_grid(cash_fig_, owner_.money_text());
+    set_up_cash_grid(cash_fig_, money_text_);
     select_option(k_buy_sw_, market);
     k_return_->setEnabled(false);
     option_widget(k_buy_sw_, k_buy_sw_->checkedId())->setFocus();
 }
 
 void buy_window::calculate() {
-    const buy_run run =
-        run_buy(owner_.ram(), owner_.money_text().toStdString(), l_cost_->text().toStdString(),
-                l_numral_->text().toStdString(), option_selected(k_buy_sw_, limit));
+    const buy_run run = run_buy(ram_, money_text_.toStdString(), l_cost_->text().toStdString(),
+                                l_numral_->text().toStdString(), option_selected(k_buy_sw_, limit));
     if (run.buy) show_figures(buy_fig_, *run.buy);
     if (run.cash) show_figures(cash_fig_, *run.cash);
     if (run.pending) {
@@ -86,15 +86,12 @@ void buy_window::calculate() {
 
 void buy_window::confirm() {
     if (!pending_) return;
-    post_buy(owner_.ram(), pending_->new_cash, pending_->buy_money, pending_->buy_num);
-    owner_.set_cash_list();
+    post_buy(ram_, pending_->new_cash, pending_->buy_money, pending_->buy_num);
     accept();
 }
 
-void open_buy_window(main_window& owner) {
-    buy_window window(owner);
-    window.prepare();
-    window.exec();
+bool run_buy_dialog(QWidget* parent, global_ram& ram, const QString& money_text) {
+    return show_prepared<buy_window>(parent, ram, money_text);
 }
 
 } // namespace torumea

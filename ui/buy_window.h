@@ -14,11 +14,10 @@ class QTableWidget;
 
 namespace torumea {
 
-class main_window;
-
 class buy_window : public fixed_dialog {
 public:
-    explicit buy_window(main_window& owner);
+    // Works on the record; money_text is the main window's balance box as it reads.
+    buy_window(QWidget* parent, global_ram&, QString money_text);
 
     // What the main window's button does before showing the window.
     void prepare();
@@ -27,7 +26,8 @@ private:
     void calculate();
     void confirm();
 
-    main_window& owner_;
+    global_ram& ram_;
+    const QString money_text_;
     QButtonGroup* k_buy_sw_ = nullptr;
     QLineEdit* l_cost_ = nullptr;
     QLineEdit* l_numral_ = nullptr;

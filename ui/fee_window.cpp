@@ -1,9 +1,8 @@
 #include "ui/fee_window.h"
 
-#include "core/numbers.h"
 #include "ui/captions.h"
 #include "ui/dialogs.h"
-#include "ui/main_window.h"
+#include "ui/settings_option.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -109,8 +108,9 @@ QString sotozei_caption() {
 
 } // namespace
 
-fee_window::fee_window(main_window& owner)
-    : fixed_dialog("fee", caption(), client_width, client_height, &owner), owner_(owner) {
+fee_window::fee_window(QWidget* parent, global_ram& ram, change_notice changed)
+    : fixed_dialog("fee", caption(), client_width, client_height, parent), ram_(ram),
+      changed_(std::move(changed)) {
     k_sw_ = make_option_group(
         this, "k_sw",
         {{this, rate_caption(), rate_option_rect}, {this, flat_caption(), flat_option_rect}});
@@ -201,20 +201,16 @@ fee_window::fee_window(main_window& owner)
                                k_return, k_cancel});
     set_focus_order(order);
 
-    on_option_click(k_sw_, [this](int i) {
-        owner_.ram().fee_sw = static_cast<std::uint8_t>(i);
-        set_fee_lock();
-    });
-    on_option_click(k_mini_sw_,
-                    [this](int i) { owner_.ram().mini_sw = static_cast<std::uint8_t>(i); });
-    on_option_click(k_sotozei_sw_,
-                    [this](int i) { owner_.ram().sotozei_sw = static_cast<std::uint8_t>(i); });
+    store_option_clicks(k_sw_, ram_.fee_sw, changed_);
+    on_option_click(k_sw_, [this](int) { set_fee_lock(); }); // after the switch is stored
+    store_option_clicks(k_mini_sw_, ram_.mini_sw, changed_);
+    store_option_clicks(k_sotozei_sw_, ram_.sotozei_sw, changed_);
     connect(k_return, &QPushButton::clicked, this, [this] { confirm(); });
     connect(k_cancel, &QPushButton::clicked, this, [this] { reject(); });
 }
 
 void fee_window::prepare() {
-    const global_ram& ram = owner_.ram();
+    const global_ram& ram = ram_;
     select_option(k_sw_, ram.fee_sw);
     const fee_texts texts = fee_texts_of(ram);
     for (std::size_t i = 0; i < fee_text_count; ++i)
@@ -225,7 +221,7 @@ void fee_window::prepare() {
 }
 
 void fee_window::set_fee_lock() {
-    const global_ram& ram = owner_.ram();
+    const global_ram& ram = ram_;
     select_option(k_mini_sw_, ram.mini_sw);
     select_option(k_sw_, ram.fee_sw);
     const bool flat = ram.fee_sw != 0;
@@ -242,19 +238,16 @@ void fee_window::confirm() {
     fee_texts texts;
     for (std::size_t i = 0; i < fee_text_count; ++i)
         texts[i] = stored_boxes_[i]->text().toStdString();
-    if (const std::optional<std::size_t> bad = store_fee_texts(owner_.ram(), texts)) {
-        QLineEdit* box = stored_boxes_[*bad];
-        box->setFocus(Qt::OtherFocusReason);
-        box->selectAll();
+    if (const std::optional<std::size_t> bad = store_fee_texts(ram_, texts)) {
+        select_for_correction(stored_boxes_[*bad]);
         return;
     }
+    if (changed_) changed_();
     accept();
 }
 
-void open_fee_window(main_window& owner) {
-    fee_window window(owner);
-    window.prepare();
-    window.exec();
+void run_fee_dialog(QWidget* parent, global_ram& ram, const change_notice& changed) {
+    show_prepared<fee_window>(parent, ram, changed);
 }
 
 } // namespace torumea

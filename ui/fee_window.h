@@ -2,8 +2,9 @@
 // discount and the consumption tax mode. Options are stored when chosen, boxes on confirm.
 #pragma once
 
-#include "core/fee_settings.h"
 #include "core/global_ram.h"
+#include "core/settings_texts.h"
+#include "ui/dialogs.h"
 #include "ui/toolkit.h"
 
 #include <array>
@@ -13,11 +14,10 @@ class QLineEdit;
 
 namespace torumea {
 
-class main_window;
-
 class fee_window : public fixed_dialog {
 public:
-    explicit fee_window(main_window& owner);
+    // Works on the record and tells changed after each change it makes to it.
+    fee_window(QWidget* parent, global_ram&, change_notice changed);
 
     // Fills the window from the ledger record, as the menu item does before showing it.
     void prepare();
@@ -27,7 +27,8 @@ private:
     void set_fee_lock();
     void confirm();
 
-    main_window& owner_;
+    global_ram& ram_;
+    const change_notice changed_;
     QButtonGroup* k_sw_ = nullptr;
     QButtonGroup* k_mini_sw_ = nullptr;
     QButtonGroup* k_sotozei_sw_ = nullptr;

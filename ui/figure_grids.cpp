@@ -1,6 +1,6 @@
 #include "ui/figure_grids.h"
 
-#include "core/numbers.h"
+#include "core/number_text.h"
 #include "ui/set_fig.h"
 
 #include <QTableWidget>

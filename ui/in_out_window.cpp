@@ -1,9 +1,9 @@
 #include "ui/in_out_window.h"
 
+#include "core/trade.h"
 #include "ui/captions.h"
 #include "ui/dialogs.h"
 #include "ui/figure_grids.h"
-#include "ui/main_window.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -38,8 +38,9 @@ const QString k_return_tip = QStringLiteral("現金残高に記録します");
 
 } // namespace
 
-in_out_window::in_out_window(main_window& owner)
-    : fixed_dialog("in_out", caption, client_width, client_height, &owner), owner_(owner) {
+in_out_window::in_out_window(QWidget* parent, global_ram& ram, QString money_text)
+    : fixed_dialog("in_out", caption, client_width, client_height, parent), ram_(ram),
+      money_text_(std::move(money_text)) {
     k_output_ = make_option_group(
         this, "k_output",
         {{this, deposit_caption, deposit_rect}, {this, withdrawal_caption, withdrawal_rect}});
@@ -62,15 +63,15 @@ in_out_window::in_out_window(main_window& owner)
 
 void in_out_window::prepare() {
     select_option(k_output_, deposit);
-    set_up_cash_grid(cash_fig_, owner_.money_text());
+    set_up_cash_grid(cash_fig_, money_text_);
     k_return_->setEnabled(false);
     option_widget(k_output_, k_output_->checkedId())->setFocus();
 }
 
 void in_out_window::calculate() {
     const in_out_run run =
-        run_in_out(owner_.ram(), owner_.money_text().toStdString(),
-                   l_add_cash_->text().toStdString(), option_selected(k_output_, deposit));
+        run_in_out(ram_, money_text_.toStdString(), l_add_cash_->text().toStdString(),
+                   option_selected(k_output_, deposit));
     if (run.cash) show_figures(cash_fig_, *run.cash);
     if (run.pending) {
         pending_ = run.pending;
@@ -80,15 +81,12 @@ void in_out_window::calculate() {
 
 void in_out_window::confirm() {
     if (!pending_) return;
-    post_in_out(owner_.ram(), pending_->new_cash);
-    owner_.set_cash_list();
+    post_in_out(ram_, pending_->new_cash);
     accept();
 }
 
-void open_in_out_window(main_window& owner) {
-    in_out_window window(owner);
-    window.prepare();
-    window.exec();
+bool run_in_out_dialog(QWidget* parent, global_ram& ram, const QString& money_text) {
+    return show_prepared<in_out_window>(parent, ram, money_text);
 }
 
 } // namespace torumea

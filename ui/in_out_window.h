@@ -13,11 +13,10 @@ class QTableWidget;
 
 namespace torumea {
 
-class main_window;
-
 class in_out_window : public fixed_dialog {
 public:
-    explicit in_out_window(main_window& owner);
+    // Works on the record; money_text is the main window's balance box as it reads.
+    in_out_window(QWidget* parent, global_ram&, QString money_text);
 
     // What the main window's button does before showing the window.
     void prepare();
@@ -26,7 +25,8 @@ private:
     void calculate();
     void confirm();
 
-    main_window& owner_;
+    global_ram& ram_;
+    const QString money_text_;
     QButtonGroup* k_output_ = nullptr;
     QLineEdit* l_add_cash_ = nullptr;
     QTableWidget* cash_fig_ = nullptr;

@@ -1,6 +1,6 @@
 #include "ui/main_window.h"
 
-#include "core/numbers.h"
+#include "core/trade.h"
 #include "ui/captions.h"
 #include "ui/dialogs.h"
 #include "ui/messages.h"
@@ -97,12 +97,15 @@ void main_window::build() {
     set_focus_order({k_kai, k_uri, k_input, k_money_, t_total_tax_, k_tax_clear});
     k_kai->setFocus();
 
-    connect(k_kai, &QPushButton::clicked, this, [this] { open_buy_window(*this); });
-    connect(k_uri, &QPushButton::clicked, this, [this] { open_sell_window(*this); });
-    connect(k_input, &QPushButton::clicked, this, [this] { open_in_out_window(*this); });
+    const change_notice settings_changed = [this] { ledger_changed(); };
+    connect(k_kai, &QPushButton::clicked, this, [this] { open_trade(run_buy_dialog); });
+    connect(k_uri, &QPushButton::clicked, this, [this] { open_trade(run_sell_dialog); });
+    connect(k_input, &QPushButton::clicked, this, [this] { open_trade(run_in_out_dialog); });
     connect(k_tax_clear, &QPushButton::clicked, this, [this] { clear_tax(); });
-    connect(m_tax, &QAction::triggered, this, [this] { open_tax_window(*this); });
-    connect(m_fee, &QAction::triggered, this, [this] { open_fee_window(*this); });
+    connect(m_tax, &QAction::triggered, this,
+            [this, settings_changed] { run_tax_dialog(this, ram_, settings_changed); });
+    connect(m_fee, &QAction::triggered, this,
+            [this, settings_changed] { run_fee_dialog(this, ram_, settings_changed); });
     connect(m_index, &QAction::triggered, this, [this] { open_help(); });
     connect(m_version, &QAction::triggered, this, [this] { show_version(); });
 }
@@ -116,10 +119,23 @@ void main_window::set_cash_list() {
     t_total_tax_->setText(amount_text(ram_.total_tax));
 }
 
+void main_window::open_trade(bool (*run_dialog)(QWidget*, global_ram&, const QString&)) {
+    if (run_dialog(this, ram_, money_text())) after_posting();
+}
+
+void main_window::after_posting() {
+    set_cash_list();
+    ledger_changed();
+}
+
+void main_window::ledger_changed() {
+    // The ledger is written when the window closes.
+}
+
 void main_window::clear_tax() {
-    ram_.total_profit = 0;
-    ram_.total_tax = 0;
+    clear_totals(ram_);
     t_total_tax_->setText(amount_text(ram_.total_tax));
+    ledger_changed();
 }
 
 void main_window::open_help() {

@@ -1,5 +1,21 @@
 // The main window: balance list, accumulated transfer tax, the buttons and menus that open the
 // dialogs; it loads the ledger when made and saves it when closed.
+//
+// One cycle through the program, and where each step lives:
+//   load       main_window(): file_read (core/file_rw.h) fills the record, set_cash_list()
+//              shows the balances and the accumulated tax.
+//   prepare    a button or menu item calls run_buy_dialog() and the others (ui/dialogs.h); the
+//              dialog is built from the record and money_text() and prepare() lays it out.
+//   calculate  the dialog's calculate() hands its texts to a core run: run_in_out(),
+//              run_buy(), run_sell() (core/trade_runs.h).
+//   show       show_figures() (ui/figure_grids.h) writes the run's figures into the grids.
+//   confirm    the dialog's confirm() posts the run's pending values (post_in_out(),
+//              post_buy(), try_post_sell() in core/trade.h) and closes; exec() returns whether
+//              it posted. Settings dialogs store options as picked and boxes on confirm
+//              (core/settings_texts.h) and tell each change through a change_notice.
+//   refresh    after_posting() calls set_cash_list().
+//   save       ledger_changed() after every change; closeEvent() writes the ledger with
+//              file_write() at the end.
 #pragma once
 
 #include "core/file_rw.h"
@@ -36,6 +52,11 @@ protected:
 private:
     void build();
     void report_unreadable_ledger();
+    // Opens a trade dialog on the record and the working balance.
+    void open_trade(bool (*run_dialog)(QWidget*, global_ram&, const QString&));
+    void after_posting();
+    // The one place that learns of every change to the record.
+    void ledger_changed();
     void clear_tax();
     void open_help();
     void show_version();

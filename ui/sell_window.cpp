@@ -1,10 +1,9 @@
 #include "ui/sell_window.h"
 
-#include "core/numbers.h"
+#include "core/trade.h"
 #include "ui/captions.h"
 #include "ui/dialogs.h"
 #include "ui/figure_grids.h"
-#include "ui/main_window.h"
 #include "ui/set_fig.h"
 
 #include <QButtonGroup>
@@ -54,8 +53,9 @@ const QString k_return_tip = QStringLiteral("現金残高を記録します");
 
 } // namespace
 
-sell_window::sell_window(main_window& owner)
-    : fixed_dialog("sell", caption, client_width, client_height, &owner), owner_(owner) {
+sell_window::sell_window(QWidget* parent, global_ram& ram, QString money_text)
+    : fixed_dialog("sell", caption, client_width, client_height, parent), ram_(ram),
+      money_text_(std::move(money_text)) {
     QGroupBox* buy_frame = make_frame(this, buy_frame_caption, buy_frame_rect);
     k_buy_sw_ = make_option_group(this, "k_buy_sw",
                                   {{buy_frame, captions::market(), buy_market_rect},
@@ -96,20 +96,20 @@ void sell_window::prepare() {
     set_first_cell_current(buy_fig_);
     set_up_sell_grid(sell_fig_);
     set_first_cell_current(sell_fig_);
-    set_up_cash_grid(cash_fig_, owner_.money_text());
+    set_up_cash_grid(cash_fig_, money_text_);
     select_option(k_buy_sw_, market);
     select_option(k_sell_sw_, market);
-    set_buy_money_list(l_buy_money_, owner_.ram());
-    set_buy_num_list(l_buy_num_, owner_.ram());
+    set_buy_money_list(l_buy_money_, ram_);
+    set_buy_num_list(l_buy_num_, ram_);
     k_return_->setEnabled(false);
     option_widget(k_buy_sw_, k_buy_sw_->checkedId())->setFocus();
 }
 
 void sell_window::calculate() {
-    const sell_run run = run_sell(
-        owner_.ram(), owner_.money_text().toStdString(), l_buy_money_->currentText().toStdString(),
-        l_sell_money_->text().toStdString(), l_buy_num_->currentText().toStdString(),
-        option_selected(k_buy_sw_, limit), option_selected(k_sell_sw_, limit));
+    const sell_run run =
+        run_sell(ram_, money_text_.toStdString(), l_buy_money_->currentText().toStdString(),
+                 l_sell_money_->text().toStdString(), l_buy_num_->currentText().toStdString(),
+                 option_selected(k_buy_sw_, limit), option_selected(k_sell_sw_, limit));
     if (run.buy) show_figures(buy_fig_, *run.buy);
     if (run.sell) show_figures(sell_fig_, *run.sell);
     if (run.cash) show_figures(cash_fig_, *run.cash);
@@ -121,20 +121,14 @@ void sell_window::calculate() {
 
 void sell_window::confirm() {
     if (!pending_) return;
-    try {
-        post_sell(owner_.ram(), pending_->new_cash, pending_->trade_tax, pending_->trade_profit);
-    } catch (const calc_error&) {
-        // The accumulated tax or profit would overflow: nothing was posted, so stay open.
-        return;
-    }
-    owner_.set_cash_list();
-    accept();
+    // An accumulated tax or profit that would overflow posts nothing, so the window stays open.
+    if (try_post_sell(ram_, pending_->new_cash, pending_->trade_tax, pending_->trade_profit) ==
+        posting::posted)
+        accept();
 }
 
-void open_sell_window(main_window& owner) {
-    sell_window window(owner);
-    window.prepare();
-    window.exec();
+bool run_sell_dialog(QWidget* parent, global_ram& ram, const QString& money_text) {
+    return show_prepared<sell_window>(parent, ram, money_text);
 }
 
 } // namespace torumea

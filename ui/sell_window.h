@@ -15,11 +15,10 @@ class QTableWidget;
 
 namespace torumea {
 
-class main_window;
-
 class sell_window : public fixed_dialog {
 public:
-    explicit sell_window(main_window& owner);
+    // Works on the record; money_text is the main window's balance box as it reads.
+    sell_window(QWidget* parent, global_ram&, QString money_text);
 
     // What the main window's button does before showing the window.
     void prepare();
@@ -28,7 +27,8 @@ private:
     void calculate();
     void confirm();
 
-    main_window& owner_;
+    global_ram& ram_;
+    const QString money_text_;
     QButtonGroup* k_buy_sw_ = nullptr;
     QComboBox* l_buy_money_ = nullptr;
     QComboBox* l_buy_num_ = nullptr;

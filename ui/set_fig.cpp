@@ -1,6 +1,6 @@
 #include "ui/set_fig.h"
 
-#include "core/numbers.h"
+#include "core/number_text.h"
 #include "ui/toolkit.h"
 
 #include <QComboBox>

@@ -1,9 +1,9 @@
 #include "ui/tax_window.h"
 
-#include "core/numbers.h"
+#include "core/settings_texts.h"
 #include "ui/captions.h"
 #include "ui/dialogs.h"
-#include "ui/main_window.h"
+#include "ui/settings_option.h"
 
 #include <QButtonGroup>
 #include <QLineEdit>
@@ -41,8 +41,9 @@ QString k_cancel_caption() {
 
 } // namespace
 
-tax_window::tax_window(main_window& owner)
-    : fixed_dialog("tax", caption(), client_width, client_height, &owner), owner_(owner) {
+tax_window::tax_window(QWidget* parent, global_ram& ram, change_notice changed)
+    : fixed_dialog("tax", caption(), client_width, client_height, parent), ram_(ram),
+      changed_(std::move(changed)) {
     k_tax_sw_ = make_option_group(this, "k_tax_sw",
                                   {{this, withholding_caption(), withholding_rect},
                                    {this, own_return_caption(), own_return_rect}});
@@ -54,32 +55,27 @@ tax_window::tax_window(main_window& owner)
     set_focus_order(
         {option_widget(k_tax_sw_, 0), option_widget(k_tax_sw_, 1), t_tax_p_, k_ok, k_cancel});
 
-    on_option_click(k_tax_sw_,
-                    [this](int i) { owner_.ram().tax_sw = static_cast<std::uint8_t>(i); });
+    store_option_clicks(k_tax_sw_, ram_.tax_sw, changed_);
     connect(k_ok, &QPushButton::clicked, this, [this] { confirm(); });
     connect(k_cancel, &QPushButton::clicked, this, [this] { reject(); });
 }
 
 void tax_window::prepare() {
-    select_option(k_tax_sw_, owner_.ram().tax_sw);
-    t_tax_p_->setText(QString::fromStdString(long_to_text(owner_.ram().tax_p)));
+    select_option(k_tax_sw_, ram_.tax_sw);
+    t_tax_p_->setText(QString::fromStdString(tax_texts_of(ram_)[0]));
 }
 
 void tax_window::confirm() {
-    try {
-        owner_.ram().tax_p = text_to_long(t_tax_p_->text().toStdString());
-    } catch (const calc_error&) {
-        t_tax_p_->setFocus(Qt::OtherFocusReason);
-        t_tax_p_->selectAll();
+    if (store_tax_texts(ram_, {t_tax_p_->text().toStdString()})) {
+        select_for_correction(t_tax_p_);
         return;
     }
+    if (changed_) changed_();
     accept();
 }
 
-void open_tax_window(main_window& owner) {
-    tax_window window(owner);
-    window.prepare();
-    window.exec();
+void run_tax_dialog(QWidget* parent, global_ram& ram, const change_notice& changed) {
+    show_prepared<tax_window>(parent, ram, changed);
 }
 
 } // namespace torumea

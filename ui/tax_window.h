@@ -2,6 +2,8 @@
 // is stored when chosen, the rate on confirm.
 #pragma once
 
+#include "core/global_ram.h"
+#include "ui/dialogs.h"
 #include "ui/toolkit.h"
 
 class QButtonGroup;
@@ -9,11 +11,10 @@ class QLineEdit;
 
 namespace torumea {
 
-class main_window;
-
 class tax_window : public fixed_dialog {
 public:
-    explicit tax_window(main_window& owner);
+    // Works on the record and tells changed after each change it makes to it.
+    tax_window(QWidget* parent, global_ram&, change_notice changed);
 
     // Fills the window from the ledger record, as the menu item does before showing it.
     void prepare();
@@ -21,7 +22,8 @@ public:
 private:
     void confirm();
 
-    main_window& owner_;
+    global_ram& ram_;
+    const change_notice changed_;
     QButtonGroup* k_tax_sw_ = nullptr;
     QLineEdit* t_tax_p_ = nullptr;
 };

@@ -186,6 +186,11 @@ QWidget* option_widget(QButtonGroup* group, int index) {
     return group->button(index);
 }
 
+void select_for_correction(QLineEdit* box) {
+    box->setFocus(Qt::OtherFocusReason);
+    box->selectAll();
+}
+
 void set_locked(QLineEdit* box, bool locked) {
     box->setReadOnly(locked);
     QPalette palette = box->palette();

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 class QButtonGroup;
@@ -47,6 +48,13 @@ protected:
     void keyPressEvent(QKeyEvent*) override;
 };
 
+// Builds a dialog, prepares it and shows it modally; true when it closed by accepting.
+template <class Dialog, class... Args> bool show_prepared(Args&&... args) {
+    Dialog dialog(std::forward<Args>(args)...);
+    dialog.prepare();
+    return dialog.exec() == QDialog::Accepted;
+}
+
 QPushButton* make_button(QWidget* parent, const char* name, const QString& caption, twips_rect,
                          const QString& tool_tip = {});
 QLabel* make_label(QWidget* parent, const QString& text, twips_rect);
@@ -72,6 +80,9 @@ bool option_selected(QButtonGroup*, int index);
 void on_option_click(QButtonGroup*, std::function<void(int)>);
 // The radio button of option i, for the focus order.
 QWidget* option_widget(QButtonGroup*, int index);
+
+// Puts the focus on a box whose text needs correcting, with all of it selected.
+void select_for_correction(QLineEdit*);
 
 // Locked: read-only with the button-face background; else editable with the window one.
 void set_locked(QLineEdit*, bool locked);

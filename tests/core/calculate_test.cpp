@@ -1,6 +1,7 @@
 // Commission, consumption tax, transfer tax and break-even price.
 #include "core/calculate.h"
 
+#include "core/number_text.h"
 #include "core/numbers.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Reading and writing k_cash.dat.
 #include "core/file_rw.h"
 
-#include "core/numbers.h"
+#include "core/number_text.h"
 
 #include <gtest/gtest.h>
 

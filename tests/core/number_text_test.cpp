@@ -1,4 +1,5 @@
 // Reading numbers from text and writing them back.
+#include "core/number_text.h"
 #include "core/numbers.h"
 
 #include <gtest/gtest.h>

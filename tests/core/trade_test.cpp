@@ -3,6 +3,7 @@
 
 #include "core/calculate.h"
 #include "core/file_rw.h"
+#include "core/number_text.h"
 #include "core/numbers.h"
 
 #include <gtest/gtest.h>
@@ -145,6 +146,33 @@ TEST(Posting, OverflowingSaleChangesNothing) {
     EXPECT_THROW(post_sell(ram, 99, 0, 1000), calc_error);
     EXPECT_EQ(ram.cash_hist[0], 42);
     EXPECT_EQ(ram.total_profit, 2000000000);
+}
+
+// What a window calls: the overflow comes back as a result, and nothing is posted.
+TEST(Posting, TryPostSellReportsTheOverflow) {
+    global_ram ram = default_ram();
+    ram.total_tax = 2147483000;
+    const global_ram before = ram;
+    EXPECT_EQ(try_post_sell(ram, 99, 1000, 5), posting::would_overflow);
+    EXPECT_EQ(ledger_text(ram), ledger_text(before));
+    EXPECT_EQ(try_post_sell(ram, 99, 600, 5), posting::posted);
+    EXPECT_EQ(ram.total_tax, 2147483600);
+    EXPECT_EQ(ram.cash_hist[0], 99);
+}
+
+TEST(Posting, ClearZeroesBothTotalsAndNothingElse) {
+    for (const std::uint8_t tax_sw : {0, 1}) {
+        global_ram ram = default_ram();
+        ram.tax_sw = tax_sw;
+        ram.total_tax = 9720;
+        ram.total_profit = -52800;
+        ram.cash_hist[0] = 5;
+        clear_totals(ram);
+        global_ram expected = default_ram();
+        expected.tax_sw = tax_sw;
+        expected.cash_hist[0] = 5;
+        EXPECT_EQ(ledger_text(ram), ledger_text(expected));
+    }
 }
 
 std::string slurp(const std::filesystem::path& path) {

@@ -1,6 +1,7 @@
 // The three number readers on any text: each returns or throws calc_error, they agree where
 // their ranges overlap, and what they read comes back through its writer. A single read is
 // also shown as a ratio, which reads back within its rounding.
+#include "core/number_text.h"
 #include "core/numbers.h"
 #include "tests/fuzz/fuzz_check.h"
 

@@ -10,6 +10,7 @@
 //   nari_mini, sasi_mini, nari_max, sasi_max, tax_p: four-byte amounts
 //   fix_level[0..9], then fix_fee[0..9]: four-byte amounts
 // then the texts money, buy_money, sell_money, buy_num, separated by '\n'.
+#include "core/number_text.h"
 #include "core/numbers.h"
 #include "core/trade_runs.h"
 #include "tests/fuzz/fuzz_check.h"

@@ -134,7 +134,40 @@ std::int32_t next_sale_tax(const global_ram& ram) {
     return run.sell ? run.sell->transfer_tax : -1;
 }
 
+struct opening_switches {
+    const char* name;
+    std::uint8_t value;
+    int selected;
+    bool flat;
+};
+
+struct kept_option {
+    const char* name;
+    const char* option;
+    std::uint8_t global_ram::*field;
+    bool by_close_box;
+    std::int32_t commission, consumption_tax; // of the next buy
+};
+
+struct bad_fee_box {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> steps;
+    const char* focused;
+};
+
+struct typed_rate {
+    const char* name;
+    const char* typed;
+    std::int32_t stored;
+};
+
 } // namespace
+
+// The cases of the data-driven tests.
+Q_DECLARE_METATYPE(opening_switches)
+Q_DECLARE_METATYPE(kept_option)
+Q_DECLARE_METATYPE(bad_fee_box)
+Q_DECLARE_METATYPE(typed_rate)
 
 class settings_windows_test : public QObject {
     Q_OBJECT
@@ -231,31 +264,33 @@ private slots:
     }
 
     // A switch the file holds outside 0 and 1 selects no option; any fee_sw but 0 is the table.
+    void fee_window_opens_with_the_ledger_switches_data() {
+        add_rows<opening_switches>({
+            {"switches at 1", 1, 1, true},
+            {"switches at 7", 7, -1, true},
+            {"switches at 0", 0, 0, false},
+        });
+    }
+
     void fee_window_opens_with_the_ledger_switches() {
-        const struct {
-            std::uint8_t value;
-            int selected;
-            bool flat;
-        } cases[] = {{1, 1, true}, {7, -1, true}, {0, 0, false}};
-        for (const auto& c : cases) {
-            global_ram ram = default_ram();
-            ram.fee_sw = ram.mini_sw = ram.sotozei_sw = c.value;
-            session s(ram);
-            main_window& window = *s.window;
-            through_menu(window, "m_fee", [&](QDialog* fee) {
-                for (const char* group : {"k_sw", "k_mini_sw", "k_sotozei_sw"})
-                    QCOMPARE(selected_option(fee, group), c.selected);
-                QVERIFY(locks_for(fee, c.flat));
-                QCOMPARE(box(fee, "l_nari_ritu")->text(), QStringLiteral("0.1"));
-                // A locked box takes no typing.
-                const char* locked = c.flat ? "l_nari_max" : "l_fix_fee0";
-                const QString before = box(fee, locked)->text();
-                QTest::keyClicks(box(fee, locked), "9");
-                QCOMPARE(box(fee, locked)->text(), before);
-                click(fee, "k_cancel");
-            });
-            QCOMPARE(ledger_text(window.ram()), ledger_text(ram));
-        }
+        QFETCH(opening_switches, c);
+        global_ram ram = default_ram();
+        ram.fee_sw = ram.mini_sw = ram.sotozei_sw = c.value;
+        session s(ram);
+        main_window& window = *s.window;
+        through_menu(window, "m_fee", [&](QDialog* fee) {
+            for (const char* group : {"k_sw", "k_mini_sw", "k_sotozei_sw"})
+                QCOMPARE(selected_option(fee, group), c.selected);
+            QVERIFY(locks_for(fee, c.flat));
+            QCOMPARE(box(fee, "l_nari_ritu")->text(), QStringLiteral("0.1"));
+            // A locked box takes no typing.
+            const char* locked = c.flat ? "l_nari_max" : "l_fix_fee0";
+            const QString before = box(fee, locked)->text();
+            QTest::keyClicks(box(fee, locked), "9");
+            QCOMPARE(box(fee, locked)->text(), before);
+            click(fee, "k_cancel");
+        });
+        QCOMPARE(ledger_text(window.ram()), ledger_text(ram));
     }
 
     void switching_the_schedule_swaps_the_locks_and_keeps_typed_text() {
@@ -287,78 +322,82 @@ private slots:
         QCOMPARE(ledger_text(window.ram()), ledger_text(expected));
     }
 
+    void option_choices_stay_when_typed_text_is_dropped_data() {
+        add_rows<kept_option>({
+            {"flat table, cancel", "k_sw_1", &global_ram::fee_sw, false, 250, 0},
+            {"consumption tax added, close box", "k_sotozei_sw_1", &global_ram::sotozei_sw, true,
+             1400, 70},
+            {"minimum discounted, cancel", "k_mini_sw_1", &global_ram::mini_sw, false, 1400, 0},
+        });
+    }
+
     void option_choices_stay_when_typed_text_is_dropped() {
-        const struct {
-            const char* option;
-            std::uint8_t global_ram::*field;
-            bool by_close_box;
-            std::int32_t commission, consumption_tax; // of the next buy
-        } cases[] = {
-            {"k_sw_1", &global_ram::fee_sw, false, 250, 0},
-            {"k_sotozei_sw_1", &global_ram::sotozei_sw, true, 1400, 70},
-            {"k_mini_sw_1", &global_ram::mini_sw, false, 1400, 0},
-        };
-        for (const auto& c : cases) {
-            session s(default_ram());
-            main_window& window = *s.window;
-            through_menu(window, "m_fee", [&](QDialog* fee) {
-                click(fee, c.option);
-                retype(fee, "l_more", "50");
-                retype(fee, "l_fix_fee1", "999");
-                if (c.by_close_box)
-                    fee->close();
-                else
-                    click(fee, "k_cancel");
-            });
-            QCOMPARE(int(window.ram().*c.field), 1);
-            global_ram expected = default_ram();
-            expected.*c.field = 1;
-            QCOMPARE(ledger_text(window.ram()), ledger_text(expected));
-            const buy_figures buy = next_buy(window.ram());
-            QCOMPARE(buy.commission, c.commission);
-            QCOMPARE(buy.consumption_tax, c.consumption_tax);
-        }
+        QFETCH(kept_option, c);
+        session s(default_ram());
+        main_window& window = *s.window;
+        through_menu(window, "m_fee", [&](QDialog* fee) {
+            click(fee, c.option);
+            retype(fee, "l_more", "50");
+            retype(fee, "l_fix_fee1", "999");
+            if (c.by_close_box)
+                fee->close();
+            else
+                click(fee, "k_cancel");
+        });
+        QCOMPARE(int(window.ram().*c.field), 1);
+        global_ram expected = default_ram();
+        expected.*c.field = 1;
+        QCOMPARE(ledger_text(window.ram()), ledger_text(expected));
+        const buy_figures buy = next_buy(window.ram());
+        QCOMPARE(buy.commission, c.commission);
+        QCOMPARE(buy.consumption_tax, c.consumption_tax);
     }
 
     // Nothing is stored, the window stays open and the first bad box in storing order is
     // focused with its text selected. An empty text names an option to choose.
-    void a_box_that_is_not_a_number_stores_nothing() {
-        const struct {
-            std::vector<std::pair<const char*, const char*>> steps;
-            const char* focused;
-        } cases[] = {
-            {{{"l_more", "5"}, {"l_nari_ritu", "abc"}}, "l_nari_ritu"},
-            {{{"l_nari_max", "x"}, {"l_sasi_mini", "y"}, {"l_nari_ritu", "0.3"}}, "l_sasi_mini"},
-            {{{"l_sasi_max", ""}, {"l_more", "1e39"}}, "l_sasi_max"},
-            {{{"l_sasi_ritu", "abc"}, {"k_sw_1", nullptr}, {"l_fix_fee9", "3000"}}, "l_sasi_ritu"},
-            {{{"k_sw_1", nullptr}, {"l_fix_level3", "2147483648"}, {"l_more", "q"}},
+    void a_box_that_is_not_a_number_stores_nothing_data() {
+        add_rows<bad_fee_box>({
+            {"letters in a rate", {{"l_more", "5"}, {"l_nari_ritu", "abc"}}, "l_nari_ritu"},
+            {"first bad box in storing order",
+             {{"l_nari_max", "x"}, {"l_sasi_mini", "y"}, {"l_nari_ritu", "0.3"}},
+             "l_sasi_mini"},
+            {"empty box", {{"l_sasi_max", ""}, {"l_more", "1e39"}}, "l_sasi_max"},
+            {"bad box locked by the table",
+             {{"l_sasi_ritu", "abc"}, {"k_sw_1", nullptr}, {"l_fix_fee9", "3000"}},
+             "l_sasi_ritu"},
+            {"bound beyond range",
+             {{"k_sw_1", nullptr}, {"l_fix_level3", "2147483648"}, {"l_more", "q"}},
              "l_fix_level3"},
-            {{{"k_sw_1", nullptr}, {"l_fix_level3", "x"}, {"l_fix_fee2", "y"}}, "l_fix_fee2"},
-        };
-        for (const auto& c : cases) {
-            session s(default_ram());
-            main_window& window = *s.window;
-            through_menu(window, "m_fee", [&](QDialog* fee) {
-                QString bad;
-                for (const auto& [name, text] : c.steps) {
-                    if (!text) {
-                        click(fee, name);
-                        continue;
-                    }
-                    retype(fee, name, QString::fromUtf8(text));
-                    if (!std::strcmp(name, c.focused)) bad = QString::fromUtf8(text);
+            {"fee row before the level row after it",
+             {{"k_sw_1", nullptr}, {"l_fix_level3", "x"}, {"l_fix_fee2", "y"}},
+             "l_fix_fee2"},
+        });
+    }
+
+    void a_box_that_is_not_a_number_stores_nothing() {
+        QFETCH(bad_fee_box, c);
+        session s(default_ram());
+        main_window& window = *s.window;
+        through_menu(window, "m_fee", [&](QDialog* fee) {
+            QString bad;
+            for (const auto& [name, text] : c.steps) {
+                if (!text) {
+                    click(fee, name);
+                    continue;
                 }
-                const std::string before = ledger_text(window.ram());
-                click(fee, "k_return");
-                settle();
-                QVERIFY(fee->isVisible());
-                QCOMPARE(ledger_text(window.ram()), before);
-                QCOMPARE(fee->focusWidget(), box(fee, c.focused));
-                QCOMPARE(box(fee, c.focused)->text(), bad);
-                QCOMPARE(box(fee, c.focused)->selectedText(), bad);
-                click(fee, "k_cancel");
-            });
-        }
+                retype(fee, name, QString::fromUtf8(text));
+                if (!std::strcmp(name, c.focused)) bad = QString::fromUtf8(text);
+            }
+            const std::string before = ledger_text(window.ram());
+            click(fee, "k_return");
+            settle();
+            QVERIFY(fee->isVisible());
+            QCOMPARE(ledger_text(window.ram()), before);
+            QCOMPARE(fee->focusWidget(), box(fee, c.focused));
+            QCOMPARE(box(fee, c.focused)->text(), bad);
+            QCOMPARE(box(fee, c.focused)->selectedText(), bad);
+            click(fee, "k_cancel");
+        });
     }
 
     void tax_window_opens_with_the_defaults() {
@@ -400,63 +439,77 @@ private slots:
         QCOMPARE(ledger_text(window.ram()), ledger_text(default_ram()));
     }
 
+    void a_confirmed_rate_is_used_by_the_next_sale_data() {
+        add_rows<typed_rate>({
+            {"whole", "20", 20},
+            {"half below", "19.5", 20},
+            {"half above", "20.5", 20},
+        });
+    }
+
     void a_confirmed_rate_is_used_by_the_next_sale() {
-        const struct {
-            const char* typed;
-            std::int32_t stored;
-        } cases[] = {{"20", 20}, {"19.5", 20}, {"20.5", 20}};
-        for (const auto& c : cases) {
-            session s(default_ram());
-            main_window& window = *s.window;
-            QCOMPARE(next_sale_tax(window.ram()), 19720);
-            through_menu(window, "m_tax", [&](QDialog* tax) {
-                retype(tax, "t_tax_p", QString::fromUtf8(c.typed));
-                click(tax, "k_ok");
-                QVERIFY(!tax->isVisible());
-            });
-            QCOMPARE(window.ram().tax_p, c.stored);
-            QCOMPARE(next_sale_tax(window.ram()), 39440);
-        }
+        QFETCH(typed_rate, c);
+        session s(default_ram());
+        main_window& window = *s.window;
+        QCOMPARE(next_sale_tax(window.ram()), 19720);
+        through_menu(window, "m_tax", [&](QDialog* tax) {
+            retype(tax, "t_tax_p", QString::fromUtf8(c.typed));
+            click(tax, "k_ok");
+            QVERIFY(!tax->isVisible());
+        });
+        QCOMPARE(window.ram().tax_p, c.stored);
+        QCOMPARE(next_sale_tax(window.ram()), 39440);
+    }
+
+    void own_tax_return_chosen_then_cancelled_stays_chosen_data() {
+        QTest::addColumn<bool>("by_close_box");
+        QTest::newRow("cancel") << false;
+        QTest::newRow("close box") << true;
     }
 
     void own_tax_return_chosen_then_cancelled_stays_chosen() {
-        for (const bool by_close_box : {false, true}) {
-            session s(default_ram());
-            main_window& window = *s.window;
-            through_menu(window, "m_tax", [&](QDialog* tax) {
-                click(tax, "k_tax_sw_1");
-                QCOMPARE(int(window.ram().tax_sw), 1);
-                retype(tax, "t_tax_p", "30");
-                if (by_close_box)
-                    tax->close();
-                else
-                    click(tax, "k_cancel");
-            });
-            global_ram expected = default_ram();
-            expected.tax_sw = 1;
-            QCOMPARE(ledger_text(window.ram()), ledger_text(expected));
-        }
+        QFETCH(bool, by_close_box);
+        session s(default_ram());
+        main_window& window = *s.window;
+        through_menu(window, "m_tax", [&](QDialog* tax) {
+            click(tax, "k_tax_sw_1");
+            QCOMPARE(int(window.ram().tax_sw), 1);
+            retype(tax, "t_tax_p", "30");
+            if (by_close_box)
+                tax->close();
+            else
+                click(tax, "k_cancel");
+        });
+        global_ram expected = default_ram();
+        expected.tax_sw = 1;
+        QCOMPARE(ledger_text(window.ram()), ledger_text(expected));
+    }
+
+    void a_tax_rate_that_is_not_a_number_stores_nothing_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("letters") << QStringLiteral("abc");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("beyond range") << QStringLiteral("2147483648");
     }
 
     void a_tax_rate_that_is_not_a_number_stores_nothing() {
-        for (const char* typed : {"abc", "", "2147483648"}) {
-            session s(default_ram());
-            main_window& window = *s.window;
-            through_menu(window, "m_tax", [&](QDialog* tax) {
-                retype(tax, "t_tax_p", QString::fromUtf8(typed));
-                click(tax, "k_ok");
-                settle();
-                QVERIFY(tax->isVisible());
-                QCOMPARE(window.ram().tax_p, 10);
-                QCOMPARE(tax->focusWidget(), box(tax, "t_tax_p"));
-                QCOMPARE(box(tax, "t_tax_p")->selectedText(), QString::fromUtf8(typed));
-                // Typing over the selection mends it.
-                QTest::keyClicks(box(tax, "t_tax_p"), "15");
-                click(tax, "k_ok");
-                QVERIFY(!tax->isVisible());
-            });
-            QCOMPARE(window.ram().tax_p, 15);
-        }
+        QFETCH(QString, typed);
+        session s(default_ram());
+        main_window& window = *s.window;
+        through_menu(window, "m_tax", [&](QDialog* tax) {
+            retype(tax, "t_tax_p", typed);
+            click(tax, "k_ok");
+            settle();
+            QVERIFY(tax->isVisible());
+            QCOMPARE(window.ram().tax_p, 10);
+            QCOMPARE(tax->focusWidget(), box(tax, "t_tax_p"));
+            QCOMPARE(box(tax, "t_tax_p")->selectedText(), typed);
+            // Typing over the selection mends it.
+            QTest::keyClicks(box(tax, "t_tax_p"), "15");
+            click(tax, "k_ok");
+            QVERIFY(!tax->isVisible());
+        });
+        QCOMPARE(window.ram().tax_p, 15);
     }
 
     void tax_window_opens_with_no_option_for_a_switch_of_7() {

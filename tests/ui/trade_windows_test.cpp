@@ -128,7 +128,72 @@ QStringList tab_order(QWidget* dialog, int steps) {
     return names;
 }
 
+struct prepared_dialog {
+    const char* name; // the dialog's, naming the row too
+    const char* button;
+    const char* caption;
+    int width, height; // twips
+    const char* selected;
+    QStringList focus;
+    QStringList grids;
+    const char* return_tip;
+};
+
+struct dialog_layout {
+    const char* name;
+    const char* button;
+    std::vector<laid_out> controls;
+};
+
+struct worked_buy_case {
+    const char* name;
+    bool sotozei, limit;
+    QStringList buy;
+    const char* after;
+};
+
+struct worked_sale_case {
+    const char* name;
+    std::uint8_t tax_sw, sotozei_sw;
+    bool sell_limit;
+    const char* price;
+    QStringList buy, sell;
+    const char* after;
+    const char* total_tax;
+    std::int32_t total_profit;
+};
+
+struct failing_run {
+    const char* name;
+    const char* button;
+    std::vector<std::pair<const char*, const char*>> texts;
+};
+
+struct dropped_run {
+    const char* name;
+    const char* button;
+    std::vector<std::pair<const char*, const char*>> texts;
+    bool close_box;
+};
+
+struct cash_move {
+    const char* name;
+    const char* option;
+    const char* amount;
+    const char* after;
+    std::uint8_t in_flag;
+};
+
 } // namespace
+
+// The cases of the data-driven tests.
+Q_DECLARE_METATYPE(prepared_dialog)
+Q_DECLARE_METATYPE(dialog_layout)
+Q_DECLARE_METATYPE(worked_buy_case)
+Q_DECLARE_METATYPE(worked_sale_case)
+Q_DECLARE_METATYPE(failing_run)
+Q_DECLARE_METATYPE(dropped_run)
+Q_DECLARE_METATYPE(cash_move)
 
 class trade_windows_test : public QObject {
     Q_OBJECT
@@ -137,19 +202,10 @@ private slots:
     void init() { watchdog::start(); }
     void cleanup() { QVERIFY2(watchdog::check().isEmpty(), qPrintable(watchdog::check())); }
 
-    void each_dialog_opens_prepared() {
-        const struct {
-            const char* button;
-            const char* name;
-            const char* caption;
-            int width, height; // twips
-            const char* selected;
-            QStringList focus;
-            QStringList grids;
-            const char* return_tip;
-        } dialogs[] = {
-            {"k_input",
-             "in_out",
+    void each_dialog_opens_prepared_data() {
+        add_rows<prepared_dialog>({
+            {"in_out",
+             "k_input",
              "入出金",
              2595,
              2595,
@@ -157,8 +213,8 @@ private slots:
              {"k_output_0", "l_add_cash", "k_keisan", "k_cancel", "cash_fig"},
              {"cash_fig"},
              "現金残高に記録します"},
-            {"k_kai",
-             "buy",
+            {"buy",
+             "k_kai",
              "買い付け",
              2610,
              3930,
@@ -166,8 +222,8 @@ private slots:
              {"k_buy_sw_0", "l_cost", "l_numral", "k_keisan", "buy_fig", "k_cancel", "cash_fig"},
              {"buy_fig", "cash_fig"},
              "計算結果を現金残高に記録します"},
-            {"k_uri",
-             "sell",
+            {"sell",
+             "k_uri",
              "売り付け",
              5145,
              3930,
@@ -176,76 +232,75 @@ private slots:
               "buy_fig", "sell_fig", "k_cancel", "cash_fig"},
              {"buy_fig", "sell_fig", "cash_fig"},
              "現金残高を記録します"},
-        };
+        });
+    }
+
+    void each_dialog_opens_prepared() {
+        QFETCH(prepared_dialog, c);
         session s(worked_ledger());
         // Typed without separators: the cash grid shows it as typed until a run fills it.
         set_money_text(*s.window, QStringLiteral("1500000"));
-        for (const auto& d : dialogs) {
-            const bool closed = with_dialog(*s.window, d.button, [&](QWidget* dialog) {
-                QCOMPARE(dialog->objectName(), QString::fromLatin1(d.name));
-                QCOMPARE(dialog->windowTitle(), QString::fromUtf8(d.caption));
-                QCOMPARE(dialog->size(), QSize(twips_to_px(d.width), twips_to_px(d.height)));
-                QCOMPARE(dialog->minimumSize(), dialog->maximumSize());
-                QVERIFY(!(dialog->windowFlags() & Qt::WindowMinMaxButtonsHint));
+        const bool closed = with_dialog(*s.window, c.button, [&](QWidget* dialog) {
+            QCOMPARE(dialog->objectName(), QString::fromLatin1(c.name));
+            QCOMPARE(dialog->windowTitle(), QString::fromUtf8(c.caption));
+            QCOMPARE(dialog->size(), QSize(twips_to_px(c.width), twips_to_px(c.height)));
+            QCOMPARE(dialog->minimumSize(), dialog->maximumSize());
+            QVERIFY(!(dialog->windowFlags() & Qt::WindowMinMaxButtonsHint));
 
-                QCOMPARE(dialog->focusWidget(), find<QWidget>(dialog, d.selected));
-                QVERIFY(find<QAbstractButton>(dialog, d.selected)->isChecked());
-                if (std::string_view(d.name) == "sell")
-                    QVERIFY(find<QAbstractButton>(dialog, "k_sell_sw_0")->isChecked());
-                // k_return is disabled, so Tab passes it by.
-                QCOMPARE(tab_order(dialog, static_cast<int>(d.focus.size()) + 1),
-                         d.focus + QStringList{d.focus.front()});
+            QCOMPARE(dialog->focusWidget(), find<QWidget>(dialog, c.selected));
+            QVERIFY(find<QAbstractButton>(dialog, c.selected)->isChecked());
+            if (std::string_view(c.name) == "sell")
+                QVERIFY(find<QAbstractButton>(dialog, "k_sell_sw_0")->isChecked());
+            // k_return is disabled, so Tab passes it by.
+            QCOMPARE(tab_order(dialog, static_cast<int>(c.focus.size()) + 1),
+                     c.focus + QStringList{c.focus.front()});
 
-                for (const QString& name : d.grids) {
-                    auto* grid = find<QTableWidget>(dialog, qPrintable(name));
-                    const QStringList& labels = name == "cash_fig"  ? cash_labels
-                                                : name == "buy_fig" ? buy_labels
-                                                                    : sell_labels;
-                    QCOMPARE(column(grid, 0), labels);
-                    QStringList expected(labels.size(), QString());
-                    if (name == "cash_fig") expected[0] = QStringLiteral("1500000");
-                    QCOMPARE(column(grid, 1), expected);
-                    QCOMPARE(grid->columnWidth(0), twips_to_px(name == "cash_fig" ? 980 : 1200));
-                    QCOMPARE(grid->columnWidth(1), twips_to_px(1100));
-                    QCOMPARE(grid->item(0, 0)->textAlignment(), int(Qt::AlignCenter));
-                    QCOMPARE(grid->item(0, 1)->textAlignment(),
-                             int(Qt::AlignRight | Qt::AlignVCenter));
-                    // Every row and both columns fit in the grid's size.
-                    const int last = grid->rowCount() - 1;
-                    QVERIFY(grid->rowViewportPosition(last) + grid->rowHeight(last) <=
-                            grid->viewport()->height());
-                    QVERIFY(grid->columnViewportPosition(1) + grid->columnWidth(1) <=
-                            grid->viewport()->width());
-                }
-                auto* cash_fig = find<QTableWidget>(dialog, "cash_fig");
-                auto* frame = qobject_cast<QGroupBox*>(cash_fig->parentWidget());
-                QVERIFY(frame);
-                QCOMPARE(frame->title(), QStringLiteral("現金残高"));
+            for (const QString& name : c.grids) {
+                auto* grid = find<QTableWidget>(dialog, qPrintable(name));
+                const QStringList& labels = name == "cash_fig"  ? cash_labels
+                                            : name == "buy_fig" ? buy_labels
+                                                                : sell_labels;
+                QCOMPARE(column(grid, 0), labels);
+                QStringList expected(labels.size(), QString());
+                if (name == "cash_fig") expected[0] = QStringLiteral("1500000");
+                QCOMPARE(column(grid, 1), expected);
+                QCOMPARE(grid->columnWidth(0), twips_to_px(name == "cash_fig" ? 980 : 1200));
+                QCOMPARE(grid->columnWidth(1), twips_to_px(1100));
+                QCOMPARE(grid->item(0, 0)->textAlignment(), int(Qt::AlignCenter));
+                QCOMPARE(grid->item(0, 1)->textAlignment(), int(Qt::AlignRight | Qt::AlignVCenter));
+                // Every row and both columns fit in the grid's size.
+                const int last = grid->rowCount() - 1;
+                QVERIFY(grid->rowViewportPosition(last) + grid->rowHeight(last) <=
+                        grid->viewport()->height());
+                QVERIFY(grid->columnViewportPosition(1) + grid->columnWidth(1) <=
+                        grid->viewport()->width());
+            }
+            auto* cash_fig = find<QTableWidget>(dialog, "cash_fig");
+            auto* frame = qobject_cast<QGroupBox*>(cash_fig->parentWidget());
+            QVERIFY(frame);
+            QCOMPARE(frame->title(), QStringLiteral("現金残高"));
 
-                auto* k_return = find<QPushButton>(dialog, "k_return");
-                QVERIFY(!k_return->isEnabled());
-                QCOMPARE(k_return->text(), QStringLiteral("決定(&X)"));
-                QCOMPARE(k_return->toolTip(), QString::fromUtf8(d.return_tip));
-                auto* k_cancel = find<QPushButton>(dialog, "k_cancel");
-                QCOMPARE(k_cancel->text(), QStringLiteral("取消(&D)"));
-                QCOMPARE(k_cancel->toolTip(), QStringLiteral("計算結果を忘れます"));
-                for (auto* button : dialog->findChildren<QPushButton*>())
-                    QVERIFY(!button->isDefault() && !button->autoDefault());
-                // Escape means nothing.
-                QTest::keyClick(dialog, Qt::Key_Escape);
-                settle();
-                QVERIFY(dialog->isVisible());
-            });
-            QVERIFY(!closed);
-        }
+            auto* k_return = find<QPushButton>(dialog, "k_return");
+            QVERIFY(!k_return->isEnabled());
+            QCOMPARE(k_return->text(), QStringLiteral("決定(&X)"));
+            QCOMPARE(k_return->toolTip(), QString::fromUtf8(c.return_tip));
+            auto* k_cancel = find<QPushButton>(dialog, "k_cancel");
+            QCOMPARE(k_cancel->text(), QStringLiteral("取消(&D)"));
+            QCOMPARE(k_cancel->toolTip(), QStringLiteral("計算結果を忘れます"));
+            for (auto* button : dialog->findChildren<QPushButton*>())
+                QVERIFY(!button->isDefault() && !button->autoDefault());
+            // Escape means nothing.
+            QTest::keyClick(dialog, Qt::Key_Escape);
+            settle();
+            QVERIFY(dialog->isVisible());
+        });
+        QVERIFY(!closed);
     }
 
-    void each_dialog_is_laid_out_as_designed() {
-        const struct {
-            const char* button;
-            std::vector<laid_out> controls;
-        } dialogs[] = {
-            {"k_input",
+    void each_dialog_is_laid_out_as_designed_data() {
+        add_rows<dialog_layout>({
+            {"in_out",
+             "k_input",
              {{"k_output_0", "入金", {360, 120, 735, 180}},
               {"k_output_1", "出金", {1440, 120, 735, 180}},
               {nullptr, "金額を入れて下さい", {120, 480, 1575, 255}},
@@ -255,7 +310,8 @@ private slots:
               {"cash_fig", nullptr, {120, 240, 2175, 555}},
               {"k_return", "決定(&X)", {120, 2160, 855, 375}},
               {"k_cancel", "取消(&D)", {1560, 2160, 855, 375}}}},
-            {"k_kai",
+            {"buy",
+             "k_kai",
              {{"k_buy_sw_0", "成り行き", {360, 120, 975, 180}},
               {"k_buy_sw_1", "指値", {1680, 120, 735, 180}},
               {nullptr, "単価", {120, 480, 375, 255}},
@@ -268,7 +324,8 @@ private slots:
               {"cash_fig", nullptr, {120, 240, 2175, 555}},
               {"k_return", "決定(&X)", {120, 3480, 855, 375}},
               {"k_cancel", "取消(&D)", {1560, 3480, 855, 375}}}},
-            {"k_uri",
+            {"sell",
+             "k_uri",
              {{nullptr, "買い付け", {120, 120, 2415, 1335}},
               {"k_buy_sw_0", "成り行き", {360, 240, 975, 180}},
               {"k_buy_sw_1", "指値", {1560, 240, 735, 180}},
@@ -288,61 +345,62 @@ private slots:
               {"cash_fig", nullptr, {120, 240, 2175, 555}},
               {"k_return", "決定(&X)", {2640, 3480, 855, 375}},
               {"k_cancel", "取消(&D)", {4200, 3480, 855, 375}}}},
-        };
+        });
+    }
+
+    void each_dialog_is_laid_out_as_designed() {
+        QFETCH(dialog_layout, c);
         session s(worked_ledger());
-        for (const auto& d : dialogs) {
-            with_dialog(*s.window, d.button, [&](QWidget* dialog) {
-                const QStringList differences = layout_differences(dialog, d.controls);
-                QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QStringLiteral("; "))));
-            });
-        }
+        with_dialog(*s.window, c.button, [&](QWidget* dialog) {
+            const QStringList differences = layout_differences(dialog, c.controls);
+            QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QStringLiteral("; "))));
+        });
+    }
+
+    void worked_buys_data() {
+        add_rows<worked_buy_case>({
+            {"market", false, false, worked_buy, "998,600"},
+            {"consumption tax added",
+             true,
+             false,
+             {"1,001,470", "1,000,000", "1,400", "70", "1,003"},
+             "998,530"},
+            {"limit order",
+             false,
+             true,
+             {"1,002,000", "1,000,000", "2,000", "0", "1,005"},
+             "998,000"},
+        });
     }
 
     void worked_buys() {
-        const struct {
-            bool sotozei, limit;
-            QStringList buy;
-            const char* after;
-        } cases[] = {
-            {false, false, worked_buy, "998,600"},
-            {true, false, {"1,001,470", "1,000,000", "1,400", "70", "1,003"}, "998,530"},
-            {false, true, {"1,002,000", "1,000,000", "2,000", "0", "1,005"}, "998,000"},
-        };
-        for (const auto& c : cases) {
-            global_ram ram = worked_ledger();
-            ram.buy_money_hist[0] = 0;
-            ram.buy_num_hist[0] = 0;
-            ram.sotozei_sw = c.sotozei ? 1 : 0;
-            session s(ram);
-            const bool closed = with_dialog(*s.window, "k_kai", [&](QWidget* dialog) {
-                type(dialog, "l_cost", QStringLiteral("1000"));
-                type(dialog, "l_numral", QStringLiteral("1000"));
-                if (c.limit) click(dialog, "k_buy_sw_1");
-                click(dialog, "k_keisan");
-                QCOMPARE(values(dialog, "buy_fig"), c.buy);
-                QCOMPARE(values(dialog, "cash_fig"), QStringList({"2,000,000", c.after}));
-                QVERIFY(return_enabled(dialog));
-                click(dialog, "k_return");
-            });
-            QVERIFY(closed);
-            QCOMPARE(balances(*s.window).mid(0, 2), QStringList({c.after, "2,000,000"}));
-            QCOMPARE(money_text(*s.window), QString::fromUtf8(c.after));
-            QCOMPARE(s.window->ram().buy_money_hist[0], 1000);
-            QCOMPARE(s.window->ram().buy_num_hist[0], 1000);
-        }
+        QFETCH(worked_buy_case, c);
+        global_ram ram = worked_ledger();
+        ram.buy_money_hist[0] = 0;
+        ram.buy_num_hist[0] = 0;
+        ram.sotozei_sw = c.sotozei ? 1 : 0;
+        session s(ram);
+        const bool closed = with_dialog(*s.window, "k_kai", [&](QWidget* dialog) {
+            type(dialog, "l_cost", QStringLiteral("1000"));
+            type(dialog, "l_numral", QStringLiteral("1000"));
+            if (c.limit) click(dialog, "k_buy_sw_1");
+            click(dialog, "k_keisan");
+            QCOMPARE(values(dialog, "buy_fig"), c.buy);
+            QCOMPARE(values(dialog, "cash_fig"), QStringList({"2,000,000", c.after}));
+            QVERIFY(return_enabled(dialog));
+            click(dialog, "k_return");
+        });
+        QVERIFY(closed);
+        QCOMPARE(balances(*s.window).mid(0, 2), QStringList({c.after, "2,000,000"}));
+        QCOMPARE(money_text(*s.window), QString::fromUtf8(c.after));
+        QCOMPARE(s.window->ram().buy_money_hist[0], 1000);
+        QCOMPARE(s.window->ram().buy_num_hist[0], 1000);
     }
 
-    void worked_sales() {
-        const struct {
-            std::uint8_t tax_sw, sotozei_sw;
-            bool sell_limit;
-            const char* price;
-            QStringList buy, sell;
-            const char* after;
-            const char* total_tax;
-            std::int32_t total_profit;
-        } cases[] = {
-            {0,
+    void worked_sales_data() {
+        add_rows<worked_sale_case>({
+            {"withholding",
+             0,
              0,
              false,
              "1100",
@@ -351,7 +409,8 @@ private slots:
              "3,088,880",
              "9,720",
              0},
-            {1,
+            {"own tax return",
+             1,
              0,
              false,
              "1100",
@@ -360,7 +419,8 @@ private slots:
              "3,098,600",
              "9,720",
              97200},
-            {0,
+            {"loss",
+             0,
              0,
              false,
              "950",
@@ -369,7 +429,8 @@ private slots:
              "2,948,600",
              "0",
              0},
-            {0,
+            {"consumption tax added",
+             0,
              1,
              false,
              "1100",
@@ -378,7 +439,8 @@ private slots:
              "3,088,824",
              "9,706",
              0},
-            {0,
+            {"limit sale typed with separators",
+             0,
              0,
              true,
              "1,100",
@@ -387,27 +449,29 @@ private slots:
              "3,088,340",
              "9,660",
              0},
-        };
-        for (const auto& c : cases) {
-            global_ram ram = worked_ledger();
-            ram.tax_sw = c.tax_sw;
-            ram.sotozei_sw = c.sotozei_sw;
-            session s(ram);
-            const bool closed = with_dialog(*s.window, "k_uri", [&](QWidget* dialog) {
-                type(dialog, "l_sell_money", QString::fromUtf8(c.price));
-                if (c.sell_limit) click(dialog, "k_sell_sw_1");
-                click(dialog, "k_keisan");
-                QCOMPARE(values(dialog, "buy_fig"), c.buy);
-                QCOMPARE(values(dialog, "sell_fig"), c.sell);
-                QCOMPARE(values(dialog, "cash_fig"), QStringList({"2,000,000", c.after}));
-                click(dialog, "k_return");
-            });
-            QVERIFY(closed);
-            QCOMPARE(money_text(*s.window), QString::fromUtf8(c.after));
-            QCOMPARE(find<QLineEdit>(s.window.get(), "t_total_tax")->text(),
-                     QString::fromUtf8(c.total_tax));
-            QCOMPARE(s.window->ram().total_profit, c.total_profit);
-        }
+        });
+    }
+
+    void worked_sales() {
+        QFETCH(worked_sale_case, c);
+        global_ram ram = worked_ledger();
+        ram.tax_sw = c.tax_sw;
+        ram.sotozei_sw = c.sotozei_sw;
+        session s(ram);
+        const bool closed = with_dialog(*s.window, "k_uri", [&](QWidget* dialog) {
+            type(dialog, "l_sell_money", QString::fromUtf8(c.price));
+            if (c.sell_limit) click(dialog, "k_sell_sw_1");
+            click(dialog, "k_keisan");
+            QCOMPARE(values(dialog, "buy_fig"), c.buy);
+            QCOMPARE(values(dialog, "sell_fig"), c.sell);
+            QCOMPARE(values(dialog, "cash_fig"), QStringList({"2,000,000", c.after}));
+            click(dialog, "k_return");
+        });
+        QVERIFY(closed);
+        QCOMPARE(money_text(*s.window), QString::fromUtf8(c.after));
+        QCOMPARE(find<QLineEdit>(s.window.get(), "t_total_tax")->text(),
+                 QString::fromUtf8(c.total_tax));
+        QCOMPARE(s.window->ram().total_profit, c.total_profit);
     }
 
     void a_buy_position_bought_as_a_limit_order() {
@@ -423,37 +487,35 @@ private slots:
         });
     }
 
+    void runs_that_fail_show_nothing_and_keep_confirm_disabled_data() {
+        add_rows<failing_run>({
+            {"buy, empty texts", "k_kai", {{"l_cost", ""}, {"l_numral", ""}}},
+            {"buy, count 0", "k_kai", {{"l_cost", "1000"}, {"l_numral", "0"}}},
+            {"buy, letter O in the price", "k_kai", {{"l_cost", "1O00"}, {"l_numral", "1000"}}},
+            {"buy, amount beyond range", "k_kai", {{"l_cost", "3000000"}, {"l_numral", "1000"}}},
+            {"sell, empty sale price", "k_uri", {{"l_sell_money", ""}}},
+            {"sell, count 0", "k_uri", {{"l_buy_num", "0"}, {"l_sell_money", "1100"}}},
+            {"deposit, empty amount", "k_input", {{"l_add_cash", ""}}},
+            {"deposit, not a number", "k_input", {{"l_add_cash", "12a"}}},
+            {"deposit, balance beyond range", "k_input", {{"l_add_cash", "2147483647"}}},
+        });
+    }
+
     void runs_that_fail_show_nothing_and_keep_confirm_disabled() {
-        const struct {
-            const char* button;
-            std::vector<std::pair<const char*, const char*>> texts;
-        } cases[] = {
-            {"k_kai", {{"l_cost", ""}, {"l_numral", ""}}},
-            {"k_kai", {{"l_cost", "1000"}, {"l_numral", "0"}}},
-            {"k_kai", {{"l_cost", "1O00"}, {"l_numral", "1000"}}},
-            {"k_kai", {{"l_cost", "3000000"}, {"l_numral", "1000"}}},
-            {"k_uri", {{"l_sell_money", ""}}},
-            {"k_uri", {{"l_buy_num", "0"}, {"l_sell_money", "1100"}}},
-            {"k_input", {{"l_add_cash", ""}}},
-            {"k_input", {{"l_add_cash", "12a"}}},
-            {"k_input", {{"l_add_cash", "2147483647"}}},
-        };
+        QFETCH(failing_run, c);
         session s(worked_ledger());
-        for (const auto& c : cases) {
-            with_dialog(*s.window, c.button, [&](QWidget* dialog) {
-                for (const auto& [name, text] : c.texts)
-                    type(dialog, name, QString::fromUtf8(text));
-                click(dialog, "k_keisan");
-                for (const QTableWidget* grid : dialog->findChildren<QTableWidget*>()) {
-                    QStringList expected(grid->rowCount(), QString());
-                    if (grid->objectName() == "cash_fig") expected[0] = QStringLiteral("2,000,000");
-                    QCOMPARE(column(grid, 1), expected);
-                }
-                QVERIFY(!return_enabled(dialog));
-                click(dialog, "k_return"); // disabled: nothing happens
-                QVERIFY(dialog->isVisible());
-            });
-        }
+        with_dialog(*s.window, c.button, [&](QWidget* dialog) {
+            for (const auto& [name, text] : c.texts) type(dialog, name, QString::fromUtf8(text));
+            click(dialog, "k_keisan");
+            for (const QTableWidget* grid : dialog->findChildren<QTableWidget*>()) {
+                QStringList expected(grid->rowCount(), QString());
+                if (grid->objectName() == "cash_fig") expected[0] = QStringLiteral("2,000,000");
+                QCOMPARE(column(grid, 1), expected);
+            }
+            QVERIFY(!return_enabled(dialog));
+            click(dialog, "k_return"); // disabled: nothing happens
+            QVERIFY(dialog->isVisible());
+        });
         global_ram expected = worked_ledger();
         expected.in_flag = 255; // the deposit run stores its choice first
         QCOMPARE(ledger_text(s.window->ram()), ledger_text(expected));
@@ -538,38 +600,35 @@ private slots:
         QCOMPARE(balances(*s.window).mid(0, 2), QStringList({"2,025,000", "2,000,000"}));
     }
 
+    void cancel_and_the_close_box_record_nothing_data() {
+        add_rows<dropped_run>({
+            {"deposit, cancel", "k_input", {{"l_add_cash", "25000"}}, false},
+            {"buy, cancel", "k_kai", {{"l_cost", "1000"}, {"l_numral", "1000"}}, false},
+            {"sell, cancel", "k_uri", {{"l_sell_money", "1100"}}, false},
+            {"deposit, close box", "k_input", {{"l_add_cash", "25000"}}, true},
+            {"buy, close box", "k_kai", {{"l_cost", "1000"}, {"l_numral", "1000"}}, true},
+            {"sell, close box", "k_uri", {{"l_sell_money", "1100"}}, true},
+        });
+    }
+
     void cancel_and_the_close_box_record_nothing() {
-        const struct {
-            const char* button;
-            std::vector<std::pair<const char*, const char*>> texts;
-            bool close_box;
-        } cases[] = {
-            {"k_input", {{"l_add_cash", "25000"}}, false},
-            {"k_kai", {{"l_cost", "1000"}, {"l_numral", "1000"}}, false},
-            {"k_uri", {{"l_sell_money", "1100"}}, false},
-            {"k_input", {{"l_add_cash", "25000"}}, true},
-            {"k_kai", {{"l_cost", "1000"}, {"l_numral", "1000"}}, true},
-            {"k_uri", {{"l_sell_money", "1100"}}, true},
-        };
+        QFETCH(dropped_run, c);
         global_ram ram = worked_ledger();
         ram.in_flag = 255;
         session s(ram);
         const std::string before = ledger_text(s.window->ram());
-        for (const auto& c : cases) {
-            const bool closed = with_dialog(*s.window, c.button, [&](QWidget* dialog) {
-                for (const auto& [name, text] : c.texts)
-                    type(dialog, name, QString::fromUtf8(text));
-                click(dialog, "k_keisan");
-                QVERIFY(return_enabled(dialog));
-                if (c.close_box)
-                    dialog->close();
-                else
-                    click(dialog, "k_cancel");
-            });
-            QVERIFY(closed);
-            QCOMPARE(ledger_text(s.window->ram()), before);
-            QCOMPARE(money_text(*s.window), QStringLiteral("2,000,000"));
-        }
+        const bool closed = with_dialog(*s.window, c.button, [&](QWidget* dialog) {
+            for (const auto& [name, text] : c.texts) type(dialog, name, QString::fromUtf8(text));
+            click(dialog, "k_keisan");
+            QVERIFY(return_enabled(dialog));
+            if (c.close_box)
+                dialog->close();
+            else
+                click(dialog, "k_cancel");
+        });
+        QVERIFY(closed);
+        QCOMPARE(ledger_text(s.window->ram()), before);
+        QCOMPARE(money_text(*s.window), QStringLiteral("2,000,000"));
     }
 
     void the_sell_lists_offer_the_ten_newest_buys() {
@@ -653,34 +712,31 @@ private slots:
         QCOMPARE(money_text(*s.window), QStringLiteral("998,600"));
     }
 
+    void deposits_and_withdrawals_data() {
+        add_rows<cash_move>({
+            {"deposit", "k_output_0", "25000", "125,000", 255},
+            {"withdrawal", "k_output_1", "25000", "75,000", 0},
+            {"negative deposit", "k_output_0", "-500", "99,500", 255},
+            {"negative withdrawal", "k_output_1", "-500", "100,500", 0},
+        });
+    }
+
     void deposits_and_withdrawals() {
-        const struct {
-            const char* option;
-            const char* amount;
-            const char* after;
-            std::uint8_t in_flag;
-        } cases[] = {
-            {"k_output_0", "25000", "125,000", 255},
-            {"k_output_1", "25000", "75,000", 0},
-            {"k_output_0", "-500", "99,500", 255},
-            {"k_output_1", "-500", "100,500", 0},
-        };
-        for (const auto& c : cases) {
-            global_ram ram = worked_ledger();
-            ram.cash_hist[0] = 100000;
-            session s(ram);
-            const bool closed = with_dialog(*s.window, "k_input", [&](QWidget* dialog) {
-                click(dialog, c.option);
-                type(dialog, "l_add_cash", QString::fromUtf8(c.amount));
-                click(dialog, "k_keisan");
-                QCOMPARE(values(dialog, "cash_fig"), QStringList({"100,000", c.after}));
-                click(dialog, "k_return");
-            });
-            QVERIFY(closed);
-            QCOMPARE(balances(*s.window).mid(0, 2), QStringList({c.after, "100,000"}));
-            QCOMPARE(find<QComboBox>(s.window.get(), "k_money")->currentIndex(), 0);
-            QCOMPARE(s.window->ram().in_flag, c.in_flag);
-        }
+        QFETCH(cash_move, c);
+        global_ram ram = worked_ledger();
+        ram.cash_hist[0] = 100000;
+        session s(ram);
+        const bool closed = with_dialog(*s.window, "k_input", [&](QWidget* dialog) {
+            click(dialog, c.option);
+            type(dialog, "l_add_cash", QString::fromUtf8(c.amount));
+            click(dialog, "k_keisan");
+            QCOMPARE(values(dialog, "cash_fig"), QStringList({"100,000", c.after}));
+            click(dialog, "k_return");
+        });
+        QVERIFY(closed);
+        QCOMPARE(balances(*s.window).mid(0, 2), QStringList({c.after, "100,000"}));
+        QCOMPARE(find<QComboBox>(s.window.get(), "k_money")->currentIndex(), 0);
+        QCOMPARE(s.window->ram().in_flag, c.in_flag);
     }
 
     void an_overflowing_sale_posting_keeps_the_window_open() {

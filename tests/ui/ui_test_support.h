@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWidget>
 
 #include <filesystem>
@@ -73,6 +74,12 @@ struct laid_out {
 };
 // What differs from the layout given, one line a control; empty when all is as laid out.
 QStringList layout_differences(const QWidget* window, const std::vector<laid_out>& controls);
+
+// The rows of a data-driven test: one column "c" holding each case, the row named by its name.
+template <class Case> void add_rows(const std::vector<Case>& cases) {
+    QTest::addColumn<Case>("c");
+    for (const Case& c : cases) QTest::newRow(c.name) << c;
+}
 
 // Makes the window holding widget the active one, as the user's click would: keys then
 // reach it the way they do on a desktop (completion, Tab from the focus widget).

@@ -1,8 +1,8 @@
-// The commission settings' texts: shown from the record, stored all or nothing.
-#include "core/fee_settings.h"
+// The settings windows' texts: shown from the record, stored all or nothing.
+#include "core/settings_texts.h"
 
 #include "core/file_rw.h"
-#include "core/numbers.h"
+#include "core/number_text.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +52,29 @@ TEST(FeeTexts, StoredOnlyWhenEveryTextConverts) {
         bad[c.second_bad] = "x";
         EXPECT_EQ(store_fee_texts(target, bad), std::min(c.first_bad, c.second_bad)) << c.text;
         EXPECT_EQ(ledger_text(target), ledger_text(before)) << c.text;
+    }
+}
+
+TEST(TaxTexts, ShownAndStoredAsTheWholePerCentRead) {
+    global_ram ram = default_ram();
+    EXPECT_EQ(tax_texts_of(ram), tax_texts{"10"});
+    const struct {
+        const char* text;
+        std::int32_t stored;
+    } cases[] = {{"20", 20}, {"19.5", 20}, {"20.5", 20}, {"-3", -3}, {"２５", 25}, {"0", 0}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(store_tax_texts(ram, {c.text}), std::nullopt) << c.text;
+        EXPECT_EQ(ram.tax_p, c.stored) << c.text;
+    }
+}
+
+TEST(TaxTexts, ABoxThatDoesNotConvertStoresNothing) {
+    for (const char* text : {"", "abc", "2147483648", "１０％"}) {
+        global_ram ram = default_ram();
+        ram.tax_p = 15;
+        const global_ram before = ram;
+        EXPECT_EQ(store_tax_texts(ram, {text}), std::optional<std::size_t>(0)) << text;
+        EXPECT_EQ(ledger_text(ram), ledger_text(before)) << text;
     }
 }
 

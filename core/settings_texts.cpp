@@ -1,0 +1,72 @@
+#include "core/settings_texts.h"
+
+#include "core/field_text.h"
+#include "core/numbers.h"
+
+namespace torumea {
+
+namespace {
+
+template <class Ram, class Visit> void visit_fee_fields(Ram& ram, Visit&& visit) {
+    visit(ram.nari_ritu);
+    visit(ram.sasi_ritu);
+    visit(ram.nari_mini);
+    visit(ram.sasi_mini);
+    visit(ram.nari_max);
+    visit(ram.sasi_max);
+    for (std::size_t i = 0; i < flat_rows; ++i) {
+        visit(ram.fix_level[i]);
+        visit(ram.fix_fee[i]);
+    }
+    visit(ram.more_ritu);
+}
+
+template <class Ram, class Visit> void visit_tax_fields(Ram& ram, Visit&& visit) {
+    visit(ram.tax_p);
+}
+
+template <class Texts, class Ram, class Visitor> Texts texts_of(Ram& ram, Visitor visit_fields) {
+    Texts texts;
+    std::size_t at = 0;
+    visit_fields(ram, [&](const auto& field) { texts[at++] = to_text(field); });
+    return texts;
+}
+
+template <class Texts, class Visitor>
+std::optional<std::size_t> store_texts(global_ram& ram, const Texts& texts, Visitor visit_fields) {
+    global_ram staged = ram;
+    std::size_t at = 0;
+    try {
+        visit_fields(staged, [&](auto& field) {
+            from_text(texts[at], field);
+            ++at;
+        });
+    } catch (const calc_error&) {
+        return at;
+    }
+    ram = staged;
+    return std::nullopt;
+}
+
+constexpr auto fee_fields = [](auto& ram, auto&& visit) { visit_fee_fields(ram, visit); };
+constexpr auto tax_fields = [](auto& ram, auto&& visit) { visit_tax_fields(ram, visit); };
+
+} // namespace
+
+fee_texts fee_texts_of(const global_ram& ram) {
+    return texts_of<fee_texts>(ram, fee_fields);
+}
+
+tax_texts tax_texts_of(const global_ram& ram) {
+    return texts_of<tax_texts>(ram, tax_fields);
+}
+
+std::optional<std::size_t> store_fee_texts(global_ram& ram, const fee_texts& texts) {
+    return store_texts(ram, texts, fee_fields);
+}
+
+std::optional<std::size_t> store_tax_texts(global_ram& ram, const tax_texts& texts) {
+    return store_texts(ram, texts, tax_fields);
+}
+
+} // namespace torumea
