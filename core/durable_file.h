@@ -6,10 +6,15 @@
 
 namespace torumea {
 
-// Writes content to a temporary file beside target, flushes it to disk, keeps the file it
-// replaces as backup, renames it over target and flushes the folder. Throws
-// std::system_error; on failure target is left as it was.
+// Writes content to temporary, a name in target's folder, flushes it to disk, renames it over
+// target and flushes the folder. A leftover temporary file of a killed run is removed first.
+// The new file takes the permissions of permissions_from when that is a regular file. Throws
+// file_error; target is then as it was and the temporary file is gone.
 void replace_file_durably(const std::filesystem::path& target, std::string_view content,
-                          const std::filesystem::path& backup);
+                          const std::filesystem::path& temporary,
+                          const std::filesystem::path& permissions_from);
+
+// Writes content to a new file that must not exist yet, and flushes it. Throws file_error.
+void create_file_durably(const std::filesystem::path& file, std::string_view content);
 
 } // namespace torumea

@@ -2,12 +2,12 @@
 
 #include "core/durable_file.h"
 #include "core/field_text.h"
+#include "core/file_error.h"
+#include "core/kept_copy.h"
 #include "core/numbers.h"
+#include "core/small_file.h"
 
-#include <fstream>
 #include <string_view>
-#include <system_error>
-#include <vector>
 
 namespace torumea {
 
@@ -67,37 +67,56 @@ void read_block(global_ram& ram, const std::vector<std::string>& lines, std::siz
     });
 }
 
-// Up to the 66 lines that are read, each without its CR LF or lone LF. Sets ok to false
-// when the file cannot be opened or read.
-std::vector<std::string> read_lines(const fs::path& ledger, bool& ok) {
+// Up to the 66 lines that are read, each without its CR LF or lone LF.
+std::vector<std::string> lines_of(const std::string& content) {
     std::vector<std::string> lines;
-    std::ifstream in(ledger, std::ios::binary);
-    ok = static_cast<bool>(in);
-    std::string line;
-    while (lines.size() < ledger_lines && std::getline(in, line)) {
+    std::size_t at = 0;
+    while (lines.size() < ledger_lines && at < content.size()) {
+        std::size_t end = content.find('\n', at);
+        if (end == std::string::npos) end = content.size();
+        std::string line = content.substr(at, end - at);
         if (!line.empty() && line.back() == '\r') line.pop_back();
         lines.push_back(std::move(line));
+        at = end + 1;
     }
-    if (in.bad()) ok = false;
     return lines;
 }
 
-// Keeps an unusable ledger beside it under a name nothing else writes. Returns an empty path
-// when it could be neither copied nor moved aside.
-fs::path keep_unreadable(const fs::path& ledger) {
-    for (int number = 0; number < 1000; ++number) {
-        fs::path candidate = ledger;
-        candidate += ".unreadable";
-        if (number > 0) candidate += "." + std::to_string(number);
-        std::error_code error;
-        if (fs::exists(fs::symlink_status(candidate, error))) continue;
-        if (fs::copy_file(ledger, candidate, fs::copy_options::none, error)) return candidate;
-        fs::remove(candidate, error); // a copy cut short
-        // A file that cannot be read may still be moved out of the writer's way.
-        fs::rename(ledger, candidate, error);
-        return error ? fs::path() : candidate;
+// A file that ends where a block would begin holds the blocks before it and no more.
+bool ends_before(const std::vector<std::string>& lines, std::size_t first_line) {
+    return lines.size() <= first_line &&
+           (lines.size() == block_2_line || lines.size() == block_3_line);
+}
+
+// A block after the first: a bad or missing line gives it its defaults, and counts as damage
+// unless the file simply ends before the block.
+template <class Block>
+void read_later_block(global_ram& ram, const std::vector<std::string>& lines, std::size_t first,
+                      ledger_block which, void (*defaults)(global_ram&), file_read_result& result,
+                      Block block) {
+    try {
+        read_block(ram, lines, first, block);
+    } catch (const calc_error&) {
+        defaults(ram);
+        if (!ends_before(lines, first)) result.damaged.push_back(which);
     }
-    return {};
+}
+
+// Keeps the file beside the ledger before anything can overwrite it: a copy of what was read,
+// or the file itself moved aside. Empty when neither worked.
+fs::path keep_unusable(const fs::path& file, const std::string* content) {
+    if (content) {
+        try {
+            return keep_copy(file, unreadable_suffix, *content);
+        } catch (const file_error&) {
+            // A full disk may still let the file be moved out of the writer's way.
+        }
+    }
+    try {
+        return move_aside(file, unreadable_suffix);
+    } catch (const file_error&) {
+        return {};
+    }
 }
 
 // Every default, for a ledger that gives nothing; in_flag is not the file's to set.
@@ -122,42 +141,47 @@ std::string ledger_text(const global_ram& ram) {
 }
 
 fs::path backup_path(const fs::path& ledger) {
-    fs::path backup = ledger;
-    backup += ".bak";
-    return backup;
+    return beside(file_behind_links(ledger), ".bak");
+}
+
+fs::path temporary_path(const fs::path& ledger) {
+    return beside(file_behind_links(ledger), ".tmp");
 }
 
 file_read_result file_read(global_ram& ram, const fs::path& ledger) {
-    std::error_code error;
-    if (fs::symlink_status(ledger, error).type() == fs::file_type::not_found) {
+    const fs::path file = file_behind_links(ledger);
+    small_file found = read_small_file(file, ledger_size_limit);
+    if (found.state == small_file::kind::missing) {
         load_defaults(ram);
-        return {file_read_result::outcome::missing, {}};
+        return {file_read_result::outcome::missing, {}, {}, {}};
+    }
+    if (found.state != small_file::kind::regular) {
+        // A folder, FIFO, device, huge or unreadable file: moved aside, never read or copied.
+        load_defaults(ram);
+        return {file_read_result::outcome::unreadable, keep_unusable(file, nullptr), {}, {}};
     }
 
-    bool ok = false;
-    const std::vector<std::string> lines = read_lines(ledger, ok);
+    file_read_result result{file_read_result::outcome::loaded, {}, {}, std::move(found.content)};
+    const std::vector<std::string> lines = lines_of(*result.content);
     try {
-        if (!ok) throw calc_error("the ledger cannot be read");
         read_block(ram, lines, 0, [](auto& r, auto&& v) { visit_block_1(r, v); });
     } catch (const calc_error&) {
         load_defaults(ram);
-        return {file_read_result::outcome::unreadable, keep_unreadable(ledger)};
+        result.state = file_read_result::outcome::unreadable;
+        result.kept_copy = keep_unusable(file, &*result.content);
+        return result;
     }
-    try {
-        read_block(ram, lines, block_2_line, [](auto& r, auto&& v) { visit_block_2(r, v); });
-    } catch (const calc_error&) {
-        set_tax_defaults(ram);
-    }
-    try {
-        read_block(ram, lines, block_3_line, [](auto& r, auto&& v) { visit_block_3(r, v); });
-    } catch (const calc_error&) {
-        set_flat_defaults(ram);
-    }
-    return {file_read_result::outcome::loaded, {}};
+    read_later_block(ram, lines, block_2_line, ledger_block::tax, set_tax_defaults, result,
+                     [](auto& r, auto&& v) { visit_block_2(r, v); });
+    read_later_block(ram, lines, block_3_line, ledger_block::flat, set_flat_defaults, result,
+                     [](auto& r, auto&& v) { visit_block_3(r, v); });
+    if (!result.damaged.empty()) result.kept_copy = keep_unusable(file, &*result.content);
+    return result;
 }
 
 void file_write(const global_ram& ram, const fs::path& ledger) {
-    replace_file_durably(ledger, ledger_text(ram), backup_path(ledger));
+    const fs::path file = file_behind_links(ledger);
+    replace_file_durably(file, ledger_text(ram), temporary_path(file), file);
 }
 
 } // namespace torumea

@@ -3,28 +3,50 @@
 
 #include "core/global_ram.h"
 
+#include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace torumea {
 
+// A ledger is a few hundred bytes: a larger file is not one, and is never read whole.
+constexpr std::size_t ledger_size_limit = 64 * 1024;
+
+// The blocks after the first, which take their defaults on their own.
+enum class ledger_block {
+    tax,  // lines 41-45: transfer tax mode, totals, rate, discount floor switch
+    flat, // lines 46-66: flat commission table, consumption tax switch
+};
+
 struct file_read_result {
     enum class outcome { loaded, missing, unreadable } state;
-    std::filesystem::path kept_copy; // where an unreadable file was kept
+    // Where an unusable or damaged file was kept; empty when none, or when it could not be.
+    std::filesystem::path kept_copy;
+    // Blocks that were there but damaged, so they took their defaults. A file that simply ends
+    // before a block (40 or 45 lines) leaves it out without damage.
+    std::vector<ledger_block> damaged;
+    // The bytes read, when the ledger was a regular file that could be read.
+    std::optional<std::string> content;
 };
 
 // Fills every field but in_flag. Blocks 2 and 3 fall back to their defaults on their own; a
-// file that cannot be used at all gives every default and is first kept beside the ledger.
+// file that cannot be used at all gives every default. Only a regular file of at most
+// ledger_size_limit bytes is read, never blocking; an unusable or damaged file is first kept
+// beside the ledger: copied when it could be read, else moved aside. A symbolic link is read
+// through.
 file_read_result file_read(global_ram&, const std::filesystem::path& ledger);
 
-// Replaces the ledger atomically and keeps the one it replaces as k_cash.dat.bak. Throws
-// std::system_error with the system's reason; the existing ledger is then untouched.
+// Replaces the ledger atomically, through a symbolic link, by way of the one temporary name
+// k_cash.dat.tmp. Throws file_error; the existing ledger is then untouched.
 void file_write(const global_ram&, const std::filesystem::path& ledger);
 
 // The 66 lines the writer produces, CR LF after each.
 std::string ledger_text(const global_ram&);
 
-// Where file_write keeps the ledger it replaces.
+// The names beside the ledger (behind any link): its kept generation and its temporary file.
 std::filesystem::path backup_path(const std::filesystem::path& ledger);
+std::filesystem::path temporary_path(const std::filesystem::path& ledger);
 
 } // namespace torumea

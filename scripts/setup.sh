@@ -19,10 +19,12 @@ install_missing() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# What building and running the program needs.
-build_packages=(cmake ninja-build g++ qt6-base-dev libgl-dev libqt6svg6 fonts-ipafont-gothic)
-# What the tests need on top.
-test_packages=(libgtest-dev libgmock-dev libbenchmark-dev)
+# What building and running the program needs; libc-l10n words the system's reasons in the
+# user's language.
+build_packages=(cmake ninja-build g++ qt6-base-dev libgl-dev libqt6svg6 fonts-ipafont-gothic
+    libc-l10n)
+# What the tests need on top: Xvfb for the program losing its X server.
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb)
 # What scripts/bench.sh needs on top: a process timer that reports peak memory.
 bench_packages=(time)
 # What the fuzz targets need (scripts/fuzz.sh).

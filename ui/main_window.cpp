@@ -17,6 +17,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <cstdio>
+
 namespace torumea {
 
 namespace {
@@ -48,12 +50,14 @@ QAction* add_item(QMenu* menu, const char* name, const QString& caption) {
 main_window::main_window(std::filesystem::path ledger, QWidget* parent)
     : QWidget(parent, fixed_window_flags(Qt::Window)), ledger_(std::move(ledger)) {
     build();
-    load_result_ = file_read(ram_, ledger_);
+    store_ = open_ledger(ram_, ledger_, load_result_);
     set_cash_list();
-    if (load_result_.state == file_read_result::outcome::unreadable) {
-        // Once the window is up, so the message has its owner on screen.
-        QTimer::singleShot(0, this, [this] { report_unreadable_ledger(); });
-    }
+    // Once the window is up, so the messages have their owner on screen. A first run writes
+    // its ledger at once, so a run that ends before any change still leaves one.
+    QTimer::singleShot(0, this, [this] {
+        report_load();
+        if (load_result_.state == file_read_result::outcome::missing) ledger_changed();
+    });
 }
 
 void main_window::build() {
@@ -129,7 +133,42 @@ void main_window::after_posting() {
 }
 
 void main_window::ledger_changed() {
-    // The ledger is written when the window closes.
+    try {
+        const save_outcome saved = save_ledger(store_, ram_);
+        save_failure_told_ = false;
+        report_save(saved);
+    } catch (const file_error& error) {
+        // Told once; the next change and the close try again.
+        if (save_failure_told_) return;
+        save_failure_told_ = true;
+        tell(save_failed_during_run_text(failure_text(error)), true);
+    }
+}
+
+void main_window::report_save(const save_outcome& saved) {
+    if (!saved.changed_copy.empty())
+        tell(changed_ledger_text(path_text(saved.changed_copy)), false);
+    if (saved.backup_failure && !backup_failure_told_) {
+        backup_failure_told_ = true;
+        tell(backup_failed_text(failure_text(*saved.backup_failure)), true);
+    }
+}
+
+void main_window::tell(const QString& text, bool warning) {
+    if (ending_) {
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+        return;
+    }
+    if (warning)
+        show_warning(this, program_caption(), text);
+    else
+        show_information(this, program_caption(), text);
+}
+
+void main_window::end_now() {
+    ending_ = true;
+    close_modal_widgets();
+    close();
 }
 
 void main_window::clear_tax() {
@@ -147,11 +186,13 @@ void main_window::show_version() {
     show_information(this, version_title(), version_text());
 }
 
-void main_window::report_unreadable_ledger() {
-    show_information(
-        this, program_caption(),
-        unreadable_ledger_text(QString::fromStdString(ledger_.string()),
-                               QString::fromStdString(load_result_.kept_copy.string())));
+void main_window::report_load() {
+    const QString ledger = path_text(ledger_);
+    const QString kept = path_text(load_result_.kept_copy);
+    if (load_result_.state == file_read_result::outcome::unreadable)
+        tell(unreadable_ledger_text(ledger, kept), false);
+    else if (!load_result_.damaged.empty())
+        tell(damaged_ledger_text(ledger, load_result_.damaged, kept), false);
 }
 
 bool main_window::ask_retry_save(const QString& reason) {
@@ -170,10 +211,15 @@ bool main_window::ask_retry_save(const QString& reason) {
 void main_window::closeEvent(QCloseEvent* event) {
     for (;;) {
         try {
-            file_write(ram_, ledger_);
+            report_save(save_ledger(store_, ram_));
             break;
-        } catch (const std::exception& error) {
-            if (!ask_retry_save(QString::fromLocal8Bit(error.what()))) break;
+        } catch (const file_error& error) {
+            const QString reason = failure_text(error);
+            if (ending_) {
+                tell(save_failed_text(reason), true);
+                break;
+            }
+            if (!ask_retry_save(reason)) break;
         }
     }
     event->accept();

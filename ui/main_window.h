@@ -14,12 +14,13 @@
 //              it posted. Settings dialogs store options as picked and boxes on confirm
 //              (core/settings_texts.h) and tell each change through a change_notice.
 //   refresh    after_posting() calls set_cash_list().
-//   save       ledger_changed() after every change; closeEvent() writes the ledger with
-//              file_write() at the end.
+//   save       ledger_changed() after every change and closeEvent() at the end write the
+//              ledger through save_ledger() (core/ledger_store.h).
 #pragma once
 
 #include "core/file_rw.h"
 #include "core/global_ram.h"
+#include "core/ledger_store.h"
 
 #include <QWidget>
 
@@ -46,12 +47,20 @@ public:
     // How the ledger was found at start-up.
     const file_read_result& load_result() const { return load_result_; }
 
+    // Saves the record now, as the session's end asks; a failure is told as during the run.
+    void save_now() { ledger_changed(); }
+
+    // Closes the open dialogs and then the window, without asking anything: the end of the
+    // program by a signal. The close still saves.
+    void end_now();
+
 protected:
     void closeEvent(QCloseEvent*) override;
 
 private:
     void build();
-    void report_unreadable_ledger();
+    // What the start-up has to tell: a ledger that could not be used or was damaged.
+    void report_load();
     // Opens a trade dialog on the record and the working balance.
     void open_trade(bool (*run_dialog)(QWidget*, global_ram&, const QString&));
     void after_posting();
@@ -60,12 +69,20 @@ private:
     void clear_tax();
     void open_help();
     void show_version();
+    // What a save has to tell besides success: a changed version kept, a backup not kept.
+    void report_save(const save_outcome&);
+    // A message box, or while the program ends by a signal a line on standard error.
+    void tell(const QString& text, bool warning);
     // True when the user wants another try at saving.
     bool ask_retry_save(const QString& reason);
 
     std::filesystem::path ledger_;
     global_ram ram_{};
     file_read_result load_result_{};
+    ledger_store store_;
+    bool save_failure_told_ = false;   // until a save succeeds again
+    bool backup_failure_told_ = false; // once a run
+    bool ending_ = false;
     QComboBox* k_money_ = nullptr;
     QLineEdit* t_total_tax_ = nullptr;
 };

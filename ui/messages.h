@@ -1,7 +1,13 @@
 // The texts the program shows in message boxes.
 #pragma once
 
+#include "core/file_error.h"
+#include "core/file_rw.h"
+
 #include <QString>
+
+#include <filesystem>
+#include <vector>
 
 namespace torumea {
 
@@ -11,12 +17,33 @@ QString version_text();
 
 QString program_caption();
 
+// A path as the user's desktop names it.
+QString path_text(const std::filesystem::path&);
+
+// What failed and why, in the user's language: the step, the file and the system's reason.
+QString failure_text(const file_error&);
+
 // At start-up, when the ledger could not be used; kept_copy is empty when no copy was made.
 QString unreadable_ledger_text(const QString& ledger, const QString& kept_copy);
+// At start-up, when blocks of the ledger were damaged and took their defaults.
+QString damaged_ledger_text(const QString& ledger, const std::vector<ledger_block>& damaged,
+                            const QString& kept_copy);
+
+// A save during the run failed; the run goes on and the next change saves again.
+QString save_failed_during_run_text(const QString& reason);
+// The ledger was saved, but the generation of the run's start could not be kept.
+QString backup_failed_text(const QString& reason);
+// A version of the ledger written by someone else was kept before the save replaced it.
+QString changed_ledger_text(const QString& kept_copy);
 
 // At close, when saving failed.
 QString save_failed_text(const QString& reason);
 QString retry_caption();
 QString quit_caption();
+
+// A second program on the same ledger, which then ends.
+QString ledger_in_use_text(const QString& ledger);
+// On standard error, when the folder the program was started in is gone.
+QString working_folder_gone_text();
 
 } // namespace torumea

@@ -160,13 +160,21 @@ QButtonGroup* make_option_group(QWidget* owner, const char* name,
 }
 
 void select_option(QButtonGroup* group, int index) {
-    if (QAbstractButton* button = group->button(index)) {
-        button->setChecked(true);
+    if (QAbstractButton* selected = group->button(index)) {
+        selected->setChecked(true);
+        // The group's one Tab stop is its selected option from now on, not whichever option
+        // happens to get the focus first, as Qt would have it.
+        for (QAbstractButton* button : group->buttons())
+            button->setFocusPolicy(button == selected ? Qt::StrongFocus : Qt::ClickFocus);
         return;
     }
-    // No such option: clear the group, which an exclusive group does not allow by itself.
+    // No such option: clear the group, which an exclusive group does not allow by itself;
+    // Tab then reaches every option.
     group->setExclusive(false);
-    for (QAbstractButton* button : group->buttons()) button->setChecked(false);
+    for (QAbstractButton* button : group->buttons()) {
+        button->setChecked(false);
+        button->setFocusPolicy(Qt::StrongFocus);
+    }
     group->setExclusive(true);
 }
 
@@ -273,11 +281,38 @@ void set_current_cell_alignment(QTableWidget* grid, int code) {
     if (QTableWidgetItem* item = grid->currentItem()) item->setTextAlignment(alignment_of(code));
 }
 
-void show_information(QWidget* parent, const QString& title, const QString& text) {
-    QMessageBox box(QMessageBox::Information, title,
+namespace {
+
+void show_message(QMessageBox::Icon icon, QWidget* parent, const QString& title,
+                  const QString& text) {
+    QMessageBox box(icon, title,
                     QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
                     QMessageBox::Ok, parent);
     box.exec();
+}
+
+} // namespace
+
+void show_information(QWidget* parent, const QString& title, const QString& text) {
+    show_message(QMessageBox::Information, parent, title, text);
+}
+
+void show_warning(QWidget* parent, const QString& title, const QString& text) {
+    show_message(QMessageBox::Warning, parent, title, text);
+}
+
+void close_modal_widgets() {
+    // Each one closed makes the one below it the active modal widget.
+    QWidget* closed = nullptr;
+    for (QWidget* modal = QApplication::activeModalWidget(); modal && modal != closed;
+         modal = QApplication::activeModalWidget()) {
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+        if (modal->isVisible()) modal->hide();
+        closed = modal;
+    }
 }
 
 QString program_folder() {

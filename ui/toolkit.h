@@ -103,8 +103,12 @@ void set_column_alignment(QTableWidget*, int column, int code);
 void make_first_cell_current(QTableWidget*);
 void set_current_cell_alignment(QTableWidget*, int code);
 
-// Information icon, one OK button; CR LF in text breaks the line.
+// Information or warning icon, one OK button; CR LF in text breaks the line.
 void show_information(QWidget* parent, const QString& title, const QString& text);
+void show_warning(QWidget* parent, const QString& title, const QString& text);
+
+// Closes every modal dialog and message box that is open, the innermost first.
+void close_modal_widgets();
 
 // The folder that holds the program.
 QString program_folder();

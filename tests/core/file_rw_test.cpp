@@ -1,13 +1,19 @@
 // Reading and writing k_cash.dat.
 #include "core/file_rw.h"
 
+#include "core/file_error.h"
 #include "core/number_text.h"
+#include "tests/core/ledger_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -49,33 +55,20 @@ template <std::size_t N> std::vector<std::string> lines_of(const char* const (&l
     return {std::begin(lines), std::end(lines)};
 }
 
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
+long peak_memory_kib() {
+    struct rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
 }
 
-class LedgerFile : public ::testing::Test {
-protected:
-    void SetUp() override {
-        folder = fs::temp_directory_path() /
-                 ("torumea-file-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        ledger = folder / "k_cash.dat";
-    }
-    void TearDown() override {
-        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
-        fs::remove_all(folder);
-    }
+using testing::slurp;
 
-    void put(const std::string& text) { std::ofstream(ledger, std::ios::binary) << text; }
+class LedgerFile : public testing::ledger_folder_test {
+protected:
     void put_lines(const std::vector<std::string>& lines) { put(join(lines, "\r\n")); }
 
     file_read_result load() { return file_read(ram, ledger); }
 
-    fs::path folder;
-    fs::path ledger;
     global_ram ram{};
 };
 
@@ -103,24 +96,6 @@ TEST_F(LedgerFile, UsedLedgerComesBackByteForByte) {
     EXPECT_EQ(ram.sotozei_sw, 1);
     file_write(ram, ledger);
     EXPECT_EQ(slurp(ledger), original);
-    EXPECT_EQ(slurp(backup_path(ledger)), original);
-}
-
-TEST_F(LedgerFile, EachSaveKeepsTheLedgerItReplaces) {
-    global_ram first = default_ram();
-    first.cash_hist[0] = 1;
-    global_ram second = default_ram();
-    second.cash_hist[0] = 2;
-    file_write(first, ledger);
-    EXPECT_FALSE(fs::exists(backup_path(ledger))); // nothing to keep yet
-    file_write(second, ledger);
-    // The kept generation is read-only: it is replaced all the same.
-    fs::permissions(backup_path(ledger), fs::perms::owner_read);
-    file_write(default_ram(), ledger);
-    EXPECT_EQ(slurp(ledger), ledger_text(default_ram()));
-    EXPECT_EQ(slurp(backup_path(ledger)), ledger_text(second));
-    EXPECT_EQ(fs::hard_link_count(ledger), 1u);
-    EXPECT_EQ(fs::hard_link_count(backup_path(ledger)), 1u);
 }
 
 TEST_F(LedgerFile, LoneLineFeedsReadLikeCrLf) {
@@ -164,13 +139,20 @@ TEST_F(LedgerFile, BlocksTwoAndThreeFallBackOnTheirOwn) {
         const char* bad_text;
         bool block_2_read; // false: defaults
         bool block_3_read;
+        std::vector<ledger_block> damaged; // a file that ends before a block only leaves it out
     } cases[] = {
-        {"40 lines", 40, 0, "", false, false},        {"42 lines", 42, 0, "", false, false},
-        {"45 lines", 45, 0, "", true, false},         {"65 lines", 65, 0, "", true, false},
-        {"bad line 45", 0, 45, "abc", false, true},   {"line 45 is 256", 0, 45, "256", false, true},
-        {"bad line 42", 0, 42, "x", false, true},     {"empty line 41", 0, 41, "", false, true},
-        {"bad line 50", 0, 50, "abc", true, false},   {"empty line 50", 0, 50, "", true, false},
-        {"bad line 66", 0, 66, "2.5e3", true, false},
+        {"40 lines", 40, 0, "", false, false, {}},
+        {"42 lines", 42, 0, "", false, false, {ledger_block::tax, ledger_block::flat}},
+        {"45 lines", 45, 0, "", true, false, {}},
+        {"65 lines", 65, 0, "", true, false, {ledger_block::flat}},
+        {"bad line 45", 0, 45, "abc", false, true, {ledger_block::tax}},
+        {"line 45 is 256", 0, 45, "256", false, true, {ledger_block::tax}},
+        {"bad line 42", 0, 42, "x", false, true, {ledger_block::tax}},
+        {"tab after line 42", 0, 42, "-52800\t", false, true, {ledger_block::tax}},
+        {"empty line 41", 0, 41, "", false, true, {ledger_block::tax}},
+        {"bad line 50", 0, 50, "abc", true, false, {ledger_block::flat}},
+        {"empty line 50", 0, 50, "", true, false, {ledger_block::flat}},
+        {"bad line 66", 0, 66, "2.5e3", true, false, {ledger_block::flat}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -179,7 +161,16 @@ TEST_F(LedgerFile, BlocksTwoAndThreeFallBackOnTheirOwn) {
         if (c.bad_line > 0) lines[static_cast<std::size_t>(c.bad_line - 1)] = c.bad_text;
         put_lines(lines);
         ram = global_ram{};
-        EXPECT_EQ(load().state, file_read_result::outcome::loaded);
+        const file_read_result result = load();
+        EXPECT_EQ(result.state, file_read_result::outcome::loaded);
+        EXPECT_EQ(result.damaged, c.damaged);
+        // A damaged file is kept before anything can overwrite it, so no value is lost.
+        if (c.damaged.empty()) {
+            EXPECT_TRUE(result.kept_copy.empty());
+        } else {
+            EXPECT_EQ(slurp(result.kept_copy), join(lines, "\r\n"));
+            fs::remove(result.kept_copy);
+        }
         EXPECT_EQ(ram.cash_hist, used.cash_hist);
         EXPECT_EQ(ram.nari_ritu, used.nari_ritu);
         EXPECT_EQ(block_2_of(ram), block_2_of(c.block_2_read ? used : defaults));
@@ -244,13 +235,94 @@ TEST_F(LedgerFile, UnusableFileGivesEveryDefaultAndIsKeptFirst) {
     EXPECT_TRUE(fs::exists(folder / "k_cash.dat.unreadable.4"));
 }
 
-TEST_F(LedgerFile, FolderInPlaceOfTheLedgerIsMovedAsideAndNotWrittenInto) {
-    fs::create_directory(ledger);
-    std::ofstream(ledger / "note.txt") << "mine";
+// Anything but a small regular file is unreadable at once: never opened for blocking, never
+// read whole, never copied, only moved aside by rename. The bounds are far above what a
+// bounded read takes and far below what a whole read of these did.
+TEST_F(LedgerFile, StrangeFilesAreMovedAsideWithoutBeingRead) {
+    const fs::path elsewhere = folder / "elsewhere";
+    fs::create_directory(elsewhere);
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        fs::file_type kept_as;
+    } cases[] = {
+        {"a folder",
+         [&] {
+             fs::create_directory(ledger);
+             std::ofstream(ledger / "note.txt") << "mine";
+         },
+         fs::file_type::directory},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(ledger.c_str(), 0600), 0); }, fs::file_type::fifo},
+        {"a link to /dev/zero", [&] { fs::create_symlink("/dev/zero", ledger); },
+         fs::file_type::symlink},
+        {"a link to a folder", [&] { fs::create_directory_symlink(elsewhere, ledger); },
+         fs::file_type::symlink},
+        {"a sparse file of 2 GB",
+         [&] {
+             put("");
+             fs::resize_file(ledger, std::uintmax_t{2} << 30);
+         },
+         fs::file_type::regular},
+        {"one byte beyond the limit", [&] { put(std::string(ledger_size_limit + 1, '0')); },
+         fs::file_type::regular},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make();
+        ram = global_ram{};
+        const long peak_before = peak_memory_kib();
+        const auto start = std::chrono::steady_clock::now();
+        const file_read_result result = load();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        EXPECT_LT(peak_memory_kib() - peak_before, 64 * 1024);
+        EXPECT_EQ(result.state, file_read_result::outcome::unreadable);
+        EXPECT_EQ(ledger_text(ram), ledger_text(default_ram()));
+        EXPECT_EQ(result.kept_copy, folder / "k_cash.dat.unreadable");
+        EXPECT_EQ(fs::symlink_status(result.kept_copy).type(), c.kept_as);
+        EXPECT_FALSE(fs::exists(fs::symlink_status(ledger))); // out of the writer's way
+        EXPECT_TRUE(fs::is_directory(elsewhere));             // what a link led to stays
+        fs::remove_all(result.kept_copy);
+    }
+}
+
+TEST_F(LedgerFile, UnreadableFileIsMovedAside) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    const std::string original = join(lines_of(used_lines), "\r\n");
+    put(original);
+    fs::permissions(ledger, fs::perms::none);
     const file_read_result result = load();
     EXPECT_EQ(result.state, file_read_result::outcome::unreadable);
-    ASSERT_FALSE(result.kept_copy.empty());
-    EXPECT_EQ(slurp(result.kept_copy / "note.txt"), "mine");
+    fs::permissions(result.kept_copy, fs::perms::owner_read);
+    EXPECT_EQ(slurp(result.kept_copy), original);
+    EXPECT_FALSE(fs::exists(ledger));
+}
+
+// The link stays and the file it leads to, in its own folder, is replaced; a link that leads
+// to no file yet creates it there.
+TEST_F(LedgerFile, LinkedLedgerIsReadAndWrittenThrough) {
+    const fs::path synced = folder / "synced";
+    fs::create_directory(synced);
+    const fs::path target = synced / "ledger.txt";
+    const std::string original = join(lines_of(used_lines), "\r\n");
+    std::ofstream(target, std::ios::binary) << original;
+    fs::create_symlink("synced/ledger.txt", ledger);
+
+    EXPECT_EQ(load().state, file_read_result::outcome::loaded);
+    EXPECT_EQ(ram.cash_hist[0], 3088880);
+    ram.cash_hist[0] = 1;
+    file_write(ram, ledger);
+    EXPECT_TRUE(fs::is_symlink(ledger));
+    EXPECT_EQ(fs::read_symlink(ledger), "synced/ledger.txt");
+    EXPECT_EQ(slurp(target), ledger_text(ram));
+    EXPECT_EQ(backup_path(ledger), synced / "ledger.txt.bak");
+    EXPECT_EQ(temporary_path(ledger), synced / "ledger.txt.tmp");
+
+    fs::remove(target);
+    global_ram fresh{};
+    EXPECT_EQ(file_read(fresh, ledger).state, file_read_result::outcome::missing);
+    file_write(fresh, ledger);
+    EXPECT_TRUE(fs::is_symlink(ledger));
+    EXPECT_EQ(slurp(target), ledger_text(default_ram()));
 }
 
 TEST_F(LedgerFile, FailedWriteThrowsAndLeavesTheOldLedger) {
@@ -258,25 +330,40 @@ TEST_F(LedgerFile, FailedWriteThrowsAndLeavesTheOldLedger) {
     global_ram changed = default_ram();
     changed.cash_hist[0] = 5;
 
-    // The kept generation cannot be written: a folder with content stands in its place.
+    // The temporary name is taken by a folder with content, which is never removed.
     put(original);
-    fs::create_directories(backup_path(ledger) / "inside");
-    EXPECT_THROW(file_write(changed, ledger), std::system_error);
+    fs::create_directories(temporary_path(ledger) / "inside");
+    try {
+        file_write(changed, ledger);
+        ADD_FAILURE() << "no error";
+    } catch (const file_error& error) {
+        EXPECT_EQ(error.step, file_step::create_temporary);
+        EXPECT_EQ(error.path, temporary_path(ledger));
+        EXPECT_EQ(error.code(), std::errc::file_exists);
+    }
     EXPECT_EQ(slurp(ledger), original);
-    fs::remove_all(backup_path(ledger));
+    fs::remove_all(temporary_path(ledger));
 
     // The ledger's name is taken by a folder.
     const fs::path occupied = folder / "occupied";
     fs::create_directories(occupied / "k_cash.dat" / "inside");
-    EXPECT_THROW(file_write(changed, occupied / "k_cash.dat"), std::system_error);
+    try {
+        file_write(changed, occupied / "k_cash.dat");
+        ADD_FAILURE() << "no error";
+    } catch (const file_error& error) {
+        EXPECT_EQ(error.step, file_step::replace_ledger);
+        EXPECT_EQ(error.path, occupied / "k_cash.dat");
+        EXPECT_EQ(error.code(), std::errc::is_a_directory);
+    }
     EXPECT_TRUE(fs::is_directory(occupied / "k_cash.dat" / "inside"));
 
     // The folder does not exist.
     try {
         file_write(changed, folder / "gone" / "k_cash.dat");
         ADD_FAILURE() << "no error";
-    } catch (const std::system_error& error) {
-        EXPECT_NE(std::string(error.what()).find("gone"), std::string::npos) << error.what();
+    } catch (const file_error& error) {
+        EXPECT_EQ(error.path, folder / "gone" / "k_cash.dat.tmp");
+        EXPECT_EQ(error.code(), std::errc::no_such_file_or_directory);
     }
 
     // Nothing was left behind but what was there before.
@@ -292,7 +379,13 @@ TEST_F(LedgerFile, FailedWriteInReadOnlyFolder) {
     const std::string original = join(lines_of(used_lines), "\r\n");
     put(original);
     fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_THROW(file_write(default_ram(), ledger), std::system_error);
+    try {
+        file_write(default_ram(), ledger);
+        ADD_FAILURE() << "no error";
+    } catch (const file_error& error) {
+        EXPECT_EQ(error.step, file_step::create_temporary);
+        EXPECT_EQ(error.code(), std::errc::permission_denied);
+    }
     EXPECT_EQ(slurp(ledger), original);
 }
 

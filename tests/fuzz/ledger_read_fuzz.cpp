@@ -1,5 +1,6 @@
-// file_read on any bytes as k_cash.dat: the outcome says what happened, an unreadable file is
-// kept byte for byte and left in place, and what a loaded file gives survives saving.
+// file_read on any bytes as k_cash.dat: the outcome says what happened, an unreadable or
+// damaged file is kept byte for byte and left in place (one beyond the size limit moved aside
+// whole), and what a loaded file gives survives saving.
 #include "core/file_rw.h"
 #include "tests/fuzz/fuzz_check.h"
 
@@ -72,7 +73,18 @@ void run(std::string_view bytes) {
     global_ram ram = fresh_ram();
     const file_read_result result = file_read(ram, ledger);
     check(ram.in_flag == in_flag_mark, "in_flag untouched");
+    if (bytes.size() > ledger_size_limit) {
+        check(result.state == file_read_result::outcome::unreadable, "too large is unreadable");
+        check(!fs::exists(ledger) && slurp(result.kept_copy) == bytes, "moved aside whole");
+        fs::remove(result.kept_copy);
+        return;
+    }
     check(slurp(ledger) == bytes, "reading leaves the ledger as it was");
+    if (!result.kept_copy.empty()) {
+        check(result.kept_copy.parent_path() == folder.path, "kept beside the ledger");
+        check(slurp(result.kept_copy) == bytes, "the kept copy is byte for byte the file");
+        fs::remove(result.kept_copy); // so that the next one gets the same name
+    }
 
     switch (result.state) {
     case file_read_result::outcome::missing:
@@ -80,13 +92,11 @@ void run(std::string_view bytes) {
         break;
     case file_read_result::outcome::unreadable:
         check(!result.kept_copy.empty(), "an unreadable ledger is kept");
-        check(result.kept_copy.parent_path() == folder.path, "kept beside the ledger");
-        check(slurp(result.kept_copy) == bytes, "the kept copy is byte for byte the file");
         check(ledger_text(ram) == ledger_text(default_ram()), "unreadable gives every default");
-        fs::remove(result.kept_copy); // so that the next one gets the same name
         break;
     case file_read_result::outcome::loaded: {
-        check(result.kept_copy.empty(), "a loaded ledger is not kept");
+        check(result.kept_copy.empty() == result.damaged.empty(),
+              "a loaded ledger is kept when, and only when, a block of it was damaged");
         // Saved and loaded again, every line but the three rates comes back exactly; a rate
         // may move to a neighbouring single on the first save (seven digits), then stays.
         const global_ram second = save_and_load(ledger, ram);

@@ -1,10 +1,16 @@
 // The main window, driven through its controls.
 #include "tests/ui/ui_test_support.h"
 
+#include "core/file_error.h"
 #include "core/file_rw.h"
 #include "ui/application.h"
 #include "ui/main_window.h"
+#include "ui/messages.h"
+#include "ui/termination.h"
 #include "ui/toolkit.h"
+
+#include <QAbstractButton>
+#include <QRegularExpression>
 
 #include <QAction>
 #include <QComboBox>
@@ -16,7 +22,9 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <csignal>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 using namespace torumea;
@@ -44,7 +52,66 @@ QString message_text(QWidget* modal) {
     return box ? box->text() : QString();
 }
 
+// The ledger as the run finds it, with lone line feeds: any save rewrites it with CR LF.
+std::string start_text(const global_ram& ram) {
+    std::string text = ledger_text(ram);
+    std::erase(text, '\r');
+    return text;
+}
+
+// Every message box that comes up while act runs, answered with OK.
+QStringList messages_during(const std::function<void()>& act) {
+    QStringList seen;
+    std::function<void()> arm = [&] {
+        when_modal(
+            [&](QWidget* modal) {
+                auto* box = qobject_cast<QMessageBox*>(modal);
+                if (!box) return;
+                seen << box->text();
+                arm();
+                box->button(QMessageBox::Ok)->click();
+            },
+            300, false);
+    };
+    arm();
+    act();
+    QTest::qWait(350); // lets the last watch run out
+    return seen;
+}
+
+void press(QWidget* window, const char* name) {
+    QTest::mouseClick(find<QAbstractButton>(window, name), Qt::LeftButton);
+}
+
+// Opens a dialog with a button or menu item of the main window and lets act drive it.
+void in_dialog(main_window& window, const char* opener, const std::function<void(QWidget*)>& act) {
+    when_modal([&](QWidget* dialog) {
+        act(dialog);
+        if (dialog->isVisible()) qobject_cast<QDialog*>(dialog)->reject();
+    });
+    if (auto* action = window.findChild<QAction*>(QString::fromLatin1(opener)))
+        action->trigger();
+    else
+        press(&window, opener);
+    settle();
+}
+
+void type_into(QWidget* dialog, const char* name, const char* text) {
+    auto* box = find<QLineEdit>(dialog, name);
+    box->selectAll();
+    QTest::keyClicks(box, QString::fromUtf8(text));
+}
+
+// One change of each kind a user makes, from the main window.
+struct change_case {
+    const char* name;
+    std::function<void(main_window&)> make;
+    bool saves;
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(change_case)
 
 class main_window_test : public QObject {
     Q_OBJECT
@@ -269,13 +336,13 @@ private slots:
     void a_failing_save_offers_retry_and_quit_and_leaves_the_old_file() {
         ledger_folder folder;
         folder.write(ledger_with_balances());
-        const std::string before = folder.read_text();
         main_window window(folder.ledger());
         window.show();
         settle();
         QTest::mouseClick(find<QPushButton>(&window, "k_tax_clear"), Qt::LeftButton);
-        // A folder where the kept generation goes makes every save fail.
-        const std::filesystem::path blocker = backup_path(folder.ledger()) / "inside";
+        const std::string before = folder.read_text(); // as the clear saved it
+        // A folder in the temporary file's place makes every save fail.
+        const std::filesystem::path blocker = temporary_path(folder.ledger()) / "inside";
         std::filesystem::create_directories(blocker);
 
         QStringList seen;
@@ -290,7 +357,7 @@ private slots:
         window.close();
         QCOMPARE(seen.size(), 2);
         QVERIFY(seen[0].contains(QStringLiteral("保存できませんでした")));
-        QVERIFY2(seen[0].contains(QStringLiteral("k_cash.dat.bak")), qPrintable(seen[0]));
+        QVERIFY2(seen[0].contains(QStringLiteral("k_cash.dat.tmp")), qPrintable(seen[0]));
         QCOMPARE(folder.read_text(), before);
         QVERIFY(!window.isVisible());
     }
@@ -298,10 +365,16 @@ private slots:
     void a_retried_save_that_succeeds_saves() {
         session s(ledger_with_balances());
         main_window& window = *s.window;
+        std::filesystem::create_directories(temporary_path(s.folder.ledger()) / "inside");
+        int warnings = 0;
+        when_modal([&](QWidget* modal) { // the clear's save fails and is told
+            ++warnings;
+            qobject_cast<QMessageBox*>(modal)->button(QMessageBox::Ok)->click();
+        });
         QTest::mouseClick(find<QPushButton>(&window, "k_tax_clear"), Qt::LeftButton);
-        std::filesystem::create_directories(backup_path(s.folder.ledger()) / "inside");
+        QCOMPARE(warnings, 1);
         when_modal([&](QWidget* modal) {
-            std::filesystem::remove_all(backup_path(s.folder.ledger()));
+            std::filesystem::remove_all(temporary_path(s.folder.ledger()));
             find<QPushButton>(modal, "retry")->click();
         });
         window.close();
@@ -309,6 +382,192 @@ private slots:
         expected.total_tax = 0;
         expected.total_profit = 0;
         QCOMPARE(s.folder.read_text(), ledger_text(expected));
+    }
+
+    void every_change_is_saved_at_once_data() {
+        const auto trade = [](const char* button,
+                              std::vector<std::pair<const char*, const char*>> texts,
+                              bool confirm) {
+            return [=](main_window& window) {
+                in_dialog(window, button, [&](QWidget* dialog) {
+                    for (const auto& [name, text] : texts) type_into(dialog, name, text);
+                    press(dialog, "k_keisan");
+                    press(dialog, confirm ? "k_return" : "k_cancel");
+                });
+            };
+        };
+        const auto settings = [](const char* item, const char* option, const char* box,
+                                 const char* button) {
+            return [=](main_window& window) {
+                in_dialog(window, item, [&](QWidget* dialog) {
+                    if (option) find<QAbstractButton>(dialog, option)->click();
+                    if (box) type_into(dialog, box, "7");
+                    press(dialog, button);
+                });
+            };
+        };
+        add_rows<change_case>({
+            {"deposit", trade("k_input", {{"l_add_cash", "777"}}, true), true},
+            {"buy", trade("k_kai", {{"l_cost", "1000"}, {"l_numral", "100"}}, true), true},
+            {"sale", trade("k_uri", {{"l_sell_money", "1100"}}, true), true},
+            {"cancelled deposit", trade("k_input", {{"l_add_cash", "777"}}, false), false},
+            {"clear", [](main_window& window) { press(&window, "k_tax_clear"); }, true},
+            {"commission option, then cancel",
+             settings("m_fee", "k_sotozei_sw_1", nullptr, "k_cancel"), true},
+            {"commission boxes", settings("m_fee", nullptr, "l_more", "k_return"), true},
+            {"tax option, then cancel", settings("m_tax", "k_tax_sw_0", nullptr, "k_cancel"), true},
+            {"tax rate", settings("m_tax", nullptr, "t_tax_p", "k_ok"), true},
+            {"settings opened and cancelled", settings("m_fee", nullptr, nullptr, "k_cancel"),
+             false},
+        });
+    }
+
+    // Written at once, atomically; the kept generation is the ledger the run found.
+    void every_change_is_saved_at_once() {
+        QFETCH(change_case, c);
+        ledger_folder folder;
+        const std::string start = start_text(ledger_with_balances());
+        folder.write_text(start);
+        main_window window(folder.ledger());
+        window.show();
+        settle();
+        c.make(window);
+        if (c.saves) {
+            QCOMPARE(folder.read_text(), ledger_text(window.ram()));
+            QVERIFY(folder.read_text() != ledger_text(ledger_with_balances()));
+            std::ifstream kept(backup_path(folder.ledger()), std::ios::binary);
+            QCOMPARE(std::string(std::istreambuf_iterator<char>(kept), {}), start);
+        } else {
+            QCOMPARE(folder.read_text(), start);
+        }
+    }
+
+    void a_first_run_writes_its_ledger_at_once() {
+        ledger_folder folder;
+        main_window window(folder.ledger());
+        window.show();
+        QTRY_VERIFY(std::filesystem::exists(folder.ledger()));
+        QCOMPARE(folder.read_text(), ledger_text(default_ram()));
+        QVERIFY(!std::filesystem::exists(backup_path(folder.ledger())));
+    }
+
+    void a_save_that_fails_during_the_run_is_told_once_and_tried_again() {
+        session s(ledger_with_balances());
+        const std::filesystem::path blocker = temporary_path(s.folder.ledger()) / "inside";
+        std::filesystem::create_directories(blocker);
+        const auto deposit = [&] {
+            in_dialog(*s.window, "k_input", [](QWidget* dialog) {
+                type_into(dialog, "l_add_cash", "1");
+                press(dialog, "k_keisan");
+                press(dialog, "k_return");
+            });
+        };
+        const QStringList first = messages_during([&] { press(s.window.get(), "k_tax_clear"); });
+        QCOMPARE(first.size(), 1);
+        QVERIFY2(first[0].contains(QStringLiteral("保存できませんでした")), qPrintable(first[0]));
+        QVERIFY2(first[0].contains(QString::fromStdString(temporary_path(s.folder.ledger()))),
+                 qPrintable(first[0]));
+        QVERIFY(messages_during(deposit).isEmpty());
+        QCOMPARE(s.folder.read_text(), ledger_text(ledger_with_balances()));
+
+        std::filesystem::remove_all(temporary_path(s.folder.ledger()));
+        QVERIFY(messages_during(deposit).isEmpty());
+        QCOMPARE(s.folder.read_text(), ledger_text(s.window->ram()));
+        QCOMPARE(s.window->ram().total_tax, 0);
+    }
+
+    void a_generation_that_cannot_be_kept_is_told_and_the_ledger_saved() {
+        session s(ledger_with_balances());
+        std::filesystem::remove(backup_path(s.folder.ledger()));
+        std::filesystem::create_directories(backup_path(s.folder.ledger()) / "inside");
+        const QStringList told = messages_during([&] { press(s.window.get(), "k_tax_clear"); });
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told[0].contains(QStringLiteral("控え")), qPrintable(told[0]));
+        QVERIFY2(told[0].contains(QString::fromStdString(backup_path(s.folder.ledger()))),
+                 qPrintable(told[0]));
+        QCOMPARE(s.folder.read_text(), ledger_text(s.window->ram()));
+        // Once a run.
+        QVERIFY(messages_during([&] { press(s.window.get(), "k_tax_clear"); }).isEmpty());
+    }
+
+    void a_ledger_changed_by_someone_else_is_kept_and_told() {
+        session s(ledger_with_balances());
+        global_ram restored = ledger_with_balances();
+        restored.cash_hist[0] = 5;
+        s.folder.write_text(ledger_text(restored));
+        const QStringList told = messages_during([&] { press(s.window.get(), "k_tax_clear"); });
+        const std::filesystem::path kept = s.folder.path() / "k_cash.dat.changed";
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told[0].contains(QString::fromStdString(kept)), qPrintable(told[0]));
+        std::ifstream in(kept, std::ios::binary);
+        QCOMPARE(std::string(std::istreambuf_iterator<char>(in), {}), ledger_text(restored));
+        QCOMPARE(s.folder.read_text(), ledger_text(s.window->ram()));
+    }
+
+    void damaged_settings_are_named_once_at_start_and_the_file_kept() {
+        ledger_folder folder;
+        std::string text = ledger_text(ledger_with_balances());
+        const std::size_t line_42 = text.find("9720\r\n");
+        text.replace(line_42, 6, "9720\t\r\n");
+        folder.write_text(text);
+        QStringList told;
+        std::unique_ptr<main_window> window;
+        told = messages_during([&] {
+            window = std::make_unique<main_window>(folder.ledger());
+            window->show();
+            QTest::qWait(50);
+        });
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told[0].contains(QStringLiteral("通算譲渡税")), qPrintable(told[0]));
+        QVERIFY2(!told[0].contains(QStringLiteral("定額手数料")), qPrintable(told[0]));
+        const std::filesystem::path kept = folder.path() / "k_cash.dat.unreadable";
+        QVERIFY2(told[0].contains(QString::fromStdString(kept)), qPrintable(told[0]));
+        std::ifstream in(kept, std::ios::binary);
+        QCOMPARE(std::string(std::istreambuf_iterator<char>(in), {}), text);
+        QCOMPARE(window->ram().total_tax, 0);
+        QCOMPARE(window->ram().cash_hist[0], 3088880);
+    }
+
+    // As the close box does, with a dialog open: the dialog records nothing, the close saves.
+    void a_termination_signal_closes_the_dialogs_and_saves() {
+        catch_termination_signals();
+        ledger_folder folder;
+        folder.write_text(start_text(ledger_with_balances()));
+        main_window window(folder.ledger());
+        on_termination_signal(&window, [&window] { window.end_now(); });
+        window.show();
+        settle();
+        bool dialog_was_up = false;
+        in_dialog(window, "k_kai", [&](QWidget* dialog) {
+            dialog_was_up = true;
+            type_into(dialog, "l_cost", "1000");
+            type_into(dialog, "l_numral", "100");
+            press(dialog, "k_keisan");
+            std::raise(SIGTERM);
+            QTRY_VERIFY(!dialog->isVisible());
+        });
+        QVERIFY(dialog_was_up);
+        QTRY_VERIFY(!window.isVisible());
+        QVERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(folder.read_text(), ledger_text(ledger_with_balances()));
+    }
+
+    // Wholly Japanese, but for the path and, in a locale without Japanese, the system's reason.
+    void failure_texts_name_the_step_and_the_file_in_japanese() {
+        const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+        const bool japanese = qEnvironmentVariable("LANG").startsWith(QStringLiteral("ja_JP"));
+        for (const file_step step :
+             {file_step::create_temporary, file_step::write_temporary, file_step::flush_temporary,
+              file_step::replace_ledger, file_step::keep_backup, file_step::keep_copy}) {
+            const file_error error(step, "/home/user/k_cash.dat",
+                                   std::make_error_code(std::errc::is_a_directory));
+            QString text = failure_text(error);
+            QVERIFY2(text.contains(QStringLiteral("/home/user/k_cash.dat")), qPrintable(text));
+            text.remove(QStringLiteral("/home/user/k_cash.dat"));
+            if (!japanese) text = text.left(text.indexOf(QStringLiteral("理由")));
+            QVERIFY2(!text.contains(latin), qPrintable(text));
+            QVERIFY2(failure_text(error).contains(QString::number(EISDIR)), qPrintable(text));
+        }
     }
 };
 

@@ -29,12 +29,12 @@ void use_offscreen_platform() {
     qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
-void when_modal(std::function<void(QWidget*)> act, int timeout_ms) {
+void when_modal(std::function<void(QWidget*)> act, int timeout_ms, bool required) {
     // Guarded: the next box may be made where a closed one stood.
     const QPointer<QWidget> already = QApplication::activeModalWidget();
     auto* timer = new QTimer;
     const QDeadlineTimer deadline(timeout_ms);
-    QObject::connect(timer, &QTimer::timeout, [timer, deadline, already, act]() {
+    QObject::connect(timer, &QTimer::timeout, [timer, deadline, already, act, required]() {
         QWidget* modal = QApplication::activeModalWidget();
         if (modal && modal != already) {
             timer->stop();
@@ -45,7 +45,7 @@ void when_modal(std::function<void(QWidget*)> act, int timeout_ms) {
         if (deadline.hasExpired()) {
             timer->stop();
             timer->deleteLater();
-            watchdog::report(QStringLiteral("no modal window came up"));
+            if (required) watchdog::report(QStringLiteral("no modal window came up"));
         }
     });
     timer->start(poll_ms);

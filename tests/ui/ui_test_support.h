@@ -31,8 +31,9 @@ template <class T> T* find(const QObject* owner, const char* name) {
 }
 
 // Calls act with the next modal widget that comes up (a dialog or a message box). If none
-// comes up within the time given, the failure is recorded for watchdog::check.
-void when_modal(std::function<void(QWidget*)> act, int timeout_ms = 5000);
+// comes up within the time given, the failure is recorded for watchdog::check, unless the
+// modal widget was only possible, not required.
+void when_modal(std::function<void(QWidget*)> act, int timeout_ms = 5000, bool required = true);
 
 // Fails the test when a modal widget stays up unanswered, closing it so the test goes on,
 // or when when_modal waited in vain. Start it in init(), check it in cleanup().

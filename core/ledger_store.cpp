@@ -1,0 +1,90 @@
+#include "core/ledger_store.h"
+
+#include "core/durable_file.h"
+#include "core/kept_copy.h"
+#include "core/small_file.h"
+
+#include <cctype>
+
+namespace torumea {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool digits_only(std::string_view text) {
+    if (text.empty()) return false;
+    for (char c : text)
+        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+// Temporary files that saves of earlier versions left when they were killed:
+// k_cash.dat.tmp<pid> and k_cash.dat.bak.tmp<pid>. Only plain files are removed.
+void remove_leftovers(const fs::path& file) {
+    const std::string name = file.filename().string();
+    std::error_code error;
+    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+        const std::string entry_name = entry.path().filename().string();
+        bool leftover = false;
+        for (const std::string& prefix : {name + ".tmp", name + ".bak.tmp"})
+            leftover =
+                leftover || (entry_name.starts_with(prefix) &&
+                             digits_only(std::string_view(entry_name).substr(prefix.size())));
+        if (leftover && entry.is_regular_file(error) && !entry.is_symlink(error))
+            fs::remove(entry.path(), error);
+    }
+}
+
+// Keeps what is at the ledger's place when it is not what this run last knew it to hold.
+fs::path keep_changed_version(ledger_store& store) {
+    const small_file found = read_small_file(store.file, ledger_size_limit);
+    switch (found.state) {
+    case small_file::kind::missing:
+        return {};
+    case small_file::kind::regular:
+        if (store.known == found.content) return {};
+        store.known = found.content; // kept now, so a failing save does not keep it twice
+        return keep_copy(store.file, changed_suffix, found.content);
+    default:
+        store.known.reset();
+        return move_aside(store.file, changed_suffix);
+    }
+}
+
+} // namespace
+
+ledger_store open_ledger(global_ram& ram, const fs::path& ledger, file_read_result& read) {
+    ledger_store store;
+    store.file = file_behind_links(ledger);
+    read = file_read(ram, store.file);
+    store.at_start = read.content;
+    // A file moved aside is no longer there; a copied one still is.
+    std::error_code error;
+    if (read.content && fs::exists(fs::symlink_status(store.file, error)))
+        store.known = read.content;
+    store.backup_kept = !store.at_start;
+    return store;
+}
+
+save_outcome save_ledger(ledger_store& store, const global_ram& ram) {
+    remove_leftovers(store.file);
+    save_outcome outcome;
+    outcome.changed_copy = keep_changed_version(store);
+    if (!store.backup_kept) {
+        const fs::path backup = backup_path(store.file);
+        try {
+            replace_file_durably(backup, *store.at_start, temporary_path(store.file), store.file);
+            store.backup_kept = true;
+        } catch (const file_error& error) {
+            outcome.backup_failure = file_error(file_step::keep_backup, backup, error.code());
+        }
+    }
+    const std::string text = ledger_text(ram);
+    replace_file_durably(store.file, text, temporary_path(store.file), store.file);
+    store.known = text;
+    return outcome;
+}
+
+} // namespace torumea

@@ -1,0 +1,96 @@
+#include "core/small_file.h"
+
+#include "core/file_error.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace torumea {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Of the same kind the kernel uses: more links than this in a row are a loop.
+constexpr int link_limit = 40;
+
+small_file examined(const struct stat& info, std::size_t limit) {
+    if (!S_ISREG(info.st_mode)) return {small_file::kind::not_regular, {}, {}};
+    if (info.st_size < 0 || static_cast<std::uintmax_t>(info.st_size) > limit)
+        return {small_file::kind::too_large, {}, {}};
+    return {small_file::kind::regular, {}, {}};
+}
+
+} // namespace
+
+small_file read_small_file(const fs::path& path, std::size_t limit) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        const std::error_code error = last_error();
+        if (error == std::errc::no_such_file_or_directory)
+            return {small_file::kind::missing, {}, {}};
+        return {small_file::kind::unreadable, {}, error};
+    }
+    small_file found = examined(info, limit);
+    if (found.state != small_file::kind::regular) return found;
+
+    // Never blocks, even if a FIFO took the file's place since the look above.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return {small_file::kind::unreadable, {}, last_error()};
+    if (::fstat(fd, &info) != 0) {
+        const std::error_code error = last_error();
+        ::close(fd);
+        return {small_file::kind::unreadable, {}, error};
+    }
+    found = examined(info, limit);
+    if (found.state != small_file::kind::regular) {
+        ::close(fd);
+        return found;
+    }
+    // One byte more than the limit tells a file that grew meanwhile.
+    std::string content(limit + 1, '\0');
+    std::size_t have = 0;
+    while (have < content.size()) {
+        const ssize_t got = ::read(fd, content.data() + have, content.size() - have);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            const std::error_code error = last_error();
+            ::close(fd);
+            return {small_file::kind::unreadable, {}, error};
+        }
+        if (got == 0) break;
+        have += static_cast<std::size_t>(got);
+    }
+    ::close(fd);
+    if (have > limit) return {small_file::kind::too_large, {}, {}};
+    content.resize(have);
+    return {small_file::kind::regular, std::move(content), {}};
+}
+
+fs::path file_behind_links(const fs::path& path) {
+    fs::path at = path;
+    int hops = 0;
+    std::error_code error;
+    while (fs::is_symlink(fs::symlink_status(at, error))) {
+        if (++hops > link_limit) return path; // a loop of links
+        const fs::path target = fs::read_symlink(at, error);
+        if (error) return path;
+        at = target.is_absolute() ? target : at.parent_path() / target;
+    }
+    if (hops == 0) return path;
+    const fs::file_status status = fs::status(at, error);
+    if (fs::exists(status) && !fs::is_regular_file(status)) return path;
+    // The same file, named without the links and dots on the way there.
+    const fs::path folder = fs::weakly_canonical(at.parent_path(), error);
+    return error ? at : folder / at.filename();
+}
+
+fs::path beside(const fs::path& file, const char* suffix) {
+    fs::path named = file;
+    named += suffix;
+    return named;
+}
+
+} // namespace torumea

@@ -1,0 +1,48 @@
+// A fresh folder for each ledger test, and reading and writing files in it byte for byte.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <unistd.h>
+
+namespace torumea::testing {
+
+inline std::string slurp(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+inline void put_file(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+class ledger_folder_test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        namespace fs = std::filesystem;
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        folder =
+            fs::temp_directory_path() / ("torumea-" + std::string(test->test_suite_name()) + "-" +
+                                         std::to_string(::getpid()) + "-" + test->name());
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        ledger = folder / "k_cash.dat";
+    }
+    void TearDown() override {
+        namespace fs = std::filesystem;
+        std::error_code ignored;
+        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, ignored);
+        fs::remove_all(folder, ignored);
+    }
+
+    void put(const std::string& text) const { put_file(ledger, text); }
+
+    std::filesystem::path folder;
+    std::filesystem::path ledger;
+};
+
+} // namespace torumea::testing
