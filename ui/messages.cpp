@@ -1,5 +1,7 @@
 #include "ui/messages.h"
 
+#include "ui/release.h"
+
 namespace torumea {
 
 QString version_title() {
@@ -7,11 +9,13 @@ QString version_title() {
 }
 
 QString version_text() {
-    return QStringLiteral("トルメア\r\n\r\nバージョン1.12\r\nトルメア開発チーム 作成");
+    return program_caption() + QStringLiteral("\r\n\r\nバージョン") +
+           QString::fromUtf8(program_version) + QStringLiteral("\r\n") +
+           QString::fromUtf8(program_maker) + QStringLiteral(" 作成");
 }
 
 QString program_caption() {
-    return QStringLiteral("トルメア");
+    return QString::fromUtf8(program_name);
 }
 
 QString unreadable_ledger_text(const QString& ledger, const QString& kept_copy) {
