@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages named on the command line that are not installed yet.
-# Sourced by run.sh and test.sh; nothing is downloaded when everything is there.
+# Sourced by run.sh, test.sh and the other scripts; nothing is downloaded when everything is
+# there.
 set -euo pipefail
 
 install_missing() {
@@ -23,8 +24,13 @@ install_missing() {
 # user's language.
 build_packages=(cmake ninja-build g++ qt6-base-dev libgl-dev libqt6svg6 fonts-ipafont-gothic
     libc-l10n)
-# What the tests need on top: Xvfb for the program losing its X server.
-test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb)
+# What building the Debian package needs on top (scripts/package.sh): dpkg-shlibdeps works out
+# the package's dependencies, and CPack asks file which of the files are programs.
+package_packages=(dpkg-dev file)
+# What the tests need on top, the package's checks among them: the validators of the desktop
+# entry, the metainfo and the manual page, and Xvfb for the program losing its X server.
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev desktop-file-utils appstream man-db
+    xvfb "${package_packages[@]}")
 # What scripts/bench.sh needs on top: a process timer that reports peak memory.
 bench_packages=(time)
 # What the fuzz targets need (scripts/fuzz.sh).

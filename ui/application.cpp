@@ -1,5 +1,6 @@
 #include "ui/application.h"
 
+#include "ui/release.h"
 #include "ui/toolkit.h"
 
 #include <QApplication>
@@ -9,6 +10,8 @@ namespace torumea {
 
 void set_up_application(QApplication& app) {
     app.setWindowIcon(QIcon(QStringLiteral(":/torumea.svg")));
+    // So a desktop finds the entry, with its name and icon, that started the windows.
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(program_id));
     app.setFont(program_font());
 }
 

@@ -1,5 +1,7 @@
 #include "ui/messages.h"
 
+#include "ui/release.h"
+
 #include <cstring>
 
 namespace torumea {
@@ -9,11 +11,13 @@ QString version_title() {
 }
 
 QString version_text() {
-    return QStringLiteral("トルメア\r\n\r\nバージョン1.12\r\nトルメア開発チーム 作成");
+    return program_caption() + QStringLiteral("\r\n\r\nバージョン") +
+           QString::fromUtf8(program_version) + QStringLiteral("\r\n") +
+           QString::fromUtf8(program_maker) + QStringLiteral(" 作成");
 }
 
 QString program_caption() {
-    return QStringLiteral("トルメア");
+    return QString::fromUtf8(program_name);
 }
 
 QString path_text(const std::filesystem::path& path) {
@@ -126,11 +130,6 @@ QString ledger_in_use_text(const QString& ledger) {
     return QStringLiteral("この台帳ファイルは、もう一つのトルメアが使っています。\n%1\n\n"
                           "そちらを終えてから起動してください。")
         .arg(ledger);
-}
-
-QString working_folder_gone_text() {
-    return QStringLiteral("トルメア: 起動したフォルダーがなくなっています。"
-                          "あるフォルダーで起動してください。");
 }
 
 } // namespace torumea

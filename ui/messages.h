@@ -43,7 +43,5 @@ QString quit_caption();
 
 // A second program on the same ledger, which then ends.
 QString ledger_in_use_text(const QString& ledger);
-// On standard error, when the folder the program was started in is gone.
-QString working_folder_gone_text();
 
 } // namespace torumea

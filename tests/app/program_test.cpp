@@ -161,7 +161,9 @@ TEST_F(Program, AWorkingFolderThatIsGoneEndsWithStatusOne) {
     const std::optional<child_end> end = shell.wait(20s);
     ASSERT_TRUE(end);
     EXPECT_EQ(end->status, 1) << slurp(said);
-    EXPECT_NE(slurp(said).find("フォルダー"), std::string::npos) << slurp(said);
+    const std::string line = slurp(said);
+    EXPECT_NE(line.find("folder"), std::string::npos) << line;
+    EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << line;
 }
 
 } // namespace

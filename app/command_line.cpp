@@ -1,0 +1,147 @@
+#include "app/command_line.h"
+
+#include "ui/release.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QFile>
+
+#include <cstdio>
+#include <system_error>
+
+namespace torumea {
+
+namespace {
+
+constexpr int bad_usage = 2;
+constexpr int cannot_start = 1;
+
+// Options the window system layer takes for itself from the same command line: accepted
+// here, and left in place for QApplication to act on (a session manager restarts the
+// program with -session, for one).
+const char* const toolkit_options_with_value[] = {
+    "platform",    "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
+    "qwindowicon", "qwindowtitle",       "session",       "style",  "stylesheet",
+    "display",     "geometry",           "title",         "icon",   "name",
+    "visual"};
+const char* const toolkit_switches[] = {"reverse", "widgetcount", "testability", "nograb",
+                                        "dograb"};
+
+QString command() {
+    return QString::fromUtf8(program_command);
+}
+
+command_line done(QString text) {
+    return {command_line::outcome::done, {}, std::move(text), 0};
+}
+
+command_line failed(const QString& reason, int exit_status = bad_usage) {
+    return {
+        command_line::outcome::failed, {}, command() + QStringLiteral(": ") + reason, exit_status};
+}
+
+command_line usage_error(const QString& reason) {
+    return failed(reason + QStringLiteral(" See %1 --help.").arg(command()));
+}
+
+std::filesystem::path native_path(const QString& text) {
+    return std::filesystem::path(QFile::encodeName(text).toStdString());
+}
+
+// FOLDER/k_cash.dat, or k_cash.dat of the current folder when no folder is given; made
+// absolute here, once, so nothing the program does later can move it.
+command_line ledger_in(const QStringList& folders) {
+    std::filesystem::path ledger = "k_cash.dat";
+    if (!folders.isEmpty()) {
+        const QString& given = folders.front();
+        const std::filesystem::path folder = native_path(given);
+        std::error_code error;
+        const std::filesystem::file_status status = std::filesystem::status(folder, error);
+        if (status.type() == std::filesystem::file_type::not_found) {
+            return failed(QStringLiteral("the folder '%1' does not exist.").arg(given));
+        }
+        if (error) {
+            return failed(QStringLiteral("the folder '%1' cannot be used: %2.")
+                              .arg(given, QString::fromLocal8Bit(error.message())));
+        }
+        if (!std::filesystem::is_directory(status)) {
+            return failed(QStringLiteral("'%1' is not a folder.").arg(given));
+        }
+        ledger = folder / ledger;
+    }
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(ledger, error);
+    if (error) {
+        return failed(QStringLiteral("the current folder cannot be found: %1.")
+                          .arg(QString::fromLocal8Bit(error.message())),
+                      cannot_start);
+    }
+    return {command_line::outcome::run, std::move(absolute), {}, 0};
+}
+
+} // namespace
+
+command_line parse_command_line(const QStringList& arguments) {
+    QCommandLineParser parser;
+    // As the toolkit reads them: -style is one option, not -s -t -y -l -e.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.setApplicationDescription(
+        QStringLiteral("%1 %2: %3.\nThe ledger is k_cash.dat in FOLDER, or in the current "
+                       "folder when no FOLDER is given.")
+            .arg(command(), QString::fromUtf8(program_version),
+                 QString::fromUtf8(program_summary)));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Shows this help and exits."));
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("Shows the version and exits."));
+    parser.addOption(help);
+    parser.addOption(version);
+    for (const char* name : toolkit_options_with_value) {
+        QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+    for (const char* name : toolkit_switches) {
+        QCommandLineOption option(QString::fromLatin1(name));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+    parser.addPositionalArgument(QStringLiteral("FOLDER"),
+                                 QStringLiteral("The folder that holds the ledger k_cash.dat."),
+                                 QStringLiteral("[FOLDER]"));
+
+    if (!parser.parse(arguments)) return usage_error(parser.errorText());
+    if (parser.isSet(help)) {
+        // The parser names the program after an application object, which there is none of
+        // yet; its first line, the usage, is written here.
+        const QString text = parser.helpText();
+        return done(QStringLiteral("Usage: %1 [options] [FOLDER]").arg(command()) +
+                    text.mid(text.indexOf(QLatin1Char('\n'))));
+    }
+    if (parser.isSet(version)) {
+        return done(command() + QLatin1Char(' ') + QString::fromUtf8(program_version) +
+                    QLatin1Char('\n'));
+    }
+    const QStringList folders = parser.positionalArguments();
+    if (folders.size() > 1) {
+        return usage_error(QStringLiteral("one FOLDER at most, not %1.").arg(folders.size()));
+    }
+    return ledger_in(folders);
+}
+
+command_line read_command_line(int argc, char* argv[]) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    return parse_command_line(arguments);
+}
+
+int report(const command_line& result) {
+    if (result.state == command_line::outcome::done) {
+        std::fputs(result.text.toLocal8Bit().constData(), stdout);
+    } else if (result.state == command_line::outcome::failed) {
+        std::fputs((result.text + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
+    }
+    return result.exit_status;
+}
+
+} // namespace torumea

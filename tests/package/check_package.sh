@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a configured and built tree, as scripts/package.sh does, and
+# checks what it holds, what it needs and that its program runs.
+#   check_package.sh BUILD_DIR APP_ID
+set -euo pipefail
+build=$1 id=$2
+work="$build/package-check"
+rm -rf "$work"
+mkdir -p "$work"
+
+fail() {
+    echo "FAILED: $*" >&2
+    exit 1
+}
+
+cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 ||
+    { cat "$work/cpack.log"; fail "cpack"; }
+debs=("$work"/*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one .deb, found: ${debs[*]}"
+deb=${debs[0]}
+echo "built $deb"
+
+# Exactly these files, nothing else.
+expected=$(sort <<EOF_FILES
+./usr/bin/torumea
+./usr/share/applications/$id.desktop
+./usr/share/doc/torumea/copyright
+./usr/share/icons/hicolor/scalable/apps/torumea.svg
+./usr/share/man/man1/torumea.1.gz
+./usr/share/metainfo/$id.metainfo.xml
+EOF_FILES
+)
+files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort)
+if [ "$files" != "$expected" ]; then
+    diff <(echo "$expected") <(echo "$files") || true
+    fail "the package's files differ from the expected ones (< expected, > found)"
+fi
+dpkg-deb -c "$deb" | awk '$6 == "./usr/bin/torumea" && $1 != "-rwxr-xr-x" { exit 1 }' ||
+    fail "/usr/bin/torumea is not mode 755"
+
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = torumea ] || fail "Package: $(field Package)"
+[ -n "$(field Maintainer)" ] || fail "no Maintainer"
+depends=$(field Depends)
+echo "Depends: $depends"
+# The libraries the program links, found by dpkg-shlibdeps with their versions, and what it
+# needs beyond them.
+names=$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ .*//')
+for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 \
+    fonts-ipafont-gothic; do
+    grep -qxF "$package" <<<"$names" || fail "Depends lacks $package"
+done
+grep -Eq "(^|, )libqt6widgets6 \\(>= [0-9]" <<<"$depends" || fail "Depends names no Qt version"
+
+root="$work/root"
+dpkg-deb -x "$deb" "$root"
+version=$(field Version)
+[ "$("$root/usr/bin/torumea" --version)" = "torumea $version" ] ||
+    fail "the packaged program does not report version $version"
+gzip -t "$root/usr/share/man/man1/torumea.1.gz" || fail "manual page is not gzip"
+grep -q '^License: GPL-3.0-or-later$' "$root/usr/share/doc/torumea/copyright" ||
+    fail "copyright names no licence"
+grep -q '/usr/share/common-licenses/GPL-3' "$root/usr/share/doc/torumea/copyright" ||
+    fail "copyright does not point to the licence text"
+echo "ok"
