@@ -1,5 +1,6 @@
 #include "ui/application.h"
 
+#include "ui/classic_style.h"
 #include "ui/toolkit.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@ namespace torumea {
 
 void set_up_application(QApplication& app) {
     app.setWindowIcon(QIcon(QStringLiteral(":/torumea.svg")));
+    QApplication::setStyle(make_classic_style());
     app.setFont(program_font());
 }
 

@@ -5,7 +5,7 @@ class QApplication;
 
 namespace torumea {
 
-// The program's icon on every window and the program font.
+// The program's icon on every window, the look the layouts assume and the program font.
 void set_up_application(QApplication&);
 
 } // namespace torumea

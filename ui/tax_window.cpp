@@ -63,6 +63,7 @@ tax_window::tax_window(main_window& owner)
 void tax_window::prepare() {
     select_option(k_tax_sw_, owner_.ram().tax_sw);
     t_tax_p_->setText(QString::fromStdString(long_to_text(owner_.ram().tax_p)));
+    focus_selected_option(k_tax_sw_);
 }
 
 void tax_window::confirm() {

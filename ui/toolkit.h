@@ -72,6 +72,9 @@ bool option_selected(QButtonGroup*, int index);
 void on_option_click(QButtonGroup*, std::function<void(int)>);
 // The radio button of option i, for the focus order.
 QWidget* option_widget(QButtonGroup*, int index);
+// The group is one Tab stop, its selected option (its first while none is); this gives that
+// option the focus.
+void focus_selected_option(QButtonGroup*);
 
 // Locked: read-only with the button-face background; else editable with the window one.
 void set_locked(QLineEdit*, bool locked);
