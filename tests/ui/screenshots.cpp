@@ -15,7 +15,9 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
 
@@ -39,14 +41,33 @@ bool wait_for_frame(QWidget* window) {
     return window->frameGeometry() != window->geometry();
 }
 
+// The window manager's frame around a window: its ancestor just below the root window. Its
+// own pixels, since a frame measured in scaled coordinates may be a pixel off.
+WId frame_of(WId window) {
+    static const QRegularExpression parent(
+        QStringLiteral("Parent window id: (0x[0-9a-f]+)( \\(the root window\\))?"));
+    for (int depth = 0; depth < 10; ++depth) {
+        QProcess xwininfo;
+        xwininfo.start(QStringLiteral("xwininfo"),
+                       {QStringLiteral("-tree"), QStringLiteral("-id"), QString::number(window)});
+        xwininfo.waitForFinished();
+        const QRegularExpressionMatch found =
+            parent.match(QString::fromLocal8Bit(xwininfo.readAllStandardOutput()));
+        if (!found.hasMatch()) return 0;
+        if (!found.captured(2).isEmpty()) return window;
+        window = found.captured(1).toULongLong(nullptr, 16);
+    }
+    return 0;
+}
+
 void save(QWidget* window, const char* name) {
-    if (!wait_for_frame(window)) {
+    const WId frame = wait_for_frame(window) ? frame_of(window->winId()) : 0;
+    if (!frame) {
         std::fprintf(stderr, "no window manager framed the window for %s\n", name);
         all_saved = false;
+        return;
     }
-    const QRect frame = window->frameGeometry();
-    const QPixmap picture =
-        window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+    const QPixmap picture = window->screen()->grabWindow(frame);
     const QString path = folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png");
     if (!picture.save(path)) {
         std::fprintf(stderr, "cannot save %s\n", qPrintable(path));
