@@ -162,17 +162,11 @@ QComboBox* make_combo_box(QWidget* parent, const char* name, twips_rect r) {
 
 namespace {
 
-// The selected option, or the first when none is.
-QAbstractButton* tab_stop(QButtonGroup* group) {
-    if (QAbstractButton* selected = group->checkedButton()) return selected;
-    const QList<QAbstractButton*> options = group->buttons();
-    return options.isEmpty() ? nullptr : options.front();
-}
-
-// An option group is one Tab stop. Qt would make whichever option first gets the focus the
-// group's stop, selected or not, and a Space there would select it.
+// An option group is one Tab stop, its selected option; none while no option is selected, so
+// that no key selects one the user did not aim at. Qt would make whichever option first gets
+// the focus the group's stop, selected or not, where a Space selects it.
 void set_tab_stop(QButtonGroup* group) {
-    const QAbstractButton* stop = tab_stop(group);
+    const QAbstractButton* stop = group->checkedButton();
     for (QAbstractButton* option : group->buttons())
         option->setFocusPolicy(option == stop ? Qt::StrongFocus : Qt::ClickFocus);
 }
@@ -223,7 +217,7 @@ QWidget* option_widget(QButtonGroup* group, int index) {
 }
 
 void focus_selected_option(QButtonGroup* group) {
-    if (QWidget* stop = tab_stop(group)) stop->setFocus();
+    if (QWidget* selected = group->checkedButton()) selected->setFocus();
 }
 
 void set_locked(QLineEdit* box, bool locked) {

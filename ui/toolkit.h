@@ -72,7 +72,7 @@ bool option_selected(QButtonGroup*, int index);
 void on_option_click(QButtonGroup*, std::function<void(int)>);
 // The radio button of option i, for the focus order.
 QWidget* option_widget(QButtonGroup*, int index);
-// The group is one Tab stop, its selected option (its first while none is); this gives that
+// The group's one Tab stop is its selected option (none while no option is); this gives that
 // option the focus.
 void focus_selected_option(QButtonGroup*);
 

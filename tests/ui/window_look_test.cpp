@@ -45,10 +45,17 @@ const window_opener every_window[] = {
     {"sell", "k_uri"}, {"fee", "m_fee"},      {"tax", "m_tax"},
 };
 
+// One row a window, by the name of its opener; empty for the main window.
+void add_every_window() {
+    QTest::addColumn<QString>("opener");
+    for (const window_opener& w : every_window)
+        QTest::newRow(w.name) << QString::fromLatin1(w.opener ? w.opener : "");
+}
+
 // Opens the window through the main window and runs act on it, then closes a dialog again.
-void with_window(main_window& window, const char* opener,
+void with_window(main_window& window, const QString& opener,
                  const std::function<void(QWidget*)>& act) {
-    if (!opener) {
+    if (opener.isEmpty()) {
         act(&window);
         return;
     }
@@ -60,12 +67,12 @@ void with_window(main_window& window, const char* opener,
         if (auto* dialog = qobject_cast<QDialog*>(modal); dialog && dialog->isVisible())
             dialog->reject();
     });
-    if (auto* action = window.findChild<QAction*>(QString::fromLatin1(opener)))
+    if (auto* action = window.findChild<QAction*>(opener))
         action->trigger();
     else
-        QTest::mouseClick(find<QPushButton>(&window, opener), Qt::LeftButton);
+        QTest::mouseClick(find<QPushButton>(&window, qPrintable(opener)), Qt::LeftButton);
     settle();
-    QVERIFY2(came_up, opener);
+    QVERIFY2(came_up, qPrintable(opener));
 }
 
 QString name_of(const QWidget* widget) {
@@ -304,6 +311,14 @@ std::set<QWidget*> selected_options(const QWidget* window) {
     return selected;
 }
 
+// The selected option of the first option group in the window's focus order, if any.
+const QAbstractButton* first_group_selection(QWidget* window) {
+    for (QWidget* at = window->nextInFocusChain(); at != window; at = at->nextInFocusChain())
+        if (auto* option = qobject_cast<QRadioButton*>(at))
+            return option->group() ? option->group()->checkedButton() : nullptr;
+    return nullptr;
+}
+
 } // namespace
 
 class window_look_test : public QObject {
@@ -325,11 +340,7 @@ private slots:
                                 .arg(QString::fromLatin1(asked), QString::fromLatin1(in_force))));
     }
 
-    void every_text_is_in_a_proportional_japanese_font_data() {
-        QTest::addColumn<QString>("opener");
-        for (const window_opener& w : every_window)
-            QTest::newRow(w.name) << QString::fromLatin1(w.opener ? w.opener : "");
-    }
+    void every_text_is_in_a_proportional_japanese_font_data() { add_every_window(); }
 
     void every_text_is_in_a_proportional_japanese_font() {
         QFETCH(QString, opener);
@@ -339,7 +350,7 @@ private slots:
             !fault.isEmpty())
             faults << fault;
         session s(default_ram());
-        with_window(*s.window, opener.isEmpty() ? nullptr : qPrintable(opener), [&](QWidget* w) {
+        with_window(*s.window, opener, [&](QWidget* w) {
             for (const QWidget* widget : w->findChildren<QWidget*>())
                 if (const QString fault = font_fault(name_of(widget), widget->font());
                     !fault.isEmpty())
@@ -348,17 +359,13 @@ private slots:
         QVERIFY2(faults.isEmpty(), qPrintable(joined(faults)));
     }
 
-    void frames_keep_their_controls_clear_of_border_and_caption_data() {
-        QTest::addColumn<QString>("opener");
-        for (const window_opener& w : every_window)
-            QTest::newRow(w.name) << QString::fromLatin1(w.opener ? w.opener : "");
-    }
+    void frames_keep_their_controls_clear_of_border_and_caption_data() { add_every_window(); }
 
     void frames_keep_their_controls_clear_of_border_and_caption() {
         QFETCH(QString, opener);
         QStringList faults;
         session s(default_ram());
-        with_window(*s.window, opener.isEmpty() ? nullptr : qPrintable(opener), [&](QWidget* w) {
+        with_window(*s.window, opener, [&](QWidget* w) {
             for (QGroupBox* frame : w->findChildren<QGroupBox*>()) faults << frame_faults(frame);
         });
         QVERIFY2(faults.isEmpty(), qPrintable(joined(faults)));
@@ -383,7 +390,7 @@ private slots:
         if (second_selected) ram.fee_sw = ram.mini_sw = ram.sotozei_sw = ram.tax_sw = 1;
         QStringList faults;
         session s(ram);
-        with_window(*s.window, qPrintable(opener), [&](QWidget* w) {
+        with_window(*s.window, opener, [&](QWidget* w) {
             if (second_selected)
                 for (QButtonGroup* group : w->findChildren<QButtonGroup*>())
                     select_option(group, 1);
@@ -435,7 +442,7 @@ private slots:
         s.window->findChild<QComboBox*>(QStringLiteral("k_money"))->setEditText(balance);
         QStringList faults;
         QStringList values;
-        with_window(*s.window, qPrintable(opener), [&](QWidget* w) {
+        with_window(*s.window, opener, [&](QWidget* w) {
             for (int i = 0; i + 1 < typed.size(); i += 2)
                 find<QLineEdit>(w, qPrintable(typed[i]))->setText(typed[i + 1]);
             QTest::mouseClick(find<QPushButton>(w, "k_keisan"), Qt::LeftButton);
@@ -473,6 +480,10 @@ private slots:
         QTest::newRow("fee, consumption tax added") << "m_fee" << 0 << 0 << 1 << 0;
         QTest::newRow("tax, withholding") << "m_tax" << 0 << 0 << 0 << 0;
         QTest::newRow("tax, own tax return") << "m_tax" << 0 << 0 << 0 << 1;
+        // Switches the file holds outside 0 and 1: no option selected, none to Tab to.
+        QTest::newRow("fee, switches of 7") << "m_fee" << 7 << 7 << 7 << 0;
+        QTest::newRow("fee, only the schedule switch 7") << "m_fee" << 7 << 1 << 0 << 0;
+        QTest::newRow("tax, switch of 7") << "m_tax" << 0 << 0 << 0 << 7;
         QTest::newRow("in_out") << "k_input" << 0 << 0 << 0 << 0;
         QTest::newRow("buy") << "k_kai" << 0 << 0 << 0 << 0;
         QTest::newRow("sell") << "k_uri" << 0 << 0 << 0 << 1;
@@ -492,13 +503,16 @@ private slots:
         session s(ram);
         for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Space}) {
             QStringList faults;
-            with_window(*s.window, qPrintable(opener), [&](QWidget* w) {
+            with_window(*s.window, opener, [&](QWidget* w) {
                 activate(w);
                 settle();
                 const std::set<QWidget*> selected = selected_options(w);
+                // On the selected option of the window's first group, or on no option while
+                // that group has none selected.
                 QWidget* start = w->focusWidget();
-                if (!start || !selected.count(start))
-                    faults << QStringLiteral("opens with the focus on %1, not a selected option")
+                const QAbstractButton* expected = first_group_selection(w);
+                if (!start || (expected ? start != expected : !!qobject_cast<QRadioButton*>(start)))
+                    faults << QStringLiteral("opens with the focus on %1")
                                   .arg(start ? name_of(start) : QStringLiteral("nothing"));
                 if (key == Qt::Key_Space) {
                     if (start) QTest::keyClick(start, key);
