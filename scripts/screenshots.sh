@@ -13,7 +13,8 @@ scale="${2:-2}"
 if [ "${TORUMEA_INSIDE_XVFB:-}" = 1 ]; then
     # Title bars in a font grown with the scale, as a desktop at that scale draws them.
     config=$(mktemp)
-    trap 'rm -f "$config"' EXIT
+    log=$(mktemp)
+    trap 'rm -f "$config" "$log"' EXIT
     title_points=$(awk -v s="$scale" 'BEGIN { printf "%d", 9 * s + 0.5 }')
     title_font="<name>sans</name><size>$title_points</size><weight>bold</weight>"
     cat >"$config" <<XML
@@ -26,7 +27,7 @@ if [ "${TORUMEA_INSIDE_XVFB:-}" = 1 ]; then
 </openbox_config>
 XML
     for _ in $(seq 100); do xprop -root >/dev/null 2>&1 && break; sleep 0.05; done
-    openbox --config-file "$config" 2>"$folder/.openbox.log" &
+    openbox --config-file "$config" 2>"$log" &
     wm=$!
     for _ in $(seq 100); do
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
@@ -35,8 +36,11 @@ XML
     status=0
     env LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8 QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR="$scale" \
         build/default/tests/ui/torumea_screenshots "$folder" || status=$?
-    kill "$wm" 2>/dev/null || { echo "the window manager had stopped:" >&2; cat "$folder/.openbox.log" >&2; status=1; }
-    rm -f "$folder/.openbox.log"
+    if ! kill "$wm" 2>/dev/null; then
+        echo "the window manager had stopped:" >&2
+        cat "$log" >&2
+        status=1
+    fi
     exit "$status"
 fi
 
