@@ -4,6 +4,11 @@
 # there.
 set -euo pipefail
 
+# Runs a command as root: directly when we are root, else through sudo.
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
 install_missing() {
     local missing=()
     local package
@@ -14,10 +19,19 @@ install_missing() {
     done
     [ ${#missing[@]} -eq 0 ] && return 0
     echo "Installing: ${missing[*]}"
-    local sudo=()
-    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
-    "${sudo[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    as_root apt-get update -qq
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+        "${missing[@]}"
+}
+
+# The locale of a Japanese desktop, under which the window tests also run; generated once.
+ensure_japanese_locale() {
+    locale -a 2>/dev/null | grep -qix 'ja_JP\.utf-\?8' && return 0
+    install_missing locales
+    if ! grep -qx 'ja_JP.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then
+        echo 'ja_JP.UTF-8 UTF-8' | as_root tee -a /etc/locale.gen >/dev/null
+    fi
+    as_root locale-gen
 }
 
 # What building and running the program needs; libc-l10n words the system's reasons in the
@@ -28,10 +42,14 @@ build_packages=(cmake ninja-build g++ qt6-base-dev libgl-dev libqt6svg6 fonts-ip
 # the package's dependencies, and CPack asks file which of the files are programs.
 package_packages=(dpkg-dev file)
 # What the tests need on top, the package's checks among them: the validators of the desktop
-# entry, the metainfo and the manual page, and Xvfb for the program losing its X server.
+# entry, the metainfo and the manual page, Xvfb for the program losing its X server, and the
+# Japanese locale (ensure_japanese_locale).
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev desktop-file-utils appstream man-db
-    xvfb "${package_packages[@]}")
+    xvfb locales "${package_packages[@]}")
 # What scripts/bench.sh needs on top: a process timer that reports peak memory.
 bench_packages=(time)
 # What the fuzz targets need (scripts/fuzz.sh).
 fuzz_packages=(clang libclang-rt-14-dev)
+# What scripts/screenshots.sh needs on top: an X server in memory, a window manager that frames
+# the windows, and xprop to see that it is up.
+screenshot_packages=(xvfb xauth openbox x11-utils)

@@ -1,5 +1,6 @@
 #include "ui/application.h"
 
+#include "ui/classic_style.h"
 #include "ui/release.h"
 #include "ui/toolkit.h"
 
@@ -12,6 +13,7 @@ void set_up_application(QApplication& app) {
     app.setWindowIcon(QIcon(QStringLiteral(":/torumea.svg")));
     // So a desktop finds the entry, with its name and icon, that started the windows.
     QGuiApplication::setDesktopFileName(QString::fromLatin1(program_id));
+    QApplication::setStyle(make_classic_style());
     app.setFont(program_font());
 }
 

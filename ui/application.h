@@ -5,7 +5,8 @@ class QApplication;
 
 namespace torumea {
 
-// The program's icon on every window, its desktop entry and the program font.
+// The program's icon on every window, its desktop entry, the look the layouts assume and the
+// program font.
 void set_up_application(QApplication&);
 
 } // namespace torumea

@@ -218,6 +218,7 @@ void fee_window::prepare() {
     select_option(k_mini_sw_, ram.mini_sw);
     select_option(k_sotozei_sw_, ram.sotozei_sw);
     set_fee_lock();
+    focus_selected_option(k_sw_);
 }
 
 void fee_window::set_fee_lock() {

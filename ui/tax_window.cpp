@@ -63,6 +63,7 @@ tax_window::tax_window(QWidget* parent, global_ram& ram, change_notice changed)
 void tax_window::prepare() {
     select_option(k_tax_sw_, ram_.tax_sw);
     t_tax_p_->setText(QString::fromStdString(tax_texts_of(ram_)[0]));
+    focus_selected_option(k_tax_sw_);
 }
 
 void tax_window::confirm() {

@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTableWidget>
 #include <QUrl>
 
@@ -54,16 +56,28 @@ struct program_families {
     bool installed; // one of them is, and it holds every glyph the windows show
 };
 
-// The families in order of preference, from the first one installed: asking for families a
+// The Japanese fonts in order of preference, each by every name fontconfig gives it: the font
+// list names a font in the language of the locale where the font has such a name ("IPA Pゴシック"
+// under ja_JP), else in English.
+const std::vector<QStringList>& wanted_fonts() {
+    static const std::vector<QStringList> fonts{
+        {QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic")},
+        {QStringLiteral("IPAPGothic"), QStringLiteral("IPA Pゴシック")},
+        {QStringLiteral("Noto Sans CJK JP")},
+    };
+    return fonts;
+}
+
+// The first wanted font installed, by the name the font list gives it: asking for families a
 // desktop lacks makes every text layout search fontconfig's fallbacks, which is slow.
 const program_families& installed_families() {
     static const program_families found = [] {
-        QStringList wanted{QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
-                           QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")};
         // The plain list: hasFamily() would resolve every missing name through fontconfig.
         const QStringList installed = QFontDatabase::families();
-        while (wanted.size() > 1 && !installed.contains(wanted.front())) wanted.removeFirst();
-        return program_families{wanted, installed.contains(wanted.front())};
+        for (const QStringList& names : wanted_fonts())
+            for (const QString& name : names)
+                if (installed.contains(name)) return program_families{{name}, true};
+        return program_families{{wanted_fonts().back().front()}, false};
     }();
     return found;
 }
@@ -146,6 +160,19 @@ QComboBox* make_combo_box(QWidget* parent, const char* name, twips_rect r) {
     return combo;
 }
 
+namespace {
+
+// An option group is one Tab stop, its selected option; none while no option is selected, so
+// that no key selects one the user did not aim at. Qt would make whichever option first gets
+// the focus the group's stop, selected or not, where a Space selects it.
+void set_tab_stop(QButtonGroup* group) {
+    const QAbstractButton* stop = group->checkedButton();
+    for (QAbstractButton* option : group->buttons())
+        option->setFocusPolicy(option == stop ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+} // namespace
+
 QButtonGroup* make_option_group(QWidget* owner, const char* name,
                                 const std::vector<option_button>& options) {
     auto* group = new QButtonGroup(owner);
@@ -156,25 +183,20 @@ QButtonGroup* make_option_group(QWidget* owner, const char* name,
         place(radio, options[i].rect);
         group->addButton(radio, static_cast<int>(i));
     }
+    // Whatever selects an option, by code, click or key, makes it the Tab stop.
+    QObject::connect(group, &QButtonGroup::idToggled, group, [group] { set_tab_stop(group); });
+    set_tab_stop(group);
     return group;
 }
 
 void select_option(QButtonGroup* group, int index) {
-    if (QAbstractButton* selected = group->button(index)) {
-        selected->setChecked(true);
-        // The group's one Tab stop is its selected option from now on, not whichever option
-        // happens to get the focus first, as Qt would have it.
-        for (QAbstractButton* button : group->buttons())
-            button->setFocusPolicy(button == selected ? Qt::StrongFocus : Qt::ClickFocus);
+    if (QAbstractButton* button = group->button(index)) {
+        button->setChecked(true);
         return;
     }
-    // No such option: clear the group, which an exclusive group does not allow by itself;
-    // Tab then reaches every option.
+    // No such option: clear the group, which an exclusive group does not allow by itself.
     group->setExclusive(false);
-    for (QAbstractButton* button : group->buttons()) {
-        button->setChecked(false);
-        button->setFocusPolicy(Qt::StrongFocus);
-    }
+    for (QAbstractButton* button : group->buttons()) button->setChecked(false);
     group->setExclusive(true);
 }
 
@@ -197,6 +219,10 @@ QWidget* option_widget(QButtonGroup* group, int index) {
 void select_for_correction(QLineEdit* box) {
     box->setFocus(Qt::OtherFocusReason);
     box->selectAll();
+}
+
+void focus_selected_option(QButtonGroup* group) {
+    if (QWidget* selected = group->checkedButton()) selected->setFocus();
 }
 
 void set_locked(QLineEdit* box, bool locked) {
@@ -256,8 +282,47 @@ QTableWidget* make_grid(QWidget* parent, const char* name, int rows, twips_rect 
     return grid;
 }
 
+namespace {
+
+// The width a cell's text may take: the cell, less its grid line and the text margins the style
+// keeps on each side.
+qreal text_room(const QTableWidget* grid, const QTableWidgetItem* item) {
+    const int grid_line = grid->showGrid() ? 1 : 0;
+    QStyleOptionViewItem option;
+    option.initFrom(grid);
+    option.rect = QRect(0, 0, grid->columnWidth(item->column()) - grid_line,
+                        grid->rowHeight(item->row()) - grid_line);
+    option.features = QStyleOptionViewItem::HasDisplay;
+    option.text = item->text();
+    const QStyle* style = grid->style();
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
+    return style->subElementRect(QStyle::SE_ItemViewItemText, &option, grid).width() - 2 * margin;
+}
+
+// A text wider than its cell is condensed until it fits whole: cut to "…" or clipped, a figure
+// would read as another number.
+void fit_cell_text(const QTableWidget* grid, QTableWidgetItem* item) {
+    QFont font = grid->font();
+    const qreal room = text_room(grid, item);
+    const qreal width = QFontMetricsF(font).horizontalAdvance(item->text());
+    if (width <= room) {
+        item->setData(Qt::FontRole, {});
+        return;
+    }
+    for (int stretch = static_cast<int>(100 * std::max(room, 1.0) / width); stretch > 1;
+         --stretch) {
+        font.setStretch(stretch);
+        if (QFontMetricsF(font).horizontalAdvance(item->text()) <= room) break;
+    }
+    item->setFont(font);
+}
+
+} // namespace
+
 void set_cell_text(QTableWidget* grid, int row, int column, const QString& text) {
-    grid->item(row, column)->setText(text);
+    QTableWidgetItem* item = grid->item(row, column);
+    item->setText(text);
+    fit_cell_text(grid, item);
 }
 
 QString cell_text(const QTableWidget* grid, int row, int column) {
@@ -266,6 +331,7 @@ QString cell_text(const QTableWidget* grid, int row, int column) {
 
 void set_column_width(QTableWidget* grid, int column, int twips) {
     grid->setColumnWidth(column, twips_to_px(twips));
+    for (int row = 0; row < grid->rowCount(); ++row) fit_cell_text(grid, grid->item(row, column));
 }
 
 void set_column_alignment(QTableWidget* grid, int column, int code) {

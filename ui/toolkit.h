@@ -80,6 +80,9 @@ bool option_selected(QButtonGroup*, int index);
 void on_option_click(QButtonGroup*, std::function<void(int)>);
 // The radio button of option i, for the focus order.
 QWidget* option_widget(QButtonGroup*, int index);
+// The group's one Tab stop is its selected option (none while no option is); this gives that
+// option the focus.
+void focus_selected_option(QButtonGroup*);
 
 // Puts the focus on a box whose text needs correcting, with all of it selected.
 void select_for_correction(QLineEdit*);

@@ -1,18 +1,24 @@
 // Takes the README's pictures: the main window and each dialog after a calculation, on a
-// ledger with one buy. Run under Xvfb by scripts/screenshots.sh; not a test.
+// ledger with one buy, as the screen shows them with the window manager's frame. The sell
+// window starts from the widest balance a grid can hold. Run under Xvfb by
+// scripts/screenshots.sh; not a test.
 #include "tests/ui/ui_test_support.h"
 
 #include "core/global_ram.h"
+#include "ui/application.h"
 #include "ui/main_window.h"
-#include "ui/toolkit.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QLineEdit>
+#include <QPixmap>
+#include <QProcess>
 #include <QPushButton>
-#include <QRadioButton>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QTest>
 
 #include <cstdio>
@@ -24,20 +30,60 @@ using namespace torumea::testing;
 namespace {
 
 QString folder;
+bool all_saved = true;
 
-void save(QWidget* window, const char* name) {
-    QApplication::processEvents();
-    QTest::qWait(200);
-    const QString path = folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png");
-    if (!window->grab().save(path)) std::fprintf(stderr, "cannot save %s\n", qPrintable(path));
+// The window manager frames a window a moment after it is mapped.
+bool wait_for_frame(QWidget* window) {
+    const QDeadlineTimer deadline(10000);
+    while (window->frameGeometry() == window->geometry() && !deadline.hasExpired())
+        QTest::qWait(20);
+    QTest::qWait(300);
+    return window->frameGeometry() != window->geometry();
 }
 
-void type_into(QWidget* dialog, const char* name, const char* text) {
-    auto* box = dialog->findChild<QLineEdit*>(QString::fromLatin1(name));
-    if (!box) {
-        if (auto* combo = dialog->findChild<QComboBox*>(QString::fromLatin1(name)))
-            box = combo->lineEdit();
+// The window manager's frame around a window: its ancestor just below the root window. Its
+// own pixels, since a frame measured in scaled coordinates may be a pixel off.
+WId frame_of(WId window) {
+    static const QRegularExpression parent(
+        QStringLiteral("Parent window id: (0x[0-9a-f]+)( \\(the root window\\))?"));
+    for (int depth = 0; depth < 10; ++depth) {
+        QProcess xwininfo;
+        xwininfo.start(QStringLiteral("xwininfo"),
+                       {QStringLiteral("-tree"), QStringLiteral("-id"), QString::number(window)});
+        xwininfo.waitForFinished();
+        const QRegularExpressionMatch found =
+            parent.match(QString::fromLocal8Bit(xwininfo.readAllStandardOutput()));
+        if (!found.hasMatch()) return 0;
+        if (!found.captured(2).isEmpty()) return window;
+        window = found.captured(1).toULongLong(nullptr, 16);
     }
+    return 0;
+}
+
+void save(QWidget* window, const char* name) {
+    const WId frame = wait_for_frame(window) ? frame_of(window->winId()) : 0;
+    if (!frame) {
+        std::fprintf(stderr, "no window manager framed the window for %s\n", name);
+        all_saved = false;
+        return;
+    }
+    const QPixmap picture = window->screen()->grabWindow(frame);
+    const QString path = folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png");
+    if (!picture.save(path)) {
+        std::fprintf(stderr, "cannot save %s\n", qPrintable(path));
+        all_saved = false;
+    }
+}
+
+QLineEdit* edit_field(QWidget* owner, const char* name) {
+    if (auto* box = owner->findChild<QLineEdit*>(QString::fromLatin1(name))) return box;
+    if (auto* combo = owner->findChild<QComboBox*>(QString::fromLatin1(name)))
+        return combo->lineEdit();
+    return nullptr;
+}
+
+void type_into(QWidget* owner, const char* name, const char* text) {
+    QLineEdit* box = edit_field(owner, name);
     if (!box) return;
     box->selectAll();
     QTest::keyClicks(box, QString::fromUtf8(text));
@@ -63,8 +109,8 @@ void picture(const std::function<void()>& open, const char* name,
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    set_up_application(app);
     folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
-    app.setFont(program_font());
 
     ledger_folder ledger;
     global_ram ram = default_ram();
@@ -88,15 +134,16 @@ int main(int argc, char** argv) {
         type_into(d, "l_numral", "1000");
         click(d, "k_keisan");
     });
-    picture(press("k_uri"), "sell", [](QWidget* d) {
-        type_into(d, "l_sell_money", "1100");
-        click(d, "k_keisan");
-    });
     picture(press("k_input"), "in_out", [](QWidget* d) {
         type_into(d, "l_add_cash", "25000");
         click(d, "k_keisan");
     });
     picture(trigger("m_fee"), "fee", [](QWidget*) {});
     picture(trigger("m_tax"), "tax", [](QWidget*) {});
-    return 0;
+    type_into(&window, "k_money", "-2147483648");
+    picture(press("k_uri"), "sell", [](QWidget* d) {
+        type_into(d, "l_sell_money", "1100");
+        click(d, "k_keisan");
+    });
+    return all_saved ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/global_ram.h"
+#include "ui/application.h"
 #include "ui/main_window.h"
 #include "ui/toolkit.h"
 
@@ -91,11 +92,13 @@ void settle();
 
 } // namespace torumea::testing
 
-// The test runner's main, with the offscreen platform set first.
+// The test runner's main, with the offscreen platform set first and the application set up
+// as the program sets itself up.
 #define TORUMEA_UI_TEST_MAIN(TestClass)                                                            \
     int main(int argc, char** argv) {                                                              \
         torumea::testing::use_offscreen_platform();                                                \
         QApplication app(argc, argv);                                                              \
+        torumea::set_up_application(app);                                                          \
         TestClass test;                                                                            \
         return QTest::qExec(&test, argc, argv);                                                    \
     }

@@ -1,0 +1,566 @@
+// What a user sees of every window, checked from the style's own geometry and from what the
+// widgets draw: the program font, frames, option buttons, whole figures, Tab stops and the
+// balance box. Run under C.UTF-8 and ja_JP.UTF-8, and at scale factors 1.5 and 2.
+#include "tests/ui/ui_test_support.h"
+
+#include "core/file_rw.h"
+#include "ui/main_window.h"
+#include "ui/toolkit.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDialog>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOption>
+#include <QTableWidget>
+#include <QtTest>
+
+#include <clocale>
+#include <cmath>
+#include <functional>
+#include <set>
+
+using namespace torumea;
+using namespace torumea::testing;
+
+namespace {
+
+// The main window's button or menu item that opens a dialog; none for the main window itself.
+struct window_opener {
+    const char* name;
+    const char* opener;
+};
+
+const window_opener every_window[] = {
+    {"main", nullptr}, {"in_out", "k_input"}, {"buy", "k_kai"},
+    {"sell", "k_uri"}, {"fee", "m_fee"},      {"tax", "m_tax"},
+};
+
+// One row a window, by the name of its opener; empty for the main window.
+void add_every_window() {
+    QTest::addColumn<QString>("opener");
+    for (const window_opener& w : every_window)
+        QTest::newRow(w.name) << QString::fromLatin1(w.opener ? w.opener : "");
+}
+
+// Opens the window through the main window and runs act on it, then closes a dialog again.
+void with_window(main_window& window, const QString& opener,
+                 const std::function<void(QWidget*)>& act) {
+    if (opener.isEmpty()) {
+        act(&window);
+        return;
+    }
+    bool came_up = false;
+    when_modal([&](QWidget* modal) {
+        came_up = true;
+        settle();
+        act(modal);
+        if (auto* dialog = qobject_cast<QDialog*>(modal); dialog && dialog->isVisible())
+            dialog->reject();
+    });
+    if (auto* action = window.findChild<QAction*>(opener))
+        action->trigger();
+    else
+        QTest::mouseClick(find<QPushButton>(&window, qPrintable(opener)), Qt::LeftButton);
+    settle();
+    QVERIFY2(came_up, qPrintable(opener));
+}
+
+QString name_of(const QWidget* widget) {
+    if (!widget->objectName().isEmpty()) return widget->objectName();
+    if (auto* frame = qobject_cast<const QGroupBox*>(widget)) return frame->title();
+    return QString::fromLatin1(widget->metaObject()->className());
+}
+
+QString describe(QRectF r) {
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// The widget's own drawing, without its children, on its background colour, at the screen's
+// scale.
+QImage drawn_alone(QWidget* widget) {
+    const qreal scale = widget->devicePixelRatioF();
+    QPixmap pixmap(widget->size() * scale);
+    pixmap.setDevicePixelRatio(scale);
+    pixmap.fill(widget->palette().color(widget->backgroundRole()));
+    widget->render(&pixmap, QPoint(), QRegion(), QWidget::RenderFlags());
+    return pixmap.toImage();
+}
+
+// The pixels of a rectangle given in the widget's coordinates that cover it whole.
+QRect device_pixels(QRectF r, qreal scale) {
+    return QRect(QPoint(static_cast<int>(std::ceil(r.left() * scale)),
+                        static_cast<int>(std::ceil(r.top() * scale))),
+                 QPoint(static_cast<int>(std::floor((r.left() + r.width()) * scale)) - 1,
+                        static_cast<int>(std::floor((r.top() + r.height()) * scale)) - 1));
+}
+
+// The bounding box of what differs from the background within the columns given.
+QRect ink(const QImage& image, int from_x, int to_x) {
+    const QRgb background = image.pixel(0, 0);
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = std::max(from_x, 0); x <= std::min(to_x, image.width() - 1); ++x)
+            if (image.pixel(x, y) != background) box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+QStyleOptionGroupBox frame_option(const QGroupBox* frame) {
+    QStyleOptionGroupBox option;
+    option.initFrom(frame);
+    option.text = frame->title();
+    option.textAlignment = frame->alignment();
+    option.lineWidth = 1;
+    option.subControls = QStyle::SC_GroupBoxFrame;
+    if (!frame->title().isEmpty()) option.subControls |= QStyle::SC_GroupBoxLabel;
+    return option;
+}
+
+// What goes wrong with a frame: a control outside the inside of its border or on its caption,
+// by the style's geometry; a pixel of the border or caption drawn under a control or inside
+// the border away from the caption.
+QStringList frame_faults(QGroupBox* frame) {
+    QStringList faults;
+    const QStyle* style = frame->style();
+    const QStyleOptionGroupBox option = frame_option(frame);
+    const QRect inside =
+        style->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxContents, frame);
+    const QRect caption =
+        style->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, frame);
+    const QString where = QStringLiteral("frame '%1'").arg(frame->title());
+    const QList<QWidget*> controls = frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (const QWidget* control : controls) {
+        if (!inside.contains(control->geometry()))
+            faults << QStringLiteral("%1: %2 at %3 is not inside the border (%4)")
+                          .arg(where, name_of(control), describe(control->geometry()),
+                               describe(inside));
+        if (caption.intersects(control->geometry()))
+            faults << QStringLiteral("%1: %2 at %3 is on the caption (%4)")
+                          .arg(where, name_of(control), describe(control->geometry()),
+                               describe(caption));
+    }
+
+    const qreal scale = frame->devicePixelRatioF();
+    const QImage drawn = drawn_alone(frame);
+    const QRgb background = drawn.pixel(drawn.width() / 2, drawn.height() / 2);
+    // At a fractional scale a line may blend into the next pixel.
+    const int blend = scale == std::floor(scale) ? 0 : 1;
+    const QRect open = device_pixels(inside, scale).adjusted(blend, blend, -blend, -blend);
+    const QRect caption_pixels = device_pixels(caption, scale).adjusted(-1, -1, 1, 1);
+    std::set<QString> crossed;
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x) {
+            if (drawn.pixel(x, y) == background) continue;
+            const QPoint at(x, y);
+            if (open.contains(at) && !caption_pixels.contains(at))
+                crossed.insert(QStringLiteral("the border is drawn inside, at %1,%2 px")
+                                   .arg(x / scale)
+                                   .arg(y / scale));
+            for (const QWidget* control : controls) {
+                const QRect under = device_pixels(control->geometry(), scale)
+                                        .adjusted(blend, blend, -blend, -blend);
+                if (under.contains(at))
+                    crossed.insert(QStringLiteral("the border or caption runs under %1")
+                                       .arg(name_of(control)));
+            }
+        }
+    }
+    for (const QString& fault : crossed) faults << QStringLiteral("%1: %2").arg(where, fault);
+    return faults;
+}
+
+// The radio button drawn at its size and drawn with room to spare; what it shows of its
+// circle and caption must be the same.
+QStringList option_faults(QRadioButton* option) {
+    QStringList faults;
+    QStyleOptionButton style_option;
+    style_option.initFrom(option);
+    style_option.text = option->text();
+    style_option.state |= option->isChecked() ? QStyle::State_On : QStyle::State_Off;
+    const QStyle* style = option->style();
+    const QRect indicator =
+        style->subElementRect(QStyle::SE_RadioButtonIndicator, &style_option, option);
+    if (!option->rect().contains(indicator))
+        faults << QStringLiteral("%1: its circle (%2) does not fit its %3 px height")
+                      .arg(option->objectName(), describe(indicator))
+                      .arg(option->height());
+    const QRect contents =
+        style->subElementRect(QStyle::SE_RadioButtonContents, &style_option, option);
+
+    QWidget holder;
+    holder.setFont(option->font());
+    holder.setPalette(option->palette());
+    QRadioButton roomy(option->text(), &holder);
+    roomy.setChecked(option->isChecked());
+    // Whole device pixels above and below at any scale of a half or a quarter.
+    const int room = 4 * option->height();
+    roomy.setGeometry(0, 0, option->width(), option->height() + 2 * room);
+    holder.resize(roomy.size());
+    const qreal scale = option->devicePixelRatioF();
+    const QImage shown = option->grab().toImage();
+    const QImage whole = roomy.grab().toImage();
+    const struct {
+        const char* what;
+        int from, to; // columns, in the button's coordinates
+    } parts[] = {{"circle", indicator.left(), indicator.right()},
+                 {"caption", contents.left(), contents.right()}};
+    for (const auto& part : parts) {
+        const int from = static_cast<int>(part.from * scale);
+        const int to = static_cast<int>((part.to + 1) * scale) - 1;
+        const QRect cut = ink(shown, from, to);
+        const QRect full = ink(whole, from, to);
+        if (cut.size() != full.size())
+            faults << QStringLiteral("%1: its %2 is cut to %3 of %4 device px")
+                          .arg(option->objectName(), QLatin1String(part.what), describe(cut),
+                               describe(full));
+    }
+    return faults;
+}
+
+// A cell's text is drawn whole when it fits the room the style leaves for it, in the font
+// the cell is drawn with.
+QStringList cell_faults(const QTableWidget* grid) {
+    QStringList faults;
+    const QStyle* style = grid->style();
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        for (int column = 0; column < grid->columnCount(); ++column) {
+            const QTableWidgetItem* item = grid->item(row, column);
+            QFont font = grid->font();
+            if (item->data(Qt::FontRole).isValid()) font = item->font().resolve(font);
+            QStyleOptionViewItem option;
+            option.initFrom(grid);
+            option.rect = grid->visualItemRect(item); // without its grid line
+            option.features = QStyleOptionViewItem::HasDisplay;
+            option.text = item->text();
+            option.font = font;
+            option.fontMetrics = QFontMetrics(font);
+            const QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &option, grid);
+            const QFontMetricsF metrics(font);
+            const qreal room = text.width() - 2 * margin;
+            const QString shown =
+                QFontMetrics(font).elidedText(item->text(), grid->textElideMode(), room);
+            if (metrics.horizontalAdvance(item->text()) > room || shown != item->text() ||
+                metrics.height() > text.height())
+                faults << QStringLiteral("%1 (%2, %3): '%4' is %5 x %6 in a room of %7 x %8")
+                              .arg(grid->objectName())
+                              .arg(row)
+                              .arg(column)
+                              .arg(item->text())
+                              .arg(metrics.horizontalAdvance(item->text()))
+                              .arg(metrics.height())
+                              .arg(room)
+                              .arg(text.height());
+        }
+    }
+    return faults;
+}
+
+// A proportional Japanese font: its 'i' narrower than its 'W', and it writes Japanese.
+QString font_fault(const QString& what, const QFont& font) {
+    const QFontInfo info(font);
+    const QFontMetrics metrics(font);
+    const bool japanese =
+        QFontDatabase::writingSystems(info.family()).contains(QFontDatabase::Japanese);
+    const bool proportional =
+        metrics.horizontalAdvance(QLatin1Char('i')) < metrics.horizontalAdvance(QLatin1Char('W'));
+    if (japanese && proportional) return {};
+    return QStringLiteral("%1 is drawn in %2%3%4")
+        .arg(what, info.family(), japanese ? QString() : QStringLiteral(", which has no Japanese"),
+             proportional ? QString() : QStringLiteral(", which is fixed-pitch"));
+}
+
+// The text's rows within a box: equally far from its top and bottom, within a device pixel.
+QString centring_fault(const QString& what, QLineEdit* box) {
+    QStyleOptionFrame option;
+    option.initFrom(box);
+    option.lineWidth =
+        box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box) : 0;
+    const QRect contents = box->style()->subElementRect(QStyle::SE_LineEditContents, &option, box);
+    const qreal scale = box->devicePixelRatioF();
+    const QRect area = device_pixels(contents, scale);
+    const QImage drawn = box->grab().toImage().copy(area);
+    const QRect text = ink(drawn, 0, drawn.width() - 1);
+    const int above = text.top();
+    const int below = drawn.height() - 1 - text.bottom();
+    if (text.isValid() && std::abs(above - below) <= 1) return {};
+    return QStringLiteral("%1: text rows %2 px from the top, %3 px from the bottom")
+        .arg(what)
+        .arg(above)
+        .arg(below);
+}
+
+QString joined(const QStringList& faults) {
+    return faults.join(QStringLiteral("\n  "));
+}
+
+// Every option group's selected option in a window.
+std::set<QWidget*> selected_options(const QWidget* window) {
+    std::set<QWidget*> selected;
+    for (const QButtonGroup* group : window->findChildren<QButtonGroup*>())
+        if (QAbstractButton* option = group->checkedButton()) selected.insert(option);
+    return selected;
+}
+
+// The selected option of the first option group in the window's focus order, if any.
+const QAbstractButton* first_group_selection(QWidget* window) {
+    for (QWidget* at = window->nextInFocusChain(); at != window; at = at->nextInFocusChain())
+        if (auto* option = qobject_cast<QRadioButton*>(at))
+            return option->group() ? option->group()->checkedButton() : nullptr;
+    return nullptr;
+}
+
+} // namespace
+
+class window_look_test : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { watchdog::start(); }
+    void cleanup() { QVERIFY2(watchdog::check().isEmpty(), qPrintable(watchdog::check())); }
+
+    // A locale asked for but not generated would quietly test the C locale instead.
+    void the_locale_asked_for_is_in_force() {
+        QByteArray asked = qgetenv("LC_ALL");
+        if (asked.isEmpty()) asked = qgetenv("LANG");
+        const QByteArray in_force = std::setlocale(LC_CTYPE, nullptr);
+        if (!asked.startsWith("ja_JP")) QSKIP("not run under a Japanese locale");
+        QVERIFY2(in_force.startsWith("ja_JP"),
+                 qPrintable(QStringLiteral("%1 is asked for but %2 is in force: the locale is not "
+                                           "generated (scripts/setup.sh makes it)")
+                                .arg(QString::fromLatin1(asked), QString::fromLatin1(in_force))));
+    }
+
+    void every_text_is_in_a_proportional_japanese_font_data() { add_every_window(); }
+
+    void every_text_is_in_a_proportional_japanese_font() {
+        QFETCH(QString, opener);
+        QStringList faults;
+        if (const QString fault =
+                font_fault(QStringLiteral("the program font"), QApplication::font());
+            !fault.isEmpty())
+            faults << fault;
+        session s(default_ram());
+        with_window(*s.window, opener, [&](QWidget* w) {
+            for (const QWidget* widget : w->findChildren<QWidget*>())
+                if (const QString fault = font_fault(name_of(widget), widget->font());
+                    !fault.isEmpty())
+                    faults << fault;
+        });
+        QVERIFY2(faults.isEmpty(), qPrintable(joined(faults)));
+    }
+
+    void frames_keep_their_controls_clear_of_border_and_caption_data() { add_every_window(); }
+
+    void frames_keep_their_controls_clear_of_border_and_caption() {
+        QFETCH(QString, opener);
+        QStringList faults;
+        session s(default_ram());
+        with_window(*s.window, opener, [&](QWidget* w) {
+            for (QGroupBox* frame : w->findChildren<QGroupBox*>()) faults << frame_faults(frame);
+        });
+        QVERIFY2(faults.isEmpty(), qPrintable(joined(faults)));
+    }
+
+    void option_buttons_show_their_whole_circle_and_caption_data() {
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<bool>("second_selected");
+        for (const window_opener& w : every_window) {
+            if (!w.opener) continue;
+            QTest::addRow("%s, first options selected", w.name)
+                << QString::fromLatin1(w.opener) << false;
+            QTest::addRow("%s, second options selected", w.name)
+                << QString::fromLatin1(w.opener) << true;
+        }
+    }
+
+    void option_buttons_show_their_whole_circle_and_caption() {
+        QFETCH(QString, opener);
+        QFETCH(bool, second_selected);
+        global_ram ram = default_ram();
+        if (second_selected) ram.fee_sw = ram.mini_sw = ram.sotozei_sw = ram.tax_sw = 1;
+        QStringList faults;
+        session s(ram);
+        with_window(*s.window, opener, [&](QWidget* w) {
+            if (second_selected)
+                for (QButtonGroup* group : w->findChildren<QButtonGroup*>())
+                    select_option(group, 1);
+            for (QRadioButton* option : w->findChildren<QRadioButton*>())
+                faults << option_faults(option);
+        });
+        QVERIFY2(faults.isEmpty(), qPrintable(joined(faults)));
+    }
+
+    // Figures from real runs, and the widest texts each value cell can be given.
+    void the_widest_figures_fit_their_cells_data() {
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<QString>("balance");
+        QTest::addColumn<QStringList>("typed"); // box name, text, ...
+        QTest::addColumn<QString>("widest");    // written into every value cell; none: the run's
+
+        QTest::newRow("deposit of 0 on the lowest balance")
+            << "k_input"
+            << "-2147483648" << QStringList{"l_add_cash", "0"} << QString();
+        QTest::newRow("buy of 2,147,000,000 yen")
+            << "k_kai"
+            << "0" << QStringList{"l_cost", "21470", "l_numral", "100000"} << QString();
+        QTest::newRow("sale of the worked position from the lowest balance")
+            << "k_uri"
+            << "-2147483648" << QStringList{"l_sell_money", "1100"} << QString();
+        const struct {
+            const char* name;
+            const char* text;
+        } widest[] = {
+            {"lowest amount", "-2,147,483,648"},
+            {"highest amount", "2,147,483,647"},
+            {"a billion", "1,000,000,000"},
+            {"minus a billion", "-1,000,000,000"},
+            // A loss of 2^31 yen on a position of the lowest commission, 1,400 yen.
+            {"steepest ratio", "-153,391,689.14 %"},
+        };
+        for (const auto& w : widest)
+            for (const char* opener : {"k_input", "k_kai", "k_uri"})
+                QTest::addRow("%s, %s", w.name, opener)
+                    << opener << "0" << QStringList{} << QString::fromUtf8(w.text);
+    }
+
+    void the_widest_figures_fit_their_cells() {
+        QFETCH(QString, opener);
+        QFETCH(QString, balance);
+        QFETCH(QStringList, typed);
+        QFETCH(QString, widest);
+        session s(default_ram());
+        s.window->findChild<QComboBox*>(QStringLiteral("k_money"))->setEditText(balance);
+        QStringList faults;
+        QStringList values;
+        with_window(*s.window, opener, [&](QWidget* w) {
+            for (int i = 0; i + 1 < typed.size(); i += 2)
+                find<QLineEdit>(w, qPrintable(typed[i]))->setText(typed[i + 1]);
+            QTest::mouseClick(find<QPushButton>(w, "k_keisan"), Qt::LeftButton);
+            settle();
+            QVERIFY2(typed.isEmpty() || find<QPushButton>(w, "k_return")->isEnabled(),
+                     "the run did not complete");
+            for (QTableWidget* grid : w->findChildren<QTableWidget*>()) {
+                for (int row = 0; row < grid->rowCount(); ++row) {
+                    if (!widest.isEmpty()) set_cell_text(grid, row, 1, widest);
+                    values << cell_text(grid, row, 1);
+                }
+                faults << cell_faults(grid);
+            }
+        });
+        if (widest.isEmpty()) {
+            QVERIFY2(values.contains(QStringLiteral("-2,147,483,648")) ||
+                         values.contains(QStringLiteral("2,147,020,000")),
+                     qPrintable(values.join(QStringLiteral(" "))));
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(joined(faults)));
+    }
+
+    // Tab and Shift+Tab from the focus a window opens with visit, of the options, exactly the
+    // selected one of each group; a key pressed at once changes no setting.
+    void tab_stops_are_the_selected_options_data() {
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<int>("fee_sw");
+        QTest::addColumn<int>("mini_sw");
+        QTest::addColumn<int>("sotozei_sw");
+        QTest::addColumn<int>("tax_sw");
+        QTest::newRow("fee, all switches 0") << "m_fee" << 0 << 0 << 0 << 0;
+        QTest::newRow("fee, all switches 1") << "m_fee" << 1 << 1 << 1 << 0;
+        QTest::newRow("fee, flat table only") << "m_fee" << 1 << 0 << 0 << 0;
+        QTest::newRow("fee, floor discounted") << "m_fee" << 0 << 1 << 0 << 0;
+        QTest::newRow("fee, consumption tax added") << "m_fee" << 0 << 0 << 1 << 0;
+        QTest::newRow("tax, withholding") << "m_tax" << 0 << 0 << 0 << 0;
+        QTest::newRow("tax, own tax return") << "m_tax" << 0 << 0 << 0 << 1;
+        // Switches the file holds outside 0 and 1: no option selected, none to Tab to.
+        QTest::newRow("fee, switches of 7") << "m_fee" << 7 << 7 << 7 << 0;
+        QTest::newRow("fee, only the schedule switch 7") << "m_fee" << 7 << 1 << 0 << 0;
+        QTest::newRow("tax, switch of 7") << "m_tax" << 0 << 0 << 0 << 7;
+        QTest::newRow("in_out") << "k_input" << 0 << 0 << 0 << 0;
+        QTest::newRow("buy") << "k_kai" << 0 << 0 << 0 << 0;
+        QTest::newRow("sell") << "k_uri" << 0 << 0 << 0 << 1;
+    }
+
+    void tab_stops_are_the_selected_options() {
+        QFETCH(QString, opener);
+        QFETCH(int, fee_sw);
+        QFETCH(int, mini_sw);
+        QFETCH(int, sotozei_sw);
+        QFETCH(int, tax_sw);
+        global_ram ram = default_ram();
+        ram.fee_sw = static_cast<std::uint8_t>(fee_sw);
+        ram.mini_sw = static_cast<std::uint8_t>(mini_sw);
+        ram.sotozei_sw = static_cast<std::uint8_t>(sotozei_sw);
+        ram.tax_sw = static_cast<std::uint8_t>(tax_sw);
+        session s(ram);
+        for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Space}) {
+            QStringList faults;
+            with_window(*s.window, opener, [&](QWidget* w) {
+                activate(w);
+                settle();
+                const std::set<QWidget*> selected = selected_options(w);
+                // On the selected option of the window's first group, or on no option while
+                // that group has none selected.
+                QWidget* start = w->focusWidget();
+                const QAbstractButton* expected = first_group_selection(w);
+                if (!start || (expected ? start != expected : !!qobject_cast<QRadioButton*>(start)))
+                    faults << QStringLiteral("opens with the focus on %1")
+                                  .arg(start ? name_of(start) : QStringLiteral("nothing"));
+                if (key == Qt::Key_Space) {
+                    if (start) QTest::keyClick(start, key);
+                    return;
+                }
+                std::set<QWidget*> reached;
+                const int steps = static_cast<int>(w->findChildren<QWidget*>().size());
+                for (int i = 0; i < steps; ++i) {
+                    QWidget* at = QApplication::focusWidget();
+                    if (!at) break;
+                    QTest::keyClick(at, key);
+                    if (QWidget* now = QApplication::focusWidget();
+                        qobject_cast<QRadioButton*>(now))
+                        reached.insert(now);
+                }
+                for (QWidget* option : reached)
+                    if (!selected.count(option))
+                        faults << QStringLiteral("%1 reaches the unselected %2")
+                                      .arg(key == Qt::Key_Tab ? "Tab" : "Shift+Tab",
+                                           name_of(option));
+                for (QWidget* option : selected)
+                    if (!reached.count(option))
+                        faults << QStringLiteral("%1 never reaches the selected %2")
+                                      .arg(key == Qt::Key_Tab ? "Tab" : "Shift+Tab",
+                                           name_of(option));
+            });
+            QVERIFY2(faults.isEmpty(), qPrintable(joined(faults)));
+            QCOMPARE(ledger_text(s.window->ram()), ledger_text(ram));
+        }
+    }
+
+    void the_balance_box_centres_its_text_like_the_other_boxes() {
+        session s(default_ram());
+        auto* k_money = find<QComboBox>(s.window.get(), "k_money");
+        auto* t_total_tax = find<QLineEdit>(s.window.get(), "t_total_tax");
+        // Digits alone: a comma would reach below them.
+        k_money->setEditText(QStringLiteral("2000000"));
+        t_total_tax->setText(QStringLiteral("2000000"));
+        settle();
+        QStringList faults;
+        for (const auto& [what, box] :
+             {std::pair{"k_money", k_money->lineEdit()}, std::pair{"t_total_tax", t_total_tax}})
+            if (const QString fault = centring_fault(QString::fromLatin1(what), box);
+                !fault.isEmpty())
+                faults << fault;
+        QVERIFY2(faults.isEmpty(), qPrintable(joined(faults)));
+    }
+};
+
+TORUMEA_UI_TEST_MAIN(window_look_test)
+#include "window_look_test.moc"
