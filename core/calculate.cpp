@@ -2,6 +2,9 @@
 
 #include "core/numbers.h"
 
+#include <cmath>
+#include <limits>
+
 namespace torumea {
 
 namespace {
@@ -14,6 +17,23 @@ std::int32_t flat_fee(const global_ram& ram, std::int32_t amount) {
         if (ram.fix_level[row] != 0 && ram.fix_level[row] >= amount) return ram.fix_fee[row];
     }
     return ram.fix_fee[flat_rows - 1]; // the last row catches everything above
+}
+
+// The single nearest to rate / 100, rounded once: the double quotient rounded again to a
+// single could miss it. 100 times a single is exact in double precision, so the candidates
+// around the quotient are compared without rounding. (No rate lies halfway between two.)
+float single_nearest_hundredth(float rate) {
+    const float guess = static_cast<float>(static_cast<double>(rate) / 100.0);
+    const auto distance = [rate](float candidate) {
+        return std::fabs(static_cast<double>(rate) - 100.0 * static_cast<double>(candidate));
+    };
+    float best = guess;
+    for (const float neighbour : {std::nextafter(guess, -std::numeric_limits<float>::infinity()),
+                                  std::nextafter(guess, std::numeric_limits<float>::infinity())}) {
+        const double gap = distance(neighbour), best_gap = distance(best);
+        if (gap < best_gap) best = neighbour;
+    }
+    return best;
 }
 
 // A percentage of an amount, to four decimals and then cut to whole yen.
@@ -49,14 +69,24 @@ std::int32_t calc_fee(const global_ram& ram, std::int32_t amount, std::uint8_t f
     return ram.fee_sw == 1 ? flat_fee(ram, amount) : scheduled_fee(ram, amount, flag);
 }
 
+double consumption_tax_factor_of(const global_ram& ram) {
+    if (!ram.sotozei_ritu) return consumption_tax_factor;
+    return static_cast<double>(single_nearest_hundredth(*ram.sotozei_ritu));
+}
+
 std::int32_t calc_consumption_tax(const global_ram& ram, std::int32_t commission) {
     if (ram.sotozei_sw == 0) return 0;
-    return cut_to_yen(fixed4_to_double(fixed4_from_long(commission)) * consumption_tax_factor);
+    return cut_to_yen(fixed4_to_double(fixed4_from_long(commission)) *
+                      consumption_tax_factor_of(ram));
 }
 
 std::int32_t calc_transfer_tax(const global_ram& ram, std::int32_t cost, std::int32_t proceeds) {
     if (cost >= proceeds) return 0;
     const std::int32_t gain = amount_sub(proceeds, cost);
+    if (ram.tax_p_milli) {
+        // Exact in 64 bits; the division drops the fraction toward zero.
+        return wide_to_amount(std::int64_t{gain} * *ram.tax_p_milli / 100000);
+    }
     return percent_of(gain, fixed4_from_long(ram.tax_p));
 }
 

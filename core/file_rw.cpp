@@ -4,6 +4,7 @@
 #include "core/field_text.h"
 #include "core/file_error.h"
 #include "core/kept_copy.h"
+#include "core/number_text.h"
 #include "core/numbers.h"
 #include "core/small_file.h"
 
@@ -55,6 +56,10 @@ template <class Ram, class Visit> void visit_block_3(Ram& ram, Visit&& visit) {
 constexpr std::size_t block_2_line = 40;
 constexpr std::size_t block_3_line = 45;
 constexpr std::size_t ledger_lines = 66;
+// The trailer of today's rates after line 66: its first line, then one line for each rate.
+constexpr std::size_t rates_line = 66;
+constexpr std::size_t rates_lines = 69;
+constexpr std::string_view rates_mark = "[rates]";
 
 // Reads one block from its first line; throws calc_error at a missing or bad line.
 template <class Block>
@@ -67,11 +72,11 @@ void read_block(global_ram& ram, const std::vector<std::string>& lines, std::siz
     });
 }
 
-// Up to the 66 lines that are read, each without its CR LF or lone LF.
+// Up to the 69 lines that are read, each without its CR LF or lone LF.
 std::vector<std::string> lines_of(const std::string& content) {
     std::vector<std::string> lines;
     std::size_t at = 0;
-    while (lines.size() < ledger_lines && at < content.size()) {
+    while (lines.size() < rates_lines && at < content.size()) {
         std::size_t end = content.find('\n', at);
         if (end == std::string::npos) end = content.size();
         std::string line = content.substr(at, end - at);
@@ -99,6 +104,28 @@ void read_later_block(global_ram& ram, const std::vector<std::string>& lines, st
     } catch (const calc_error&) {
         defaults(ram);
         if (!ends_before(lines, first)) result.damaged.push_back(which);
+    }
+}
+
+// The rates trailer, when line 67 opens one; lines after 66 without it are not the file's.
+// A trailer that does not read, or whose transfer tax rate is not the whole per cent of line
+// 44, leaves both rates unset.
+void read_rates(global_ram& ram, const std::vector<std::string>& lines, file_read_result& result) {
+    ram.tax_p_milli.reset();
+    ram.sotozei_ritu.reset();
+    if (lines.size() <= rates_line || lines[rates_line] != rates_mark) return;
+    try {
+        if (lines.size() < rates_lines) throw calc_error("the trailer ends early");
+        std::optional<std::int32_t> milli;
+        std::optional<float> ritu;
+        from_text(lines[rates_line + 1], milli);
+        from_text(lines[rates_line + 2], ritu);
+        if (milli && text_to_long(thousandths_to_text(*milli)) != ram.tax_p)
+            throw calc_error("the rate is not the one of line 44");
+        ram.tax_p_milli = milli;
+        ram.sotozei_ritu = ritu;
+    } catch (const calc_error&) {
+        result.damaged.push_back(ledger_block::rates);
     }
 }
 
@@ -137,6 +164,12 @@ std::string ledger_text(const global_ram& ram) {
     visit_block_1(ram, write);
     visit_block_2(ram, write);
     visit_block_3(ram, write);
+    if (ram.tax_p_milli || ram.sotozei_ritu) {
+        text += rates_mark;
+        text += "\r\n";
+        write(ram.tax_p_milli);
+        write(ram.sotozei_ritu);
+    }
     return text;
 }
 
@@ -175,6 +208,7 @@ file_read_result file_read(global_ram& ram, const fs::path& ledger) {
                      [](auto& r, auto&& v) { visit_block_2(r, v); });
     read_later_block(ram, lines, block_3_line, ledger_block::flat, set_flat_defaults, result,
                      [](auto& r, auto&& v) { visit_block_3(r, v); });
+    read_rates(ram, lines, result);
     if (!result.damaged.empty()) result.kept_copy = keep_unusable(file, &*result.content);
     return result;
 }

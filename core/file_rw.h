@@ -1,4 +1,5 @@
-// The ledger file k_cash.dat: 66 lines of one number each, in three blocks.
+// The ledger file k_cash.dat: 66 lines of one number each, in three blocks, and a trailer of
+// today's rates only when one is set.
 #pragma once
 
 #include "core/global_ram.h"
@@ -16,8 +17,9 @@ constexpr std::size_t ledger_size_limit = 64 * 1024;
 
 // The blocks after the first, which take their defaults on their own.
 enum class ledger_block {
-    tax,  // lines 41-45: transfer tax mode, totals, rate, discount floor switch
-    flat, // lines 46-66: flat commission table, consumption tax switch
+    tax,   // lines 41-45: transfer tax mode, totals, rate, discount floor switch
+    flat,  // lines 46-66: flat commission table, consumption tax switch
+    rates, // lines 67-69: "[rates]", the transfer tax rate in thousandths, the consumption tax rate
 };
 
 struct file_read_result {
@@ -42,7 +44,7 @@ file_read_result file_read(global_ram&, const std::filesystem::path& ledger);
 // k_cash.dat.tmp. Throws file_error; the existing ledger is then untouched.
 void file_write(const global_ram&, const std::filesystem::path& ledger);
 
-// The 66 lines the writer produces, CR LF after each.
+// The 66 lines the writer produces, CR LF after each, and the rates trailer when a rate is set.
 std::string ledger_text(const global_ram&);
 
 // The names beside the ledger (behind any link): its kept generation and its temporary file.

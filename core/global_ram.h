@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace torumea {
 
@@ -38,6 +39,12 @@ struct global_ram {
     flat_column fix_level;
     flat_column fix_fee;
     std::uint8_t sotozei_sw;
+    // Today's rates, finer than the 66-line layout holds; empty means that layout's: tax_p in
+    // whole per cent, 5 % consumption tax. A transfer tax rate that is not whole, in
+    // thousandths of a per cent (20315 for 20.315 %), with tax_p its whole per cent.
+    std::optional<std::int32_t> tax_p_milli;
+    // The consumption tax rate in per cent, added where sotozei_sw says so.
+    std::optional<float> sotozei_ritu;
 };
 
 // Puts value at entry 0 and moves the older entries one place back; entry 9 is dropped.

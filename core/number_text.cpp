@@ -189,6 +189,26 @@ float text_to_single(std::string_view text) {
     return number.negative ? -value : value;
 }
 
+std::optional<std::int32_t> text_to_thousandths(std::string_view text) {
+    decimal_number number = read_decimal(text);
+    // The digits carry no trailing zeros: a negative exponent means a fraction.
+    if (number.digits.empty() || number.exponent >= 0) return std::nullopt;
+    if (number.exponent < -3) throw calc_error("more than three decimals");
+    number.exponent += 3; // now a whole number, so the rounding below is exact
+    return static_cast<std::int32_t>(round_to_integer(number,
+                                                      std::numeric_limits<std::int32_t>::min(),
+                                                      std::numeric_limits<std::int32_t>::max()));
+}
+
+std::string thousandths_to_text(std::int32_t value) {
+    const std::int64_t wide = value;
+    const std::int64_t magnitude = wide < 0 ? -wide : wide;
+    std::string text = (wide < 0 ? "-" : "") + std::to_string(magnitude / 1000);
+    std::string fraction = std::to_string(1000 + magnitude % 1000).substr(1);
+    fraction.erase(fraction.find_last_not_of('0') + 1);
+    return fraction.empty() ? text : text + "." + fraction;
+}
+
 std::string long_to_text(std::int32_t value) {
     return std::to_string(value);
 }

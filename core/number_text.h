@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,13 @@ std::uint8_t text_to_byte(std::string_view);
 std::string long_to_text(std::int32_t);
 std::string single_to_text(float);
 std::string byte_to_text(std::uint8_t);
+
+// A rate with at most three decimals, in thousandths ("20.315" gives 20315); empty for a
+// whole number, which needs none. More decimals, or a value beyond the 32-bit range in
+// thousandths, fail like a text that is not a number.
+std::optional<std::int32_t> text_to_thousandths(std::string_view);
+// Thousandths written back as the rate they stand for: 20315 gives "20.315", 20500 "20.5".
+std::string thousandths_to_text(std::int32_t);
 
 // What the windows show: "#,##0" and "#,##0.##" followed by " %".
 std::string format_amount(std::int32_t);

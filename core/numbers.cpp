@@ -11,13 +11,6 @@ __extension__ typedef __int128 wide_int;
 
 constexpr std::int64_t fixed4_scale = 10000;
 
-std::int32_t to_amount(std::int64_t value) {
-    if (value < std::numeric_limits<std::int32_t>::min() ||
-        value > std::numeric_limits<std::int32_t>::max())
-        throw calc_error("amount out of range");
-    return static_cast<std::int32_t>(value);
-}
-
 // Nearest whole double, exact halves to the even neighbour; independent of the FPU mode.
 double round_half_even(double value) {
     const double lower = std::floor(value);
@@ -42,16 +35,23 @@ wide_int divide_half_even(wide_int dividend, std::int64_t divisor) {
 
 } // namespace
 
+std::int32_t wide_to_amount(std::int64_t value) {
+    if (value < std::numeric_limits<std::int32_t>::min() ||
+        value > std::numeric_limits<std::int32_t>::max())
+        throw calc_error("amount out of range");
+    return static_cast<std::int32_t>(value);
+}
+
 std::int32_t amount_add(std::int32_t a, std::int32_t b) {
-    return to_amount(std::int64_t{a} + b);
+    return wide_to_amount(std::int64_t{a} + b);
 }
 
 std::int32_t amount_sub(std::int32_t a, std::int32_t b) {
-    return to_amount(std::int64_t{a} - b);
+    return wide_to_amount(std::int64_t{a} - b);
 }
 
 std::int32_t amount_mul(std::int32_t a, std::int32_t b) {
-    return to_amount(std::int64_t{a} * b);
+    return wide_to_amount(std::int64_t{a} * b);
 }
 
 std::int32_t double_to_long(double value) {
@@ -91,7 +91,7 @@ fixed4 fixed4_trunc(fixed4 value) {
 }
 
 std::int32_t fixed4_to_long(fixed4 value) {
-    return to_amount(static_cast<std::int64_t>(divide_half_even(value.scaled, fixed4_scale)));
+    return wide_to_amount(static_cast<std::int64_t>(divide_half_even(value.scaled, fixed4_scale)));
 }
 
 std::int32_t cut_to_yen(double value) {

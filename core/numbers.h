@@ -19,6 +19,9 @@ struct fixed4 {
     friend bool operator==(fixed4, fixed4) = default;
 };
 
+// A 64-bit intermediate as an amount, overflow-tested.
+std::int32_t wide_to_amount(std::int64_t);
+
 std::int32_t amount_add(std::int32_t, std::int32_t);
 std::int32_t amount_sub(std::int32_t, std::int32_t);
 std::int32_t amount_mul(std::int32_t, std::int32_t);

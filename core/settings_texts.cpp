@@ -1,6 +1,7 @@
 #include "core/settings_texts.h"
 
 #include "core/field_text.h"
+#include "core/number_text.h"
 #include "core/numbers.h"
 
 namespace torumea {
@@ -19,10 +20,7 @@ template <class Ram, class Visit> void visit_fee_fields(Ram& ram, Visit&& visit)
         visit(ram.fix_fee[i]);
     }
     visit(ram.more_ritu);
-}
-
-template <class Ram, class Visit> void visit_tax_fields(Ram& ram, Visit&& visit) {
-    visit(ram.tax_p);
+    visit(ram.sotozei_ritu);
 }
 
 template <class Texts, class Ram, class Visitor> Texts texts_of(Ram& ram, Visitor visit_fields) {
@@ -49,7 +47,6 @@ std::optional<std::size_t> store_texts(global_ram& ram, const Texts& texts, Visi
 }
 
 constexpr auto fee_fields = [](auto& ram, auto&& visit) { visit_fee_fields(ram, visit); };
-constexpr auto tax_fields = [](auto& ram, auto&& visit) { visit_tax_fields(ram, visit); };
 
 } // namespace
 
@@ -58,7 +55,7 @@ fee_texts fee_texts_of(const global_ram& ram) {
 }
 
 tax_texts tax_texts_of(const global_ram& ram) {
-    return texts_of<tax_texts>(ram, tax_fields);
+    return {ram.tax_p_milli ? thousandths_to_text(*ram.tax_p_milli) : long_to_text(ram.tax_p)};
 }
 
 std::optional<std::size_t> store_fee_texts(global_ram& ram, const fee_texts& texts) {
@@ -66,7 +63,15 @@ std::optional<std::size_t> store_fee_texts(global_ram& ram, const fee_texts& tex
 }
 
 std::optional<std::size_t> store_tax_texts(global_ram& ram, const tax_texts& texts) {
-    return store_texts(ram, texts, tax_fields);
+    try {
+        const std::int32_t whole = text_to_long(texts[0]);
+        const std::optional<std::int32_t> milli = text_to_thousandths(texts[0]);
+        ram.tax_p = whole;
+        ram.tax_p_milli = milli; // a whole rate clears the exact one
+    } catch (const calc_error&) {
+        return 0;
+    }
+    return std::nullopt;
 }
 
 } // namespace torumea

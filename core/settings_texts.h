@@ -11,13 +11,14 @@
 
 namespace torumea {
 
-// The commission window's 27 boxes in the order they are stored: nari_ritu, sasi_ritu,
-// nari_mini, sasi_mini, nari_max, sasi_max, then fix_level[i] and fix_fee[i] row by row, last
-// more_ritu.
-constexpr std::size_t fee_text_count = 6 + 2 * flat_rows + 1;
+// The commission window's 28 boxes in the order they are stored: nari_ritu, sasi_ritu,
+// nari_mini, sasi_mini, nari_max, sasi_max, then fix_level[i] and fix_fee[i] row by row, then
+// more_ritu, last the consumption tax rate, empty while the 5 % of the 66-line layout holds.
+constexpr std::size_t fee_text_count = 6 + 2 * flat_rows + 2;
 using fee_texts = std::array<std::string, fee_text_count>;
 
-// The transfer tax window's one box: tax_p.
+// The transfer tax window's one box: the rate, whole (tax_p) or with up to three decimals
+// (tax_p_milli, with tax_p its whole per cent).
 constexpr std::size_t tax_text_count = 1;
 using tax_texts = std::array<std::string, tax_text_count>;
 

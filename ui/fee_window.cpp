@@ -54,9 +54,15 @@ constexpr twips_rect more_percent_rect{l_more_rect.left + l_more_rect.width +
 constexpr twips_rect mini_no_discount_rect{2880, 120, 1575, 255};
 constexpr twips_rect mini_discount_rect{2880, 480, 1575, 255};
 
-// Consumption tax frame.
+// Consumption tax frame; the rate box after "外税", its "％" beside it as in the schedule.
 constexpr twips_rect uchizei_rect{1200, 120, 855, 255};
 constexpr twips_rect sotozei_rect{3120, 120, 735, 255};
+constexpr twips_rect l_sotozei_ritu_rect{3870, 120, 540, 270};
+constexpr twips_rect sotozei_percent_rect{l_sotozei_ritu_rect.left + l_sotozei_ritu_rect.width +
+                                              (ritu_percent_left - ritu_left - ritu_width),
+                                          120, percent_width, label_height};
+// Shown greyed in the empty box: the rate in force while none is set.
+constexpr const char* standard_sotozei_ritu = "5";
 
 constexpr int last_row = static_cast<int>(flat_rows) - 1;
 
@@ -171,6 +177,9 @@ fee_window::fee_window(QWidget* parent, global_ram& ram, change_notice changed)
     k_sotozei_sw_ = make_option_group(
         this, "k_sotozei_sw",
         {{sotozei, uchizei_caption(), uchizei_rect}, {sotozei, sotozei_caption(), sotozei_rect}});
+    l_sotozei_ritu_ = make_text_box(sotozei, "l_sotozei_ritu", l_sotozei_ritu_rect);
+    l_sotozei_ritu_->setPlaceholderText(QString::fromLatin1(standard_sotozei_ritu));
+    make_label(sotozei, percent_caption(), sotozei_percent_rect);
 
     QPushButton* k_return = make_button(this, "k_return", captions::confirm(), k_return_rect);
     QPushButton* k_cancel = make_button(this, "k_cancel", captions::cancel(), k_cancel_rect);
@@ -181,7 +190,8 @@ fee_window::fee_window(QWidget* parent, global_ram& ram, change_notice changed)
         stored_boxes_[6 + 2 * i] = l_fix_level_[i];
         stored_boxes_[7 + 2 * i] = l_fix_fee_[i];
     }
-    stored_boxes_.back() = l_more_;
+    stored_boxes_[fee_text_count - 2] = l_more_;
+    stored_boxes_[fee_text_count - 1] = l_sotozei_ritu_;
 
     // Down the window: each schedule's option before its boxes.
     std::vector<QWidget*> order{option_widget(k_sw_, 0),
@@ -198,7 +208,7 @@ fee_window::fee_window(QWidget* parent, global_ram& ram, change_notice changed)
     }
     order.insert(order.end(), {l_more_, option_widget(k_mini_sw_, 0), option_widget(k_mini_sw_, 1),
                                option_widget(k_sotozei_sw_, 0), option_widget(k_sotozei_sw_, 1),
-                               k_return, k_cancel});
+                               l_sotozei_ritu_, k_return, k_cancel});
     set_focus_order(order);
 
     store_option_clicks(k_sw_, ram_.fee_sw, changed_);

@@ -39,9 +39,10 @@ private:
     QLineEdit* l_nari_max_ = nullptr;
     QLineEdit* l_sasi_max_ = nullptr;
     QLineEdit* l_more_ = nullptr;
+    QLineEdit* l_sotozei_ritu_ = nullptr; // empty: the 5 % of the 66-line layout
     std::array<QLineEdit*, flat_rows> l_fix_level_{};
     std::array<QLineEdit*, flat_rows> l_fix_fee_{};
-    // The 27 boxes in the order their texts are stored.
+    // The boxes in the order their texts are stored.
     std::array<QLineEdit*, fee_text_count> stored_boxes_{};
 };
 

@@ -65,6 +65,8 @@ QString block_text(ledger_block block) {
                               "下限の割引の設定（41〜45行目）");
     case ledger_block::flat:
         return QStringLiteral("・定額手数料の表と消費税の設定（46〜66行目）");
+    case ledger_block::rates:
+        return QStringLiteral("・小数点以下まで決めた譲渡税率と、消費税率（67〜69行目）");
     }
     return {};
 }

@@ -191,6 +191,105 @@ TEST(TransferTax, GainTimesRateCutTowardZero) {
     EXPECT_THROW(calc_transfer_tax(ram, 0, 2147483647), calc_error);
 }
 
+// Today's 20.315 %: the gain times the rate in thousandths / 100,000, toward zero.
+TEST(TransferTax, ExactRateInThousandths) {
+    global_ram ram = default_ram();
+    ram.tax_p = 20;
+    ram.tax_p_milli = 20315;
+    const struct {
+        std::int32_t cost, proceeds, tax;
+    } cases[] = {
+        {0, 56880, 11555},          // 11,555.172
+        {0, 200000, 40630},         // exactly whole
+        {0, 3746, 760},             // 760.9999, just below a yen
+        {0, 4, 0},                  // 0.8126
+        {0, 5, 1},                  // 1.01575
+        {0, 2147483647, 436261302}, // the largest gain
+        {1235540, 1298460, 12782},  // a sale's gain of 62,920
+        {1000000, 1000000, 0},      // no gain
+        {1000000, 950000, 0},       // a loss
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(calc_transfer_tax(ram, c.cost, c.proceeds), c.tax) << c.proceeds - c.cost;
+
+    ram.tax_p_milli = -500; // a negative rate: toward zero
+    EXPECT_EQ(calc_transfer_tax(ram, 0, 1001), -5);
+    ram.tax_p_milli = 100001; // the edge of the range
+    EXPECT_EQ(calc_transfer_tax(ram, 0, 2147462173), 2147483647);
+    EXPECT_THROW(calc_transfer_tax(ram, 0, 2147462174), calc_error);
+    ram.tax_p_milli = 2147483647;
+    EXPECT_THROW(calc_transfer_tax(ram, 0, 2147483647), calc_error);
+}
+
+// A rate in thousandths that is whole gives exactly what the whole per cent gives.
+TEST(TransferTax, WholeRateInThousandthsIsThePerCent) {
+    for (const std::int32_t per_cent : {10, 20, -10, 101}) {
+        global_ram whole = default_ram();
+        whole.tax_p = per_cent;
+        global_ram milli = whole;
+        milli.tax_p_milli = per_cent * 1000;
+        for (std::int32_t gain = -3; gain < 200000; gain += 997)
+            EXPECT_EQ(calc_transfer_tax(whole, 0, gain), calc_transfer_tax(milli, 0, gain))
+                << per_cent << " " << gain;
+    }
+}
+
+// Today's 10 % and 8 %: the single nearest to the rate / 100, with its exact value, as for the
+// 5 % of the 66-line layout. 0.08 lies above its single, so from a commission of 27,975 yen
+// an exact whole tax can come out one yen lower.
+TEST(ConsumptionTax, SetRateUsesTheSingleNearestToItsHundredth) {
+    global_ram ram = default_ram();
+    ram.sotozei_sw = 1;
+    const struct {
+        float rate;
+        std::int32_t commission, tax;
+    } cases[] = {
+        {10.0f, 0, 0},
+        {10.0f, 9, 0},
+        {10.0f, 10, 1},
+        {10.0f, 1400, 140},
+        {10.0f, 20000, 2000},
+        {10.0f, -30, -3},
+        {10.0f, 67075318, 6707531},
+        {10.0f, 67075319, 6707532},
+        {10.0f, 2147483647, 214748367},
+        {8.0f, 19, 1},
+        {8.0f, 1400, 112},
+        {8.0f, 1575, 126},
+        {8.0f, 27974, 2237},
+        {8.0f, 27975, 2237},
+        {8.0f, 50000, 3999},
+        {8.0f, 2147483647, 171798687},
+        {0.0f, 20000, 0},
+    };
+    for (const auto& c : cases) {
+        ram.sotozei_ritu = c.rate;
+        EXPECT_EQ(calc_consumption_tax(ram, c.commission), c.tax) << c.rate << " " << c.commission;
+    }
+    EXPECT_EQ(consumption_tax_factor_of(ram), 0.0);
+    ram.sotozei_ritu = 10.0f;
+    EXPECT_EQ(consumption_tax_factor_of(ram), static_cast<double>(0.1f));
+    ram.sotozei_ritu = 8.0f;
+    EXPECT_EQ(consumption_tax_factor_of(ram), static_cast<double>(0.08f));
+    ram.sotozei_sw = 0; // only where it is added
+    EXPECT_EQ(calc_consumption_tax(ram, 1400), 0);
+    ram.sotozei_sw = 1;
+    ram.sotozei_ritu = 1e30f; // beyond what a tax can hold
+    EXPECT_THROW(calc_consumption_tax(ram, 1400), calc_error);
+}
+
+TEST(ConsumptionTax, FivePerCentSetIsTheLayoutsOwn) {
+    global_ram layout = default_ram();
+    layout.sotozei_sw = 1;
+    global_ram set = layout;
+    set.sotozei_ritu = 5.0f;
+    EXPECT_EQ(consumption_tax_factor_of(set), consumption_tax_factor);
+    for (std::int32_t commission = -1000; commission < 2147483647 - 104729;
+         commission += commission < 100000 ? 1 : 104729)
+        ASSERT_EQ(calc_consumption_tax(set, commission), calc_consumption_tax(layout, commission))
+            << commission;
+}
+
 TEST(BreakEven, WorkedExamples) {
     const global_ram defaults = default_ram();
     global_ram taxed = defaults;
@@ -217,6 +316,17 @@ TEST(BreakEven, WorkedExamples) {
     for (const auto& c : cases) {
         EXPECT_EQ(calc_break_even(c.ram, c.price, c.count, c.flag), c.expected) << c.name;
     }
+}
+
+// With 10 % added on both sides the worked buy needs one yen more than at 5 %.
+TEST(BreakEven, TodaysConsumptionTax) {
+    global_ram ram = default_ram();
+    ram.sotozei_sw = 1;
+    EXPECT_EQ(calc_break_even(ram, 1000, 1000, market_order), 1003);
+    ram.sotozei_ritu = 10.0f;
+    EXPECT_EQ(calc_break_even(ram, 1000, 1000, market_order), 1004);
+    EXPECT_EQ(calc_break_even(ram, 1234, 1000, market_order), 1238);
+    EXPECT_EQ(calc_break_even(ram, 1000, 1000, limit_order), 1005);
 }
 
 TEST(BreakEven, NoTryClearsTheCost) {

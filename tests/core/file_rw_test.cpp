@@ -11,7 +11,9 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <sstream>
+#include <string_view>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -190,6 +192,93 @@ TEST_F(LedgerFile, LinesAfterTheSixtySixthAreIgnoredAndGoneAfterSaving) {
     EXPECT_EQ(ram.sotozei_sw, 1);
     file_write(ram, ledger);
     EXPECT_EQ(slurp(ledger), join(lines_of(used_lines), "\r\n"));
+}
+
+// Today's rates follow line 66 only when one is set; lines 1 to 66 stay as they were.
+TEST_F(LedgerFile, RatesTrailerWrittenOnlyWhenARateIsSet) {
+    const std::string layout = join(lines_of(used_lines), "\r\n");
+    put(layout);
+    load();
+    const struct {
+        std::optional<std::int32_t> milli;
+        std::optional<float> ritu;
+        const char* trailer;
+    } cases[] = {
+        {std::nullopt, std::nullopt, ""},
+        {20315, 10.0f, "[rates]\r\n20315\r\n10\r\n"},
+        {20315, std::nullopt, "[rates]\r\n20315\r\n\r\n"},
+        {std::nullopt, 8.0f, "[rates]\r\n\r\n8\r\n"},
+        {19500, 0.5f, "[rates]\r\n19500\r\n0.5\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.trailer);
+        global_ram written = ram;
+        written.tax_p_milli = c.milli;
+        written.sotozei_ritu = c.ritu;
+        if (c.milli) written.tax_p = text_to_long(thousandths_to_text(*c.milli));
+        std::string expected = ledger_text(ram);
+        if (c.milli) expected = ledger_text(written).substr(0, expected.size());
+        expected += c.trailer;
+        file_write(written, ledger);
+        EXPECT_EQ(slurp(ledger), expected);
+
+        // Read back and saved again, byte for byte.
+        global_ram read{};
+        const file_read_result result = file_read(read, ledger);
+        EXPECT_TRUE(result.damaged.empty());
+        EXPECT_EQ(read.tax_p_milli, c.milli);
+        EXPECT_EQ(read.sotozei_ritu, c.ritu);
+        file_write(read, ledger);
+        EXPECT_EQ(slurp(ledger), expected);
+    }
+}
+
+// A damaged trailer leaves both rates unset and is kept like a damaged block; lines after 66
+// that open no trailer are ignored as ever.
+TEST_F(LedgerFile, RatesTrailerDamagedOrAbsent) {
+    const std::vector<std::string> layout = lines_of(used_lines); // line 44: 20
+    const struct {
+        const char* name;
+        std::vector<std::string> after_66;
+        bool damaged;
+    } cases[] = {
+        {"only its mark", {"[rates]"}, true},
+        {"a rate line missing", {"[rates]", "20315"}, true},
+        {"a transfer rate that does not read", {"[rates]", "abc", "10"}, true},
+        {"a consumption rate that does not read", {"[rates]", "20315", "x"}, true},
+        {"a transfer rate not of line 44", {"[rates]", "10315", "10"}, true},
+        {"a tab after the rate", {"[rates]", "20315\t", "10"}, true},
+        {"another mark", {"[Rates]", "20315", "10"}, false},
+        {"junk", {"junk"}, false},
+        {"two empty rates", {"[rates]", "", ""}, false},
+        {"lines after 69", {"[rates]", "20315", "10", "junk"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> lines = layout;
+        lines.insert(lines.end(), c.after_66.begin(), c.after_66.end());
+        put_lines(lines);
+        ram = global_ram{};
+        ram.tax_p_milli = 1;
+        ram.sotozei_ritu = 1.0f;
+        const file_read_result result = load();
+        EXPECT_EQ(result.state, file_read_result::outcome::loaded);
+        EXPECT_EQ(ram.tax_p, 20);
+        if (c.damaged) {
+            EXPECT_EQ(result.damaged, std::vector<ledger_block>{ledger_block::rates});
+            EXPECT_EQ(slurp(result.kept_copy), join(lines, "\r\n"));
+            fs::remove(result.kept_copy);
+        } else {
+            EXPECT_TRUE(result.damaged.empty());
+        }
+        const bool rates_read = std::string_view(c.name) == "lines after 69";
+        EXPECT_EQ(ram.tax_p_milli, rates_read ? std::optional<std::int32_t>(20315) : std::nullopt);
+        EXPECT_EQ(ram.sotozei_ritu, rates_read ? std::optional<float>(10.0f) : std::nullopt);
+        file_write(ram, ledger);
+        std::vector<std::string> saved = layout;
+        if (rates_read) saved.insert(saved.end(), {"[rates]", "20315", "10"});
+        EXPECT_EQ(slurp(ledger), join(saved, "\r\n"));
+    }
 }
 
 TEST_F(LedgerFile, MissingFileGivesEveryDefaultAndNoCopy) {

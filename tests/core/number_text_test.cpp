@@ -7,6 +7,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace torumea {
@@ -132,6 +133,49 @@ TEST(TextToSingle, ExactDecimalToNearestSingle) {
     EXPECT_THROW(text_to_single("1e9999999999999"), calc_error);
     EXPECT_THROW(text_to_single(""), calc_error);
     EXPECT_THROW(text_to_single("0.1%"), calc_error);
+}
+
+// A rate with up to three decimals: thousandths for a fraction, nothing for a whole number.
+TEST(Thousandths, ReadWithAtMostThreeDecimals) {
+    const struct {
+        const char* text;
+        std::optional<std::int32_t> thousandths;
+    } cases[] = {
+        {"20.315", 20315},
+        {"２０．３１５", 20315},
+        {"20.5", 20500},
+        {"20.3150", 20315},
+        {"2.0315e1", 20315},
+        {"-0.5", -500},
+        {" .001 ", 1},
+        {"20", std::nullopt},
+        {"20.000", std::nullopt},
+        {"2147483647", std::nullopt},
+        {"0", std::nullopt},
+        {"2147483.647", 2147483647},
+    };
+    for (const auto& c : cases) EXPECT_EQ(text_to_thousandths(c.text), c.thousandths) << c.text;
+    for (const char* bad : {"20.3155", "0.0001", "1e-4", "2147483.648", "abc", "", "20,315.5x"})
+        EXPECT_THROW(text_to_thousandths(bad), calc_error) << bad;
+}
+
+TEST(Thousandths, WrittenAsTheRateTheyStandFor) {
+    const struct {
+        std::int32_t thousandths;
+        const char* text;
+    } cases[] = {{20315, "20.315"},
+                 {20500, "20.5"},
+                 {20000, "20"},
+                 {-500, "-0.5"},
+                 {1, "0.001"},
+                 {0, "0"},
+                 {-2147483647 - 1, "-2147483.648"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(thousandths_to_text(c.thousandths), c.text);
+        if (c.thousandths % 1000 != 0) {
+            EXPECT_EQ(text_to_thousandths(c.text), c.thousandths);
+        }
+    }
 }
 
 TEST(NumberWriters, PlainTextForms) {

@@ -23,6 +23,29 @@ TEST(FeeTexts, ShownInStoringOrder) {
     }
     EXPECT_EQ(texts[25], "1575");
     EXPECT_EQ(texts[26], "0"); // more_ritu
+    EXPECT_EQ(texts[27], "");  // no consumption tax rate: the 5 % of the 66-line layout
+}
+
+TEST(FeeTexts, ConsumptionTaxRateEmptyOrSet) {
+    global_ram ram = default_ram();
+    fee_texts texts = fee_texts_of(ram);
+    for (const char* rate : {"10", "８", "0.5"}) {
+        texts[27] = rate;
+        EXPECT_EQ(store_fee_texts(ram, texts), std::nullopt);
+        EXPECT_EQ(ram.sotozei_ritu, text_to_single(rate));
+        EXPECT_EQ(fee_texts_of(ram)[27], single_to_text(text_to_single(rate)));
+    }
+    texts[27] = "";
+    EXPECT_EQ(store_fee_texts(ram, texts), std::nullopt);
+    EXPECT_EQ(ram.sotozei_ritu, std::nullopt);
+    for (const char* bad : {"x", " ", "1e39", "10％"}) {
+        ram.sotozei_ritu = 8.0f;
+        texts[27] = bad;
+        texts[0] = "0.2";
+        EXPECT_EQ(store_fee_texts(ram, texts), std::optional<std::size_t>(27)) << bad;
+        EXPECT_EQ(ram.sotozei_ritu, 8.0f);
+        EXPECT_EQ(ram.nari_ritu, 0.1f);
+    }
 }
 
 TEST(FeeTexts, StoredOnlyWhenEveryTextConverts) {
@@ -55,23 +78,41 @@ TEST(FeeTexts, StoredOnlyWhenEveryTextConverts) {
     }
 }
 
-TEST(TaxTexts, ShownAndStoredAsTheWholePerCentRead) {
+// The whole per cent text_to_long reads, and a rate that is not whole exactly as well.
+TEST(TaxTexts, ShownAndStoredAsTyped) {
     global_ram ram = default_ram();
     EXPECT_EQ(tax_texts_of(ram), tax_texts{"10"});
     const struct {
         const char* text;
         std::int32_t stored;
-    } cases[] = {{"20", 20}, {"19.5", 20}, {"20.5", 20}, {"-3", -3}, {"２５", 25}, {"0", 0}};
+        std::optional<std::int32_t> milli;
+        const char* shown;
+    } cases[] = {
+        {"20", 20, std::nullopt, "20"},
+        {"19.5", 20, 19500, "19.5"},
+        {"20.5", 20, 20500, "20.5"},
+        {"20.315", 20, 20315, "20.315"},
+        {"２０．３１５", 20, 20315, "20.315"},
+        {"20.000", 20, std::nullopt, "20"},
+        {"-3", -3, std::nullopt, "-3"},
+        {"２５", 25, std::nullopt, "25"},
+        {"0", 0, std::nullopt, "0"},
+        {"2147483647", 2147483647, std::nullopt, "2147483647"},
+    };
     for (const auto& c : cases) {
+        ram.tax_p_milli = 12345; // typing a whole rate clears an exact one
         EXPECT_EQ(store_tax_texts(ram, {c.text}), std::nullopt) << c.text;
         EXPECT_EQ(ram.tax_p, c.stored) << c.text;
+        EXPECT_EQ(ram.tax_p_milli, c.milli) << c.text;
+        EXPECT_EQ(tax_texts_of(ram), tax_texts{c.shown}) << c.text;
     }
 }
 
 TEST(TaxTexts, ABoxThatDoesNotConvertStoresNothing) {
-    for (const char* text : {"", "abc", "2147483648", "１０％"}) {
+    for (const char* text : {"", "abc", "2147483648", "１０％", "20.3155", "3000000.5"}) {
         global_ram ram = default_ram();
         ram.tax_p = 15;
+        ram.tax_p_milli = 15500;
         const global_ram before = ram;
         EXPECT_EQ(store_tax_texts(ram, {text}), std::optional<std::size_t>(0)) << text;
         EXPECT_EQ(ledger_text(ram), ledger_text(before)) << text;

@@ -1,7 +1,9 @@
 // file_read on any bytes as k_cash.dat: the outcome says what happened, an unreadable or
-// damaged file is kept byte for byte and left in place (one beyond the size limit moved aside
-// whole), and what a loaded file gives survives saving.
+// damaged file (its rates trailer too) is kept byte for byte and left in place (one beyond the
+// size limit moved aside whole), and what a loaded file gives, today's rates included,
+// survives saving.
 #include "core/file_rw.h"
+#include "core/number_text.h"
 #include "tests/fuzz/fuzz_check.h"
 
 #include <cstddef>
@@ -97,13 +99,20 @@ void run(std::string_view bytes) {
     case file_read_result::outcome::loaded: {
         check(result.kept_copy.empty() == result.damaged.empty(),
               "a loaded ledger is kept when, and only when, a block of it was damaged");
-        // Saved and loaded again, every line but the three rates comes back exactly; a rate
-        // may move to a neighbouring single on the first save (seven digits), then stays.
+        check(result.damaged.empty() || !result.kept_copy.empty() || bytes.empty(),
+              "damage is kept");
+        check(!ram.tax_p_milli || text_to_long(thousandths_to_text(*ram.tax_p_milli)) == ram.tax_p,
+              "an exact transfer tax rate is the one of line 44");
+        // Saved and loaded again, every line but the four single rates comes back exactly; a
+        // rate may move to a neighbouring single on the first save (seven digits), then stays.
         const global_ram second = save_and_load(ledger, ram);
         global_ram expected = ram;
         expected.nari_ritu = second.nari_ritu;
         expected.sasi_ritu = second.sasi_ritu;
         expected.more_ritu = second.more_ritu;
+        expected.sotozei_ritu = second.sotozei_ritu;
+        check(expected.sotozei_ritu.has_value() == ram.sotozei_ritu.has_value(),
+              "a consumption tax rate stays set");
         check(ledger_text(second) == ledger_text(expected), "a saved ledger reads back");
         const global_ram third = save_and_load(ledger, second);
         check(ledger_text(third) == ledger_text(second), "the second save changes nothing");

@@ -9,7 +9,9 @@
 //   nari_ritu, sasi_ritu, more_ritu: four-byte floats, any bits (NaN and infinities too)
 //   nari_mini, sasi_mini, nari_max, sasi_max, tax_p: four-byte amounts
 //   fix_level[0..9], then fix_fee[0..9]: four-byte amounts
-// then the texts money, buy_money, sell_money, buy_num, separated by '\n'.
+// then the texts money, buy_money, sell_money, buy_num, separated by '\n'; after the last text's
+// '\n' today's rates: one byte (bit 0 sets the transfer tax rate, bit 1 the consumption tax
+// rate), a four-byte amount in thousandths of a per cent, a four-byte float in per cent.
 #include "core/number_text.h"
 #include "core/numbers.h"
 #include "core/trade_runs.h"
@@ -73,9 +75,29 @@ void run(std::string_view bytes) {
     const std::string_view buy_money = input.next_text();
     const std::string_view sell_money = input.next_text();
     const std::string_view buy_num = input.next_text();
+    std::uint8_t rates = 0;
+    std::int32_t milli = 0;
+    float ritu = 0.0f;
+    input.take(rates);
+    input.take(milli);
+    input.take(ritu);
+    if (rates & 1) ram.tax_p_milli = milli;
+    if (rates & 2) ram.sotozei_ritu = ritu;
 
     const sell_run run = run_sell(ram, money, buy_money, sell_money, buy_num,
                                   (order_kinds & 1) != 0, (order_kinds & 2) != 0);
+
+    // 5 % set by hand is the 66-line layout's own rate.
+    if (ram.sotozei_ritu == 5.0f) {
+        global_ram layout = ram;
+        layout.sotozei_ritu.reset();
+        const sell_run same = run_sell(layout, money, buy_money, sell_money, buy_num,
+                                       (order_kinds & 1) != 0, (order_kinds & 2) != 0);
+        check(same.sell.has_value() == run.sell.has_value() &&
+                  (!run.sell || same.sell->proceeds == run.sell->proceeds) &&
+                  (!run.buy || same.buy->break_even == run.buy->break_even),
+              "a consumption tax rate of 5 gives the layout's figures");
+    }
 
     check(!run.sell || run.buy, "the sale is shown after the buy");
     check(!run.cash || run.sell, "the balance is shown after the sale");

@@ -118,6 +118,11 @@ int main(int argc, char** argv) {
     ram.buy_money_hist[0] = 1000;
     ram.buy_num_hist[0] = 1000;
     ram.total_tax = 9720;
+    // Today's rates: 20.315 % on a gain, 10 % consumption tax added to the commission.
+    ram.tax_p = 20;
+    ram.tax_p_milli = 20315;
+    ram.sotozei_sw = 1;
+    ram.sotozei_ritu = 10.0f;
     ledger.write(ram);
 
     main_window window(ledger.ledger());

@@ -8,17 +8,21 @@
 
 #include <QAction>
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableWidget>
 #include <QtTest>
 
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace torumea;
@@ -68,7 +72,7 @@ void retype(QWidget* dialog, const char* name, const QString& text) {
     if (text.isEmpty())
         QTest::keyClick(edit, Qt::Key_Delete);
     else
-        QTest::keyClicks(edit, text);
+        type_text(edit, text);
 }
 
 void click(const QWidget* dialog, const char* name) {
@@ -158,7 +162,9 @@ struct bad_fee_box {
 struct typed_rate {
     const char* name;
     const char* typed;
-    std::int32_t stored;
+    std::int32_t stored;   // tax_p, the whole per cent
+    std::int32_t sale_tax; // on the next sale's gain of 197,200
+    const char* shown;     // when the window opens again
 };
 
 } // namespace
@@ -204,6 +210,9 @@ private slots:
             QCOMPARE(selected_option(fee, "k_sw"), 0);
             QCOMPARE(selected_option(fee, "k_mini_sw"), 0);
             QCOMPARE(selected_option(fee, "k_sotozei_sw"), 0);
+            // No rate of its own: the 5 % of the 66-line layout, shown greyed.
+            QCOMPARE(box(fee, "l_sotozei_ritu")->text(), QString());
+            QCOMPARE(box(fee, "l_sotozei_ritu")->placeholderText(), QStringLiteral("5"));
             QVERIFY(locks_for(fee, false));
             QVERIFY(looks_editable(box(fee, "l_more")));
 
@@ -242,14 +251,14 @@ private slots:
             } boxes[] = {
                 {"l_nari_ritu", {840, 240, 735, 270}},  {"l_sasi_max", {3840, 600, 855, 270}},
                 {"l_fix_level0", {240, 120, 975, 270}}, {"l_fix_fee9", {2040, 3360, 975, 270}},
-                {"l_more", {1200, 120, 975, 270}},
+                {"l_more", {1200, 120, 975, 270}},      {"l_sotozei_ritu", {3870, 120, 540, 270}},
             };
             for (const auto& b : boxes) QCOMPARE(box(fee, b.name)->geometry(), px(b.rect));
 
             const struct {
                 const char* text;
                 int count;
-            } labels[] = {{"成り行き", 1}, {"指値", 1},   {"％", 3},     {"下限", 2},
+            } labels[] = {{"成り行き", 1}, {"指値", 1},   {"％", 4},     {"下限", 2},
                           {"上限", 2},     {"円まで", 9}, {"円以上", 1}, {"円", 10}};
             for (const auto& l : labels) QCOMPARE(labels_reading(fee, l.text), l.count);
             QStringList frames;
@@ -371,6 +380,9 @@ private slots:
             {"fee row before the level row after it",
              {{"k_sw_1", nullptr}, {"l_fix_level3", "x"}, {"l_fix_fee2", "y"}},
              "l_fix_fee2"},
+            {"consumption tax rate",
+             {{"l_more", "5"}, {"l_sotozei_ritu", "10％"}},
+             "l_sotozei_ritu"},
         });
     }
 
@@ -441,9 +453,12 @@ private slots:
 
     void a_confirmed_rate_is_used_by_the_next_sale_data() {
         add_rows<typed_rate>({
-            {"whole", "20", 20},
-            {"half below", "19.5", 20},
-            {"half above", "20.5", 20},
+            {"whole", "20", 20, 39440, "20"},
+            {"half below", "19.5", 20, 38454, "19.5"},
+            {"half above", "20.5", 20, 40426, "20.5"},
+            {"today's", "20.315", 20, 40061, "20.315"},
+            {"today's typed full-width", "２０．３１５", 20, 40061, "20.315"},
+            {"whole with decimals", "20.000", 20, 39440, "20"},
         });
     }
 
@@ -458,7 +473,61 @@ private slots:
             QVERIFY(!tax->isVisible());
         });
         QCOMPARE(window.ram().tax_p, c.stored);
+        QCOMPARE(next_sale_tax(window.ram()), c.sale_tax);
+        through_menu(window, "m_tax", [&](QDialog* tax) {
+            QCOMPARE(box(tax, "t_tax_p")->text(), QString::fromUtf8(c.shown));
+            click(tax, "k_cancel");
+        });
+    }
+
+    void a_whole_rate_clears_the_exact_one() {
+        global_ram ram = default_ram();
+        ram.tax_p = 20;
+        ram.tax_p_milli = 20315;
+        session s(ram);
+        main_window& window = *s.window;
+        QCOMPARE(next_sale_tax(window.ram()), 40061);
+        through_menu(window, "m_tax", [](QDialog* tax) {
+            QCOMPARE(box(tax, "t_tax_p")->text(), QStringLiteral("20.315"));
+            retype(tax, "t_tax_p", "20");
+            click(tax, "k_ok");
+        });
+        QCOMPARE(window.ram().tax_p_milli, std::nullopt);
         QCOMPARE(next_sale_tax(window.ram()), 39440);
+        global_ram expected = default_ram();
+        expected.tax_p = 20;
+        QCOMPARE(s.folder.read_text(), ledger_text(expected)); // 66 lines again
+    }
+
+    void the_consumption_tax_rate_box_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<std::int32_t>("tax"); // of the next buy's commission of 1,400
+        QTest::addColumn<QString>("shown");    // when the window opens again
+        QTest::newRow("today's") << QStringLiteral("10") << 140 << QStringLiteral("10");
+        QTest::newRow("full-width") << QStringLiteral("８") << 112 << QStringLiteral("8");
+        QTest::newRow("the layout's, set") << QStringLiteral("5") << 70 << QStringLiteral("5");
+        QTest::newRow("none") << QString() << 70 << QString();
+    }
+
+    // Stored on confirm with the other boxes; used only where the tax is added.
+    void the_consumption_tax_rate_box() {
+        QFETCH(QString, typed);
+        QFETCH(std::int32_t, tax);
+        QFETCH(QString, shown);
+        session s(default_ram());
+        main_window& window = *s.window;
+        through_menu(window, "m_fee", [&](QDialog* fee) {
+            retype(fee, "l_sotozei_ritu", typed);
+            QCOMPARE(next_buy(window.ram()).consumption_tax, 0); // 内税, nothing stored yet
+            click(fee, "k_sotozei_sw_1");
+            click(fee, "k_return");
+        });
+        QCOMPARE(next_buy(window.ram()).consumption_tax, tax);
+        QCOMPARE(window.ram().sotozei_ritu.has_value(), !typed.isEmpty());
+        through_menu(window, "m_fee", [&](QDialog* fee) {
+            QCOMPARE(box(fee, "l_sotozei_ritu")->text(), shown);
+            click(fee, "k_cancel");
+        });
     }
 
     void own_tax_return_chosen_then_cancelled_stays_chosen_data() {
@@ -490,6 +559,8 @@ private slots:
         QTest::newRow("letters") << QStringLiteral("abc");
         QTest::newRow("empty") << QString();
         QTest::newRow("beyond range") << QStringLiteral("2147483648");
+        QTest::newRow("four decimals") << QStringLiteral("20.3155");
+        QTest::newRow("beyond range in thousandths") << QStringLiteral("3000000.5");
     }
 
     void a_tax_rate_that_is_not_a_number_stores_nothing() {
@@ -522,6 +593,66 @@ private slots:
             click(tax, "k_cancel");
         });
         QCOMPARE(int(window.ram().tax_sw), 7);
+    }
+
+    // A sale of 1,000 shares bought at 1,234 and sold at 1,300 at market: consumption tax 140
+    // on each commission of 1,400, a gain of 62,920 taxed 12,782 at 20.315 %.
+    void todays_rates_reach_the_sale_and_survive_a_restart() {
+        ledger_folder folder;
+        folder.write(default_ram());
+        const QStringList sale{"1,285,678", "1,300,000", "1,400", "140",
+                               "12,782",    "50,138",    "4.06 %"};
+        const QStringList position{"1,235,540", "1,234,000", "1,400", "140", "1,238"};
+        const auto sell = [&](main_window& window) {
+            QStringList shown, bought;
+            when_modal([&](QWidget* dialog) {
+                for (const auto& [name, text] :
+                     {std::pair{"l_buy_money", "1234"}, std::pair{"l_buy_num", "1000"}}) {
+                    QLineEdit* edit = find<QComboBox>(dialog, name)->lineEdit();
+                    edit->selectAll();
+                    QTest::keyClicks(edit, QString::fromLatin1(text));
+                }
+                retype(dialog, "l_sell_money", "1300");
+                click(dialog, "k_keisan");
+                for (int row = 0; row < 7; ++row)
+                    shown << cell_text(find<QTableWidget>(dialog, "sell_fig"), row, 1);
+                for (int row = 0; row < 5; ++row)
+                    bought << cell_text(find<QTableWidget>(dialog, "buy_fig"), row, 1);
+                click(dialog, "k_cancel");
+            });
+            QTest::mouseClick(find<QPushButton>(&window, "k_uri"), Qt::LeftButton);
+            QCOMPARE(bought, position);
+            QCOMPARE(shown, sale);
+        };
+        {
+            main_window window(folder.ledger());
+            window.show();
+            through_menu(window, "m_tax", [](QDialog* tax) {
+                retype(tax, "t_tax_p", "20.315");
+                click(tax, "k_ok");
+            });
+            through_menu(window, "m_fee", [](QDialog* fee) {
+                click(fee, "k_sotozei_sw_1");
+                retype(fee, "l_sotozei_ritu", "10");
+                click(fee, "k_return");
+            });
+            sell(window);
+            window.close();
+        }
+        QVERIFY(folder.read_text().ends_with("\r\n1\r\n[rates]\r\n20315\r\n10\r\n"));
+
+        main_window restarted(folder.ledger());
+        restarted.show();
+        settle();
+        sell(restarted);
+        through_menu(restarted, "m_tax", [](QDialog* tax) {
+            QCOMPARE(box(tax, "t_tax_p")->text(), QStringLiteral("20.315"));
+            click(tax, "k_cancel");
+        });
+        through_menu(restarted, "m_fee", [](QDialog* fee) {
+            QCOMPARE(box(fee, "l_sotozei_ritu")->text(), QStringLiteral("10"));
+            click(fee, "k_cancel");
+        });
     }
 
     void settings_reach_the_ledger_and_survive_a_restart() {

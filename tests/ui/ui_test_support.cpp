@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QGroupBox>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
@@ -178,6 +179,18 @@ QStringList layout_differences(const QWidget* window, const std::vector<laid_out
         if (!found) differences << QStringLiteral("no '%1' laid out as given").arg(caption);
     }
     return differences;
+}
+
+void type_text(QWidget* box, const QString& text) {
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80) {
+            QTest::keyClick(box, c.toLatin1());
+            continue;
+        }
+        QInputMethodEvent commit;
+        commit.setCommitString(QString(c));
+        QApplication::sendEvent(box, &commit);
+    }
 }
 
 void activate(QWidget* widget) {

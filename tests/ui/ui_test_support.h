@@ -83,6 +83,10 @@ template <class Case> void add_rows(const std::vector<Case>& cases) {
     for (const Case& c : cases) QTest::newRow(c.name) << c;
 }
 
+// Types text into a box as a user would: key by key, and what lies outside ASCII (full-width
+// digits, "％") as a Japanese input method commits it.
+void type_text(QWidget* box, const QString& text);
+
 // Makes the window holding widget the active one, as the user's click would: keys then
 // reach it the way they do on a desktop (completion, Tab from the focus widget).
 void activate(QWidget* widget);
