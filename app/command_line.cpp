@@ -7,7 +7,9 @@
 #include <QFile>
 
 #include <cstdio>
+#include <string>
 #include <system_error>
+#include <vector>
 
 namespace torumea {
 
@@ -48,13 +50,22 @@ std::filesystem::path native_path(const QString& text) {
     return std::filesystem::path(QFile::encodeName(text).toStdString());
 }
 
+// The folder as the command line gave it, byte for byte when its bytes are at hand: a name
+// that is not valid in the locale's encoding (Shift_JIS from an old archive, say) would not
+// survive the way through a QString.
+std::filesystem::path folder_path(const QString& given, const std::vector<std::string>& raw) {
+    for (auto word = raw.rbegin(); word != raw.rend(); ++word)
+        if (QString::fromLocal8Bit(word->c_str()) == given) return std::filesystem::path(*word);
+    return native_path(given);
+}
+
 // FOLDER/k_cash.dat, or k_cash.dat of the current folder when no folder is given; made
 // absolute here, once, so nothing the program does later can move it.
-command_line ledger_in(const QStringList& folders) {
+command_line ledger_in(const QStringList& folders, const std::vector<std::string>& raw) {
     std::filesystem::path ledger = "k_cash.dat";
     if (!folders.isEmpty()) {
         const QString& given = folders.front();
-        const std::filesystem::path folder = native_path(given);
+        const std::filesystem::path folder = folder_path(given, raw);
         std::error_code error;
         const std::filesystem::file_status status = std::filesystem::status(folder, error);
         if (status.type() == std::filesystem::file_type::not_found) {
@@ -81,7 +92,8 @@ command_line ledger_in(const QStringList& folders) {
 
 } // namespace
 
-command_line parse_command_line(const QStringList& arguments) {
+command_line parse_command_line(const QStringList& arguments,
+                                const std::vector<std::string>& raw_arguments) {
     QCommandLineParser parser;
     // As the toolkit reads them: -style is one option, not -s -t -y -l -e.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -126,13 +138,17 @@ command_line parse_command_line(const QStringList& arguments) {
     if (folders.size() > 1) {
         return usage_error(QStringLiteral("one FOLDER at most, not %1.").arg(folders.size()));
     }
-    return ledger_in(folders);
+    return ledger_in(folders, raw_arguments);
 }
 
 command_line read_command_line(int argc, char* argv[]) {
     QStringList arguments;
-    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
-    return parse_command_line(arguments);
+    std::vector<std::string> raw;
+    for (int i = 0; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+        raw.emplace_back(argv[i]);
+    }
+    return parse_command_line(arguments, raw);
 }
 
 int report(const command_line& result) {

@@ -6,6 +6,8 @@
 #include <QStringList>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace torumea {
 
@@ -20,8 +22,10 @@ struct command_line {
     int exit_status = 0;
 };
 
-// arguments as QCoreApplication::arguments() gives them, the program first.
-command_line parse_command_line(const QStringList& arguments);
+// arguments as QCoreApplication::arguments() gives them, the program first; raw_arguments,
+// when given, the same words as the system passed them, for a folder's exact bytes.
+command_line parse_command_line(const QStringList& arguments,
+                                const std::vector<std::string>& raw_arguments = {});
 
 // main's argc and argv, before QApplication has taken its own options out.
 command_line read_command_line(int argc, char* argv[]);

@@ -1,8 +1,8 @@
 // トルメア: the ledger is k_cash.dat in the folder given on the command line, or in the folder
 // the program is started from.
 #include "app/command_line.h"
+#include "app/program.h"
 #include "ui/application.h"
-#include "ui/program.h"
 #include "ui/termination.h"
 
 #include <QApplication>

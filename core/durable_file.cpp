@@ -32,9 +32,19 @@ void flush_folder(const fs::path& file) {
     ::close(fd);
 }
 
-// Creates file with content and flushes it; on failure the file is removed again.
+// The permissions of a regular file to copy, if it is one.
+bool mode_of(const fs::path& model, mode_t& mode) {
+    struct stat info {};
+    if (::stat(model.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    mode = info.st_mode & 07777;
+    return true;
+}
+
+// Creates file with content and flushes it; on failure the file is removed again. With a
+// mode to copy it is made readable by its owner alone until it has that mode, so the ledger's
+// content is never open to more eyes than the ledger is.
 void write_new_file(const fs::path& file, std::string_view content, mode_t mode, bool set_mode) {
-    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, set_mode ? 0600 : 0666);
     if (fd < 0) throw file_error(file_step::create_temporary, file, last_error());
     try {
         write_all(fd, content, file);
@@ -54,10 +64,10 @@ void write_new_file(const fs::path& file, std::string_view content, mode_t mode,
 
 void replace_file_durably(const fs::path& target, std::string_view content,
                           const fs::path& temporary, const fs::path& permissions_from) {
-    struct stat model {};
-    const bool keeps_mode = ::stat(permissions_from.c_str(), &model) == 0 && S_ISREG(model.st_mode);
+    mode_t mode = 0;
+    const bool keeps_mode = mode_of(permissions_from, mode);
     ::unlink(temporary.c_str()); // a leftover of a run that was killed while saving
-    write_new_file(temporary, content, model.st_mode & 07777, keeps_mode);
+    write_new_file(temporary, content, mode, keeps_mode);
     if (::rename(temporary.c_str(), target.c_str()) != 0) {
         const std::error_code error = last_error();
         ::unlink(temporary.c_str());
@@ -66,9 +76,12 @@ void replace_file_durably(const fs::path& target, std::string_view content,
     flush_folder(target);
 }
 
-void create_file_durably(const fs::path& file, std::string_view content) {
+void create_file_durably(const fs::path& file, std::string_view content,
+                         const fs::path& permissions_from) {
+    mode_t mode = 0;
+    const bool keeps_mode = mode_of(permissions_from, mode);
     try {
-        write_new_file(file, content, 0, false);
+        write_new_file(file, content, mode, keeps_mode);
     } catch (const file_error& error) {
         throw file_error(file_step::keep_copy, file, error.code());
     }

@@ -14,7 +14,9 @@ void replace_file_durably(const std::filesystem::path& target, std::string_view 
                           const std::filesystem::path& temporary,
                           const std::filesystem::path& permissions_from);
 
-// Writes content to a new file that must not exist yet, and flushes it. Throws file_error.
-void create_file_durably(const std::filesystem::path& file, std::string_view content);
+// Writes content to a new file that must not exist yet, with the permissions of
+// permissions_from when that is a regular file, and flushes it. Throws file_error.
+void create_file_durably(const std::filesystem::path& file, std::string_view content,
+                         const std::filesystem::path& permissions_from);
 
 } // namespace torumea

@@ -186,22 +186,29 @@ file_read_result file_read(global_ram& ram, const fs::path& ledger) {
     small_file found = read_small_file(file, ledger_size_limit);
     if (found.state == small_file::kind::missing) {
         load_defaults(ram);
-        return {file_read_result::outcome::missing, {}, {}, {}};
+        return {file_read_result::outcome::missing, {}, {}, {}, file};
     }
+    // Only a ledger is written through a link: a link to anything else is moved aside itself,
+    // so the file it leads to, whatever it is, is neither read further nor replaced.
+    const bool through_link = file != ledger;
     if (found.state != small_file::kind::regular) {
         // A folder, FIFO, device, huge or unreadable file: moved aside, never read or copied.
         load_defaults(ram);
-        return {file_read_result::outcome::unreadable, keep_unusable(file, nullptr), {}, {}};
+        return {
+            file_read_result::outcome::unreadable, keep_unusable(ledger, nullptr), {}, {}, ledger};
     }
 
-    file_read_result result{file_read_result::outcome::loaded, {}, {}, std::move(found.content)};
+    file_read_result result{
+        file_read_result::outcome::loaded, {}, {}, std::move(found.content), file};
     const std::vector<std::string> lines = lines_of(*result.content);
     try {
         read_block(ram, lines, 0, [](auto& r, auto&& v) { visit_block_1(r, v); });
     } catch (const calc_error&) {
         load_defaults(ram);
         result.state = file_read_result::outcome::unreadable;
-        result.kept_copy = keep_unusable(file, &*result.content);
+        result.kept_copy = keep_unusable(ledger, through_link ? nullptr : &*result.content);
+        result.file = ledger;
+        if (through_link) result.content.reset(); // not a ledger's: no generation of it is kept
         return result;
     }
     read_later_block(ram, lines, block_2_line, ledger_block::tax, set_tax_defaults, result,

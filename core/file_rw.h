@@ -31,13 +31,17 @@ struct file_read_result {
     std::vector<ledger_block> damaged;
     // The bytes read, when the ledger was a regular file that could be read.
     std::optional<std::string> content;
+    // Where the ledger is saved from now on: behind a symbolic link that led to a ledger or to
+    // no file yet, else the path given.
+    std::filesystem::path file;
 };
 
 // Fills every field but in_flag. Blocks 2 and 3 fall back to their defaults on their own; a
 // file that cannot be used at all gives every default. Only a regular file of at most
 // ledger_size_limit bytes is read, never blocking; an unusable or damaged file is first kept
 // beside the ledger: copied when it could be read, else moved aside. A symbolic link is read
-// through.
+// through; one that leads to anything but a ledger is itself moved aside, and what it leads
+// to is left alone.
 file_read_result file_read(global_ram&, const std::filesystem::path& ledger);
 
 // Replaces the ledger atomically, through a symbolic link, by way of the one temporary name

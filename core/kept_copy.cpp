@@ -45,7 +45,7 @@ fs::path keep_copy(const fs::path& file, const char* suffix, std::string_view co
     for (int number = 0; number < names_tried; ++number) {
         const fs::path candidate = numbered(file, suffix, number);
         try {
-            create_file_durably(candidate, content);
+            create_file_durably(candidate, content, file); // as private as the ledger
             return candidate;
         } catch (const file_error& error) {
             last = error.code();

@@ -12,7 +12,8 @@ namespace torumea {
 inline constexpr const char* unreadable_suffix = ".unreadable";
 inline constexpr const char* changed_suffix = ".changed";
 
-// A copy holding content. Returns where; throws file_error when no copy could be made.
+// A copy holding content, with the permissions of file. Returns where; throws file_error when
+// no copy could be made.
 std::filesystem::path keep_copy(const std::filesystem::path& file, const char* suffix,
                                 std::string_view content);
 

@@ -21,12 +21,16 @@ ledger_lock::ledger_lock(const std::filesystem::path& ledger) {
     fd_ = ::open(file.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd_ < 0) {
         error_ = last_error();
+        const std::filesystem::path folder =
+            file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+        state_ =
+            ::access(folder.c_str(), W_OK) == 0 ? outcome::unusable : outcome::read_only_folder;
         return;
     }
     while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
         if (errno == EINTR) continue;
         error_ = last_error();
-        state_ = errno == EWOULDBLOCK ? outcome::in_use : outcome::not_possible;
+        state_ = errno == EWOULDBLOCK ? outcome::in_use : outcome::unusable;
         ::close(fd_);
         fd_ = -1;
         return;

@@ -11,12 +11,13 @@ class ledger_lock {
 public:
     enum class outcome {
         held,
-        in_use,      // another process holds it
-        not_possible // the lock file cannot be made (a read-only folder): nothing can be saved
-                     // there
+        in_use,           // another process holds it
+        read_only_folder, // no lock file where nothing can be saved either
+        unusable,         // the folder takes files, but the lock file cannot be used
     };
 
-    // ledger is the file behind any links, so every name for one file shares one lock.
+    // Beside the ledger as it is named, so that no lock file is ever made beside whatever a
+    // symbolic link of that name leads to.
     explicit ledger_lock(const std::filesystem::path& ledger);
     ~ledger_lock();
     ledger_lock(const ledger_lock&) = delete;
@@ -27,7 +28,7 @@ public:
 
 private:
     int fd_ = -1;
-    outcome state_ = outcome::not_possible;
+    outcome state_ = outcome::unusable;
     std::error_code error_;
 };
 

@@ -25,7 +25,9 @@ void remove_leftovers(const fs::path& file) {
     const std::string name = file.filename().string();
     std::error_code error;
     const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+    // Stepped with error codes: a folder that fails to list leaves leftovers, nothing worse.
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const fs::directory_entry& entry = *it;
         const std::string entry_name = entry.path().filename().string();
         bool leftover = false;
         for (const std::string& prefix : {name + ".tmp", name + ".bak.tmp"})
@@ -43,28 +45,34 @@ fs::path keep_changed_version(ledger_store& store) {
     switch (found.state) {
     case small_file::kind::missing:
         return {};
-    case small_file::kind::regular:
+    case small_file::kind::regular: {
         if (store.known == found.content) return {};
-        store.known = found.content; // kept now, so a failing save does not keep it twice
-        return keep_copy(store.file, changed_suffix, found.content);
-    default:
+        const fs::path kept = keep_copy(store.file, changed_suffix, found.content);
+        store.known = found.content; // kept now, so a save that fails later keeps it once
+        return kept;
+    }
+    default: {
+        const fs::path kept = move_aside(store.file, changed_suffix);
         store.known.reset();
-        return move_aside(store.file, changed_suffix);
+        return kept;
+    }
     }
 }
 
 } // namespace
 
 ledger_store open_ledger(global_ram& ram, const fs::path& ledger, file_read_result& read) {
+    read = file_read(ram, ledger);
     ledger_store store;
-    store.file = file_behind_links(ledger);
-    read = file_read(ram, store.file);
+    store.file = read.file;
     store.at_start = read.content;
     // A file moved aside is no longer there; a copied one still is.
     std::error_code error;
     if (read.content && fs::exists(fs::symlink_status(store.file, error)))
         store.known = read.content;
-    store.backup_kept = !store.at_start;
+    // A start that had to be kept aside (unusable or damaged) is safe there already; the
+    // generation before it, good as far as anyone knows, stays the one to go back to.
+    store.backup_kept = !store.at_start || !read.kept_copy.empty();
     return store;
 }
 

@@ -165,6 +165,13 @@ void main_window::tell(const QString& text, bool warning) {
         show_information(this, program_caption(), text);
 }
 
+void main_window::save_now() {
+    const bool was_ending = ending_;
+    ending_ = true;
+    ledger_changed();
+    ending_ = was_ending;
+}
+
 void main_window::end_now() {
     ending_ = true;
     close_modal_widgets();

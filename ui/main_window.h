@@ -47,8 +47,9 @@ public:
     // How the ledger was found at start-up.
     const file_read_result& load_result() const { return load_result_; }
 
-    // Saves the record now, as the session's end asks; a failure is told as during the run.
-    void save_now() { ledger_changed(); }
+    // Saves the record now, as the session's end asks, without a message box that would hold
+    // the session up: what there is to tell goes to standard error.
+    void save_now();
 
     // Closes the open dialogs and then the window, without asking anything: the end of the
     // program by a signal. The close still saves.

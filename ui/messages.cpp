@@ -45,14 +45,6 @@ QString step_text(file_step step) {
     return QStringLiteral("%1 を扱えませんでした。");
 }
 
-// The system's reason in the user's locale, which the application has set from the
-// environment; the number as well, so a reason the system cannot word is still told.
-QString reason_text(const std::error_code& code) {
-    return QStringLiteral("%1（エラー番号 %2）")
-        .arg(QString::fromLocal8Bit(std::strerror(code.value())))
-        .arg(code.value());
-}
-
 QString kept_text(const QString& kept_copy) {
     if (kept_copy.isEmpty()) return QStringLiteral("\r\n元のファイルの写しを作れませんでした。");
     return QStringLiteral("\r\n元のファイルは次の場所に残しました。\r\n%1").arg(kept_copy);
@@ -72,6 +64,14 @@ QString block_text(ledger_block block) {
 }
 
 } // namespace
+
+// The system's reason in the user's locale, which the application has set from the
+// environment; the number as well, so a reason the system cannot word is still told.
+QString reason_text(const std::error_code& code) {
+    return QStringLiteral("%1（エラー番号 %2）")
+        .arg(QString::fromLocal8Bit(std::strerror(code.value())))
+        .arg(code.value());
+}
 
 QString failure_text(const file_error& error) {
     return step_text(error.step).arg(path_text(error.path)) + QStringLiteral("\n理由: ") +
@@ -126,6 +126,13 @@ QString retry_caption() {
 
 QString quit_caption() {
     return QStringLiteral("保存せずに終了(&Q)");
+}
+
+QString lock_unusable_text(const QString& lock_file, const QString& reason) {
+    return QStringLiteral("台帳のロックファイルを使えません。\n%1\n理由: %2\n\n"
+                          "同じ台帳を二つのトルメアが書き換えないよう、起動をやめます。"
+                          "このファイル（またはフォルダー）を取り除いてから起動してください。")
+        .arg(lock_file, reason);
 }
 
 QString ledger_in_use_text(const QString& ledger) {

@@ -41,7 +41,12 @@ QString save_failed_text(const QString& reason);
 QString retry_caption();
 QString quit_caption();
 
+// The system's reason in the user's locale, with its number.
+QString reason_text(const std::error_code&);
+
 // A second program on the same ledger, which then ends.
 QString ledger_in_use_text(const QString& ledger);
+// A lock file that cannot be used, so the program ends rather than risk a second one.
+QString lock_unusable_text(const QString& lock_file, const QString& reason);
 
 } // namespace torumea

@@ -29,7 +29,12 @@ void catch_termination_signals() {
     action.sa_handler = on_signal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(signal, &action, nullptr);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        // One the program was started to ignore stays ignored: nohup, a job in the background.
+        struct sigaction before {};
+        if (::sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+        ::sigaction(signal, &action, nullptr);
+    }
 }
 
 void on_termination_signal(QObject* context, std::function<void()> act) {
@@ -37,9 +42,9 @@ void on_termination_signal(QObject* context, std::function<void()> act) {
     auto* notifier = new QSocketNotifier(signal_pipe[0], QSocketNotifier::Read, context);
     QObject::connect(notifier, &QSocketNotifier::activated, context, [act = std::move(act)] {
         char bytes[64];
-        while (::read(signal_pipe[0], bytes, sizeof bytes) > 0) {
-        }
-        act();
+        bool signalled = false;
+        while (::read(signal_pipe[0], bytes, sizeof bytes) > 0) signalled = true;
+        if (signalled) act(); // a wake-up with nothing to read is no signal
     });
 }
 

@@ -257,6 +257,19 @@ private slots:
         QCOMPARE(QDir(start.path()).entryList(QDir::Files), QStringList());
     }
 
+    // A folder named in bytes that are not UTF-8 (Shift_JIS from an old archive) is found.
+    void folder_named_in_another_encoding() {
+        const std::string name = work_.filePath(QStringLiteral("folder")).toStdString() +
+                                 "/\x8a\x94\x8e\xae"; // 株式 in Shift_JIS
+        QVERIFY(std::filesystem::create_directory(name));
+        std::string program_word = "torumea";
+        std::string folder_word = name;
+        char* argv[] = {program_word.data(), folder_word.data(), nullptr};
+        const command_line result = read_command_line(2, argv);
+        QCOMPARE(result.state, outcome::run);
+        QCOMPARE(result.ledger.string(), name + "/k_cash.dat");
+    }
+
     void program_without_its_current_folder() {
         QTemporaryDir parent;
         QVERIFY(parent.isValid());

@@ -73,6 +73,19 @@ INSTANTIATE_TEST_SUITE_P(TerminationSignals, ProgramSignal,
                          ::testing::Values(SIGTERM, SIGINT, SIGHUP),
                          [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
+// Started to ignore the hang-up, as nohup does, it goes on when its terminal closes.
+TEST_F(Program, AnIgnoredHangUpStaysIgnored) {
+    put(lone_line_feeds(ledger_text(used_ledger())));
+    child_process shell("/bin/sh", {"-c", "trap '' HUP; exec \"$1\"", "sh", program.string()},
+                        folder, offscreen);
+    ASSERT_TRUE(comes_up());
+    shell.send(SIGHUP);
+    EXPECT_FALSE(shell.wait(1s)) << "ended by a hang-up it was started to ignore";
+    shell.send(SIGTERM);
+    EXPECT_TRUE(ended_normally(shell.wait(20s)));
+    EXPECT_EQ(slurp(ledger), ledger_text(used_ledger()));
+}
+
 // A run that ends without its close still leaves what it has: a first run writes its ledger
 // at once.
 TEST_F(Program, AKillLosesNothingOfAFirstRun) {
@@ -130,12 +143,30 @@ TEST_F(Program, ASecondProgramOnTheSameLedgerEnds) {
     struct stat last_seen {};
     ::stat(ledger.c_str(), &last_seen);
     EXPECT_EQ(slurp(ledger), before);
+    EXPECT_EQ(last_seen.st_mtim.tv_sec, first_seen.st_mtim.tv_sec);
     EXPECT_EQ(last_seen.st_mtim.tv_nsec, first_seen.st_mtim.tv_nsec);
     EXPECT_EQ(last_seen.st_ino, first_seen.st_ino);
 
     first.send(SIGTERM);
     EXPECT_TRUE(ended_normally(first.wait(20s)));
     EXPECT_EQ(slurp(ledger), ledger_text(used_ledger()));
+}
+
+// Without a lock to hold, two programs could write one ledger: it says so and ends.
+TEST_F(Program, ALockFileThatCannotBeUsedEndsWithStatusOne) {
+    put(lone_line_feeds(ledger_text(used_ledger())));
+    const std::string before = slurp(ledger);
+    fs::create_directories(lock_path(ledger) / "inside");
+    const fs::path said = folder / "lock.err";
+    child_process torumea(program, {}, folder, offscreen, said);
+    ASSERT_TRUE(eventually([&] { return slurp(said).find("ロックファイル") != std::string::npos; }))
+        << slurp(said);
+    torumea.send(SIGTERM); // answers its message box
+    const std::optional<child_end> end = torumea.wait(20s);
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->status, 1);
+    EXPECT_EQ(slurp(ledger), before);
+    EXPECT_FALSE(is_there(backup_path(ledger)));
 }
 
 TEST_F(Program, AFifoForALedgerDoesNotHangStartUp) {

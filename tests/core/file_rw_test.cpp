@@ -63,6 +63,7 @@ long peak_memory_kib() {
     return usage.ru_maxrss;
 }
 
+using testing::put_file;
 using testing::slurp;
 
 class LedgerFile : public testing::ledger_folder_test {
@@ -346,6 +347,18 @@ TEST_F(LedgerFile, StrangeFilesAreMovedAsideWithoutBeingRead) {
          fs::file_type::symlink},
         {"a link to a folder", [&] { fs::create_directory_symlink(elsewhere, ledger); },
          fs::file_type::symlink},
+        {"a link to a huge file",
+         [&] {
+             put_file(elsewhere / "huge", std::string(ledger_size_limit + 1, '0'));
+             fs::create_symlink(elsewhere / "huge", ledger);
+         },
+         fs::file_type::symlink},
+        {"a link to a file that is no ledger",
+         [&] {
+             put_file(elsewhere / "notes.txt", "mine");
+             fs::create_symlink(elsewhere / "notes.txt", ledger);
+         },
+         fs::file_type::symlink},
         {"a sparse file of 2 GB",
          [&] {
              put("");
@@ -369,7 +382,16 @@ TEST_F(LedgerFile, StrangeFilesAreMovedAsideWithoutBeingRead) {
         EXPECT_EQ(result.kept_copy, folder / "k_cash.dat.unreadable");
         EXPECT_EQ(fs::symlink_status(result.kept_copy).type(), c.kept_as);
         EXPECT_FALSE(fs::exists(fs::symlink_status(ledger))); // out of the writer's way
-        EXPECT_TRUE(fs::is_directory(elsewhere));             // what a link led to stays
+        EXPECT_EQ(result.file, ledger);                       // a plain file from now on
+        // What a link led to stays as it was, with nothing made beside it.
+        EXPECT_TRUE(fs::is_directory(elsewhere));
+        for (const auto& entry : fs::directory_iterator(elsewhere)) {
+            const std::string name = entry.path().filename();
+            EXPECT_TRUE(name == "huge" || name == "notes.txt") << name;
+        }
+        if (fs::exists(elsewhere / "notes.txt")) {
+            EXPECT_EQ(slurp(elsewhere / "notes.txt"), "mine");
+        }
         fs::remove_all(result.kept_copy);
     }
 }

@@ -165,19 +165,90 @@ TEST_F(LedgerStore, OneProgramPerLedger) {
     std::optional<ledger_lock> first(std::in_place, ledger);
     EXPECT_EQ(first->state(), ledger_lock::outcome::held);
     EXPECT_EQ(ledger_lock(ledger).state(), ledger_lock::outcome::in_use);
-    // Another name for the same file shares its lock.
-    fs::create_symlink(ledger, folder / "other name");
-    EXPECT_EQ(ledger_lock(file_behind_links(folder / "other name")).state(),
-              ledger_lock::outcome::in_use);
     first.reset();
     EXPECT_EQ(ledger_lock(ledger).state(), ledger_lock::outcome::held);
     EXPECT_EQ(slurp(ledger), start); // locking reads and writes nothing of the ledger
 }
 
+// Beside the name the ledger has, never beside what a link of that name leads to.
+TEST_F(LedgerStore, ALinkedLedgersLockIsBesideTheLink) {
+    const fs::path elsewhere = folder / "elsewhere";
+    fs::create_directory(elsewhere);
+    put_file(elsewhere / "notes.txt", "mine");
+    fs::create_symlink(elsewhere / "notes.txt", ledger);
+    const ledger_lock lock(ledger);
+    EXPECT_EQ(lock.state(), ledger_lock::outcome::held);
+    EXPECT_TRUE(fs::exists(folder / "k_cash.dat.lock"));
+    EXPECT_EQ(names_in(elsewhere), std::vector<std::string>{"notes.txt"});
+}
+
+// A lock file that cannot be used where files can be made is no reason to run unguarded.
+TEST_F(LedgerStore, ALockFileThatCannotBeUsed) {
+    fs::create_directories(lock_path(ledger) / "inside");
+    const ledger_lock lock(ledger);
+    EXPECT_EQ(lock.state(), ledger_lock::outcome::unusable);
+    EXPECT_TRUE(lock.error());
+}
+
 TEST_F(LedgerStore, NoLockInAFolderThatCannotBeWritten) {
     if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
     fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_EQ(ledger_lock(ledger).state(), ledger_lock::outcome::not_possible);
+    EXPECT_EQ(ledger_lock(ledger).state(), ledger_lock::outcome::read_only_folder);
+}
+
+// What a damaged start already kept aside takes no generation's place: the one before it,
+// good as far as anyone knows, stays in k_cash.dat.bak.
+TEST_F(LedgerStore, ADamagedStartLeavesTheGenerationBeforeIt) {
+    const std::string good = ledger_text(with_balance(777));
+    put_file(backup_path(ledger), good);
+    for (const std::string& damaged : {good.substr(0, 100), good.substr(0, good.size() - 3)}) {
+        SCOPED_TRACE(damaged.size());
+        put(damaged);
+        ledger_store store = open();
+        save_ledger(store, ram);
+        EXPECT_EQ(slurp(backup_path(ledger)), good);
+        EXPECT_EQ(slurp(folder / "k_cash.dat.unreadable"), damaged);
+        fs::remove(folder / "k_cash.dat.unreadable");
+    }
+}
+
+// A version written by someone else whose copy fails once is kept at the next save.
+TEST_F(LedgerStore, AChangedVersionWhoseCopyFailedIsKeptNextTime) {
+    ledger_store store = open();
+    save_ledger(store, ram);
+    const std::string edited = ledger_text(with_balance(5));
+    put(edited);
+    // Every name a copy can take is taken.
+    put_file(folder / "k_cash.dat.changed", "taken");
+    for (int number = 1; number < 1000; ++number)
+        put_file(folder / ("k_cash.dat.changed." + std::to_string(number)), "taken");
+    try {
+        save_ledger(store, ram);
+        ADD_FAILURE() << "saved over a version it could not keep";
+    } catch (const file_error& error) {
+        EXPECT_EQ(error.step, file_step::keep_copy);
+    }
+    EXPECT_EQ(slurp(ledger), edited);
+    fs::remove(folder / "k_cash.dat.changed.500");
+    ram.cash_hist[0] = 1;
+    EXPECT_EQ(save_ledger(store, ram).changed_copy, folder / "k_cash.dat.changed.500");
+    EXPECT_EQ(slurp(folder / "k_cash.dat.changed.500"), edited);
+    EXPECT_EQ(slurp(ledger), ledger_text(ram));
+}
+
+// Copies of the ledger are as private as the ledger.
+TEST_F(LedgerStore, KeptCopiesTakeTheLedgersPermissions) {
+    put("not a ledger");
+    fs::permissions(ledger, fs::perms::owner_read | fs::perms::owner_write);
+    ledger_store store = open();
+    EXPECT_EQ(fs::status(folder / "k_cash.dat.unreadable").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write);
+    put("someone else's");
+    fs::permissions(ledger, fs::perms::owner_read | fs::perms::owner_write);
+    save_ledger(store, ram);
+    EXPECT_EQ(fs::status(folder / "k_cash.dat.changed").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(ledger).permissions(), fs::perms::owner_read | fs::perms::owner_write);
 }
 
 } // namespace

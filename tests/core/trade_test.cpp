@@ -5,6 +5,7 @@
 #include "core/file_rw.h"
 #include "core/number_text.h"
 #include "core/numbers.h"
+#include "tests/core/ledger_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -175,11 +176,6 @@ TEST(Posting, ClearZeroesBothTotalsAndNothingElse) {
     }
 }
 
-std::string slurp(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 TEST(Posting, LoadedLedgerThroughABuyASaleAndADeposit) {
     namespace fs = std::filesystem;
     const fs::path folder =
@@ -200,7 +196,7 @@ TEST(Posting, LoadedLedgerThroughABuyASaleAndADeposit) {
     post_in_out(ram, eval_in_out(ram, ram.cash_hist[0], 25000).after);
     file_write(ram, ledger);
 
-    const std::string text = slurp(ledger);
+    const std::string text = testing::slurp(ledger);
     fs::remove_all(folder);
     std::vector<std::string> lines;
     for (std::size_t start_of = 0; start_of < text.size();) {

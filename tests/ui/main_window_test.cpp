@@ -83,19 +83,6 @@ void press(QWidget* window, const char* name) {
     QTest::mouseClick(find<QAbstractButton>(window, name), Qt::LeftButton);
 }
 
-// Opens a dialog with a button or menu item of the main window and lets act drive it.
-void in_dialog(main_window& window, const char* opener, const std::function<void(QWidget*)>& act) {
-    when_modal([&](QWidget* dialog) {
-        act(dialog);
-        if (dialog->isVisible()) qobject_cast<QDialog*>(dialog)->reject();
-    });
-    if (auto* action = window.findChild<QAction*>(QString::fromLatin1(opener)))
-        action->trigger();
-    else
-        press(&window, opener);
-    settle();
-}
-
 void type_into(QWidget* dialog, const char* name, const char* text) {
     auto* box = find<QLineEdit>(dialog, name);
     box->selectAll();
@@ -328,8 +315,7 @@ private slots:
         QCOMPARE(find<QComboBox>(&window, "k_money")->currentText(), QStringLiteral("0"));
 
         window.close();
-        std::ifstream in(kept, std::ios::binary);
-        QCOMPARE(std::string(std::istreambuf_iterator<char>(in), {}), damaged);
+        QCOMPARE(file_text(kept), damaged);
         QCOMPARE(folder.read_text(), ledger_text(default_ram()));
     }
 
@@ -389,7 +375,7 @@ private slots:
                               std::vector<std::pair<const char*, const char*>> texts,
                               bool confirm) {
             return [=](main_window& window) {
-                in_dialog(window, button, [&](QWidget* dialog) {
+                in_dialog(&window, button, [&](QWidget* dialog) {
                     for (const auto& [name, text] : texts) type_into(dialog, name, text);
                     press(dialog, "k_keisan");
                     press(dialog, confirm ? "k_return" : "k_cancel");
@@ -399,7 +385,7 @@ private slots:
         const auto settings = [](const char* item, const char* option, const char* box,
                                  const char* button) {
             return [=](main_window& window) {
-                in_dialog(window, item, [&](QWidget* dialog) {
+                in_dialog(&window, item, [&](QWidget* dialog) {
                     if (option) find<QAbstractButton>(dialog, option)->click();
                     if (box) type_into(dialog, box, "7");
                     press(dialog, button);
@@ -435,8 +421,7 @@ private slots:
         if (c.saves) {
             QCOMPARE(folder.read_text(), ledger_text(window.ram()));
             QVERIFY(folder.read_text() != ledger_text(ledger_with_balances()));
-            std::ifstream kept(backup_path(folder.ledger()), std::ios::binary);
-            QCOMPARE(std::string(std::istreambuf_iterator<char>(kept), {}), start);
+            QCOMPARE(file_text(backup_path(folder.ledger())), start);
         } else {
             QCOMPARE(folder.read_text(), start);
         }
@@ -456,7 +441,7 @@ private slots:
         const std::filesystem::path blocker = temporary_path(s.folder.ledger()) / "inside";
         std::filesystem::create_directories(blocker);
         const auto deposit = [&] {
-            in_dialog(*s.window, "k_input", [](QWidget* dialog) {
+            in_dialog(s.window.get(), "k_input", [](QWidget* dialog) {
                 type_into(dialog, "l_add_cash", "1");
                 press(dialog, "k_keisan");
                 press(dialog, "k_return");
@@ -499,8 +484,7 @@ private slots:
         const std::filesystem::path kept = s.folder.path() / "k_cash.dat.changed";
         QCOMPARE(told.size(), 1);
         QVERIFY2(told[0].contains(QString::fromStdString(kept)), qPrintable(told[0]));
-        std::ifstream in(kept, std::ios::binary);
-        QCOMPARE(std::string(std::istreambuf_iterator<char>(in), {}), ledger_text(restored));
+        QCOMPARE(file_text(kept), ledger_text(restored));
         QCOMPARE(s.folder.read_text(), ledger_text(s.window->ram()));
     }
 
@@ -522,8 +506,7 @@ private slots:
         QVERIFY2(!told[0].contains(QStringLiteral("定額手数料")), qPrintable(told[0]));
         const std::filesystem::path kept = folder.path() / "k_cash.dat.unreadable";
         QVERIFY2(told[0].contains(QString::fromStdString(kept)), qPrintable(told[0]));
-        std::ifstream in(kept, std::ios::binary);
-        QCOMPARE(std::string(std::istreambuf_iterator<char>(in), {}), text);
+        QCOMPARE(file_text(kept), text);
         QCOMPARE(window->ram().total_tax, 0);
         QCOMPARE(window->ram().cash_hist[0], 3088880);
     }
@@ -538,7 +521,7 @@ private slots:
         window.show();
         settle();
         bool dialog_was_up = false;
-        in_dialog(window, "k_kai", [&](QWidget* dialog) {
+        in_dialog(&window, "k_kai", [&](QWidget* dialog) {
             dialog_was_up = true;
             type_into(dialog, "l_cost", "1000");
             type_into(dialog, "l_numral", "100");

@@ -45,19 +45,12 @@ std::vector<std::string> table_boxes() {
 // Opens the dialog of a menu item and lets act drive it. act is to close it; one left open
 // is reported and closed so the test goes on.
 void through_menu(main_window& window, const char* item, const std::function<void(QDialog*)>& act) {
-    bool came_up = false;
-    when_modal([&](QWidget* modal) {
-        came_up = true;
-        auto* dialog = qobject_cast<QDialog*>(modal);
-        if (!dialog) return;
-        act(dialog);
-        if (dialog->isVisible()) {
-            watchdog::report(QStringLiteral("dialog '%1' was left open").arg(dialog->objectName()));
-            dialog->reject();
-        }
+    const dialog_run run = in_dialog(&window, item, [&](QWidget* modal) {
+        if (auto* dialog = qobject_cast<QDialog*>(modal)) act(dialog);
     });
-    find<QAction>(&window, item)->trigger();
-    QVERIFY(came_up);
+    QVERIFY(run.came_up);
+    if (!run.closed_by_act)
+        watchdog::report(QStringLiteral("the dialog of '%1' was left open").arg(item));
 }
 
 QLineEdit* box(const QWidget* dialog, const char* name) {

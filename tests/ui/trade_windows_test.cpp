@@ -87,16 +87,7 @@ bool return_enabled(QWidget* dialog) {
 // dialog was gone when act returned; one still open is cancelled then.
 bool with_dialog(main_window& window, const char* button,
                  const std::function<void(QWidget*)>& act) {
-    bool closed = false;
-    when_modal([&](QWidget* dialog) {
-        act(dialog);
-        settle();
-        closed = !dialog->isVisible();
-        if (!closed) click(dialog, "k_cancel");
-    });
-    QTest::mouseClick(find<QPushButton>(&window, button), Qt::LeftButton);
-    settle();
-    return closed;
+    return in_dialog(&window, button, act).closed_by_act;
 }
 
 QString money_text(main_window& window) {

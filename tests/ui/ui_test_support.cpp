@@ -3,6 +3,7 @@
 #include "core/file_rw.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QGroupBox>
@@ -99,6 +100,29 @@ void watchdog::report(const QString& failure) {
     failures += failure;
 }
 
+dialog_run in_dialog(QWidget* window, const char* opener,
+                     const std::function<void(QWidget*)>& act) {
+    dialog_run run;
+    when_modal([&](QWidget* modal) {
+        run.came_up = true;
+        settle();
+        act(modal);
+        settle();
+        run.closed_by_act = !modal->isVisible();
+        if (run.closed_by_act) return;
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    });
+    if (auto* action = window->findChild<QAction*>(QString::fromLatin1(opener)))
+        action->trigger();
+    else if (auto* button = find<QAbstractButton>(window, opener))
+        QTest::mouseClick(button, Qt::LeftButton);
+    settle();
+    return run;
+}
+
 ledger_folder::ledger_folder() {
     dir_.setAutoRemove(true);
 }
@@ -119,9 +143,13 @@ void ledger_folder::write_text(const std::string& text) const {
     std::ofstream(ledger(), std::ios::binary) << text;
 }
 
-std::string ledger_folder::read_text() const {
-    std::ifstream in(ledger(), std::ios::binary);
+std::string file_text(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::string ledger_folder::read_text() const {
+    return file_text(ledger());
 }
 
 session::session(const global_ram& ram) {

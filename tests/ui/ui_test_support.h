@@ -46,6 +46,19 @@ public:
     static void report(const QString& failure);
 };
 
+// What became of a dialog opened by in_dialog.
+struct dialog_run {
+    bool came_up = false;
+    bool closed_by_act = false;
+};
+
+// Opens a dialog with the button or menu item of window named opener and lets act drive it;
+// a dialog act leaves open is cancelled afterwards.
+dialog_run in_dialog(QWidget* window, const char* opener, const std::function<void(QWidget*)>& act);
+
+// A file's bytes, empty when it cannot be read.
+std::string file_text(const std::filesystem::path&);
+
 // A fresh folder for one test's ledger.
 class ledger_folder {
 public:

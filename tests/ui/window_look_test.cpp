@@ -59,20 +59,7 @@ void with_window(main_window& window, const QString& opener,
         act(&window);
         return;
     }
-    bool came_up = false;
-    when_modal([&](QWidget* modal) {
-        came_up = true;
-        settle();
-        act(modal);
-        if (auto* dialog = qobject_cast<QDialog*>(modal); dialog && dialog->isVisible())
-            dialog->reject();
-    });
-    if (auto* action = window.findChild<QAction*>(opener))
-        action->trigger();
-    else
-        QTest::mouseClick(find<QPushButton>(&window, qPrintable(opener)), Qt::LeftButton);
-    settle();
-    QVERIFY2(came_up, qPrintable(opener));
+    QVERIFY2(in_dialog(&window, qPrintable(opener), act).came_up, qPrintable(opener));
 }
 
 QString name_of(const QWidget* widget) {

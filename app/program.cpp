@@ -1,7 +1,6 @@
-#include "ui/program.h"
+#include "app/program.h"
 
 #include "core/ledger_lock.h"
-#include "core/small_file.h"
 #include "ui/main_window.h"
 #include "ui/messages.h"
 #include "ui/termination.h"
@@ -24,9 +23,14 @@ int run_program(const std::filesystem::path& ledger) {
             close_modal_widgets();
     });
 
-    const ledger_lock lock(file_behind_links(ledger));
-    if (lock.state() == ledger_lock::outcome::in_use) {
-        const QString text = ledger_in_use_text(path_text(ledger));
+    // A folder where nothing can be saved needs no lock: the first save says so.
+    const ledger_lock lock(ledger);
+    if (lock.state() == ledger_lock::outcome::in_use ||
+        lock.state() == ledger_lock::outcome::unusable) {
+        const QString text =
+            lock.state() == ledger_lock::outcome::in_use
+                ? ledger_in_use_text(path_text(ledger))
+                : lock_unusable_text(path_text(lock_path(ledger)), reason_text(lock.error()));
         std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
         show_warning(nullptr, program_caption(), text);
         return 1;
