@@ -1,13 +1,15 @@
-// Start-up of a bare Qt window with a menu bar, shown the same way as startup_torumea: the
-// floor any Qt Widgets program of this kind starts from.
+// Start-up of a bare Qt window with a menu bar, shown and ended the same way as
+// startup_torumea: the floor any Qt Widgets program of this kind starts from.
+#include "bench/exit_once_painted.h"
+
 #include <QApplication>
 #include <QMenuBar>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    const exit_once_painted ends(app);
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
     auto* menu_bar = new QMenuBar(&window);
@@ -15,6 +17,5 @@ int main(int argc, char* argv[]) {
     layout->setMenuBar(menu_bar);
     window.resize(191, 160);
     window.show();
-    QTimer::singleShot(0, &app, &QCoreApplication::quit);
     return app.exec();
 }
