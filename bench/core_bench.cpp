@@ -1,5 +1,6 @@
 // Timings of the core: commission, the break-even search at its longest, a sale's evaluation,
-// a whole sell run from typed texts, and loading and saving a full ledger.
+// a whole sell run from typed texts to shown texts, and loading and saving a full ledger.
+#include "bench/core_workloads.h"
 #include "core/calculate.h"
 #include "core/file_rw.h"
 #include "core/trade.h"
@@ -39,20 +40,18 @@ void calc_fee_flat_table(benchmark::State& state) {
 }
 BENCHMARK(calc_fee_flat_table);
 
-// At a rate of 100 % no sale price clears the cost: all 201 prices are tried. The floor of
-// 1,400 makes the estimate (2 × 1,400 + 1,000) / 1 = 3,800, so the answer is 3,800 + 201.
 void calc_break_even_worst(benchmark::State& state) {
-    global_ram ram = default_ram();
-    ram.nari_ritu = 100.0f;
-    ram.nari_max = 2000000000;
-    if (calc_break_even(ram, 1000, 1, market_order) != 3800 + 201) {
+    const global_ram ram = workloads::break_even_worst_ram();
+    if (calc_break_even(ram, workloads::break_even_worst_price, workloads::break_even_worst_count,
+                        market_order) != workloads::break_even_worst_result) {
         state.SkipWithError("not the longest search");
         return;
     }
     for (auto _ : state) {
-        std::int32_t price = 1000;
+        std::int32_t price = workloads::break_even_worst_price;
         benchmark::DoNotOptimize(price);
-        benchmark::DoNotOptimize(calc_break_even(ram, price, 1, market_order));
+        benchmark::DoNotOptimize(
+            calc_break_even(ram, price, workloads::break_even_worst_count, market_order));
     }
 }
 BENCHMARK(calc_break_even_worst);
@@ -68,14 +67,14 @@ void eval_sell_gain(benchmark::State& state) {
 }
 BENCHMARK(eval_sell_gain);
 
-void run_sell_from_texts(benchmark::State& state) {
+void sell_run_to_shown_texts(benchmark::State& state) {
     const global_ram ram = default_ram();
     for (auto _ : state) {
-        sell_run run = run_sell(ram, "2,000,000", "1,000", "1100", "1,000", false, false);
-        benchmark::DoNotOptimize(run);
+        workloads::sell_shown shown = workloads::sell_run_to_shown_texts(ram);
+        benchmark::DoNotOptimize(shown);
     }
 }
-BENCHMARK(run_sell_from_texts);
+BENCHMARK(sell_run_to_shown_texts);
 
 // A ledger after some months: every line holds a value of its own.
 global_ram used_ram() {

@@ -19,65 +19,96 @@ std::int32_t flat_fee(const global_ram& ram, std::int32_t amount) {
     return ram.fix_fee[flat_rows - 1]; // the last row catches everything above
 }
 
-// The single nearest to rate / 100, rounded once: the double quotient rounded again to a
-// single could miss it. 100 times a single is exact in double precision, so the candidates
-// around the quotient are compared without rounding. (No rate lies halfway between two.)
-float single_nearest_hundredth(float rate) {
-    const float guess = static_cast<float>(static_cast<double>(rate) / 100.0);
-    const auto distance = [rate](float candidate) {
-        return std::fabs(static_cast<double>(rate) - 100.0 * static_cast<double>(candidate));
-    };
-    float best = guess;
-    for (const float neighbour : {std::nextafter(guess, -std::numeric_limits<float>::infinity()),
-                                  std::nextafter(guess, std::numeric_limits<float>::infinity())}) {
-        const double gap = distance(neighbour), best_gap = distance(best);
-        if (gap < best_gap) best = neighbour;
-    }
-    return best;
-}
-
 // A percentage of an amount, to four decimals and then cut to whole yen.
 std::int32_t percent_of(std::int32_t amount, fixed4 rate) {
-    const fixed4 product = fixed4_mul(fixed4_from_long(amount), rate);
-    return cut_to_yen(fixed4_to_double(product) / 100.0);
+    return percent_to_yen(fixed4_mul_whole(amount, rate));
 }
 
-std::int32_t scheduled_fee(const global_ram& ram, std::int32_t amount, std::uint8_t flag) {
+// The rate-based schedule of one order kind with its rates converted once, for a search that
+// prices many amounts. The conversions fail exactly where the first commission would.
+struct fee_schedule {
+    fixed4 rate;
+    std::int32_t minimum, maximum;
+    bool discounted;
+    fixed4 share; // what the further discount leaves of the commission
+    bool discount_keeps_minimum;
+};
+
+fee_schedule schedule_of(const global_ram& ram, std::uint8_t flag) {
     const bool limit = flag != 0;
-    const float rate = limit ? ram.sasi_ritu : ram.nari_ritu;
-    const std::int32_t minimum = limit ? ram.sasi_mini : ram.nari_mini;
-    const std::int32_t maximum = limit ? ram.sasi_max : ram.nari_max;
+    fee_schedule schedule{};
+    schedule.rate = fixed4_from_double(limit ? ram.sasi_ritu : ram.nari_ritu);
+    schedule.minimum = limit ? ram.sasi_mini : ram.nari_mini;
+    schedule.maximum = limit ? ram.sasi_max : ram.nari_max;
+    schedule.discounted = ram.more_ritu != 0.0f;
+    if (schedule.discounted)
+        schedule.share = fixed4_from_double((100.0 - static_cast<double>(ram.more_ritu)) / 100.0);
+    schedule.discount_keeps_minimum = ram.mini_sw == 0;
+    return schedule;
+}
 
-    std::int32_t fee = percent_of(amount, fixed4_from_double(rate));
-    if (fee < minimum)
-        fee = minimum;
-    else if (fee > maximum)
-        fee = maximum;
+std::int32_t scheduled_fee(const fee_schedule& schedule, std::int32_t amount) {
+    std::int32_t fee = percent_of(amount, schedule.rate);
+    if (fee < schedule.minimum)
+        fee = schedule.minimum;
+    else if (fee > schedule.maximum)
+        fee = schedule.maximum;
 
-    if (ram.more_ritu != 0.0f) {
-        const double remaining = (100.0 - static_cast<double>(ram.more_ritu)) / 100.0;
-        const fixed4 share = fixed4_from_double(remaining);
-        fee = fixed4_to_long(fixed4_trunc(fixed4_mul(fixed4_from_long(fee), share)));
-        if (ram.mini_sw == 0 && fee < minimum) fee = minimum;
+    if (schedule.discounted) {
+        fee = fixed4_to_long(fixed4_trunc(fixed4_mul_whole(fee, schedule.share)));
+        if (schedule.discount_keeps_minimum && fee < schedule.minimum) fee = schedule.minimum;
     }
     return fee;
 }
 
+// The commission of one order kind under the ledger's settings.
+class fee_rule {
+public:
+    fee_rule(const global_ram& ram, std::uint8_t flag) : ram_(ram), flat_(ram.fee_sw == 1) {
+        if (!flat_) schedule_ = schedule_of(ram, flag);
+    }
+    std::int32_t operator()(std::int32_t amount) const {
+        return flat_ ? flat_fee(ram_, amount) : scheduled_fee(schedule_, amount);
+    }
+
+private:
+    const global_ram& ram_;
+    bool flat_;
+    fee_schedule schedule_{};
+};
+
+// The consumption tax under the ledger's settings.
+class tax_rule {
+public:
+    explicit tax_rule(const global_ram& ram)
+        : added_(ram.sotozei_sw != 0), factor_(consumption_tax_factor_of(ram)) {}
+    std::int32_t operator()(std::int32_t commission) const {
+        if (!added_) return 0;
+        return cut_to_yen(fixed4_to_double(fixed4_from_long(commission)) * factor_);
+    }
+
+private:
+    bool added_;
+    double factor_;
+};
+
 } // namespace
 
 std::int32_t calc_fee(const global_ram& ram, std::int32_t amount, std::uint8_t flag) {
-    return ram.fee_sw == 1 ? flat_fee(ram, amount) : scheduled_fee(ram, amount, flag);
+    return fee_rule(ram, flag)(amount);
 }
 
 double consumption_tax_factor_of(const global_ram& ram) {
     if (!ram.sotozei_ritu) return consumption_tax_factor;
-    return static_cast<double>(single_nearest_hundredth(*ram.sotozei_ritu));
+    // Rounding the double quotient to a single is rounding the exact quotient once: a single
+    // over 100 lies at least 2^-30 of itself away from any halfway point between two singles,
+    // far more than the double quotient's error of 2^-53, so both round alike; the one tie
+    // (a subnormal quotient at exactly halfway) is exact in double and goes to even either way.
+    return static_cast<double>(static_cast<float>(static_cast<double>(*ram.sotozei_ritu) / 100.0));
 }
 
 std::int32_t calc_consumption_tax(const global_ram& ram, std::int32_t commission) {
-    if (ram.sotozei_sw == 0) return 0;
-    return cut_to_yen(fixed4_to_double(fixed4_from_long(commission)) *
-                      consumption_tax_factor_of(ram));
+    return tax_rule(ram)(commission);
 }
 
 std::int32_t calc_transfer_tax(const global_ram& ram, std::int32_t cost, std::int32_t proceeds) {
@@ -93,8 +124,10 @@ std::int32_t calc_transfer_tax(const global_ram& ram, std::int32_t cost, std::in
 std::int32_t calc_break_even(const global_ram& ram, std::int32_t price, std::int32_t count,
                              std::uint8_t flag) {
     const std::int32_t amount = amount_mul(price, count);
-    const std::int32_t fee = calc_fee(ram, amount, flag);
-    const std::int32_t tax = calc_consumption_tax(ram, fee);
+    const fee_rule fee_of(ram, flag);
+    const tax_rule tax_of(ram);
+    const std::int32_t fee = fee_of(amount);
+    const std::int32_t tax = tax_of(fee);
     std::int32_t s = amount_add(amount_mul(2, fee), amount);
     s = amount_add(s, amount_mul(2, tax));
     const std::int32_t estimate =
@@ -104,12 +137,41 @@ std::int32_t calc_break_even(const global_ram& ram, std::int32_t price, std::int
     for (std::int32_t step = 0; step <= break_even_steps; ++step) {
         const std::int32_t tried = amount_add(estimate, step);
         const std::int32_t sale = amount_mul(count, tried);
-        const std::int32_t sale_fee = calc_fee(ram, sale, flag);
-        const std::int32_t sale_tax = calc_consumption_tax(ram, sale_fee);
+        const std::int32_t sale_fee = fee_of(sale);
+        const std::int32_t sale_tax = tax_of(sale_fee);
         const std::int32_t net = amount_sub(amount_sub(sale, sale_fee), sale_tax);
         if (cost < net) return tried;
     }
     return amount_add(estimate, break_even_steps + 1);
 }
+
+namespace plain {
+
+namespace {
+
+// The single nearest to rate / 100 by comparing the neighbours of the rounded quotient: 100
+// times a single is exact in double precision, so the candidates compare without rounding.
+float single_nearest_hundredth(float rate) {
+    const float guess = static_cast<float>(static_cast<double>(rate) / 100.0);
+    const auto distance = [rate](float candidate) {
+        return std::fabs(static_cast<double>(rate) - 100.0 * static_cast<double>(candidate));
+    };
+    float best = guess;
+    for (const float neighbour : {std::nextafter(guess, -std::numeric_limits<float>::infinity()),
+                                  std::nextafter(guess, std::numeric_limits<float>::infinity())}) {
+        const double gap = distance(neighbour), best_gap = distance(best);
+        if (gap < best_gap) best = neighbour;
+    }
+    return best;
+}
+
+} // namespace
+
+double consumption_tax_factor_of(const global_ram& ram) {
+    if (!ram.sotozei_ritu) return consumption_tax_factor;
+    return static_cast<double>(single_nearest_hundredth(*ram.sotozei_ritu));
+}
+
+} // namespace plain
 
 } // namespace torumea

@@ -157,7 +157,47 @@ std::int64_t round_to_integer(const decimal_number& number, std::int64_t low, st
 
 } // namespace
 
+namespace {
+
+// The shape typed and written most: spaces, a sign, digits with "," between them, spaces.
+// Empty for anything else (a point, an exponent, a full-width form, more digits than a 64-bit
+// magnitude surely holds), which the full reader takes.
+std::optional<std::int64_t> read_plain_integer(std::string_view text) {
+    constexpr int most_digits = 18;
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    while (i < n && text[i] == ' ') ++i;
+    bool negative = false;
+    if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    if (i == n || !is_digit(text[i])) return std::nullopt;
+    std::int64_t magnitude = 0;
+    int digits = 0;
+    while (i < n) {
+        if (is_digit(text[i])) {
+            if (++digits > most_digits) return std::nullopt;
+            magnitude = magnitude * 10 + (text[i++] - '0');
+            continue;
+        }
+        if (text[i] != ',') break;
+        std::size_t k = i;
+        while (k < n && text[k] == ',') ++k;
+        if (k == n || !is_digit(text[k])) return std::nullopt;
+        i = k;
+    }
+    while (i < n && text[i] == ' ') ++i;
+    if (i != n) return std::nullopt;
+    return negative ? -magnitude : magnitude;
+}
+
+} // namespace
+
 std::int32_t text_to_long(std::string_view text) {
+    if (const std::optional<std::int64_t> value = read_plain_integer(text))
+        return wide_to_amount(*value);
+    return plain::text_to_long(text);
+}
+
+std::int32_t plain::text_to_long(std::string_view text) {
     return static_cast<std::int32_t>(round_to_integer(read_decimal(text),
                                                       std::numeric_limits<std::int32_t>::min(),
                                                       std::numeric_limits<std::int32_t>::max()));
@@ -261,15 +301,63 @@ std::string group_thousands(std::string_view digits) {
     return grouped;
 }
 
+// Writes the digits of magnitude, grouped in threes with ",", backwards so that they end just
+// before end; gives where they begin.
+char* write_grouped(char* end, std::uint64_t magnitude) {
+    char* at = end;
+    int written = 0;
+    do {
+        if (written > 0 && written % 3 == 0) *--at = ',';
+        *--at = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+        ++written;
+    } while (magnitude != 0);
+    return at;
+}
+
+// Hundredths below this are written from a 64-bit count; larger ratios take the plain form.
+constexpr double most_hundredths = 1e15;
+
 } // namespace
 
 std::string format_amount(std::int32_t value) {
+    char buffer[16]; // "-2,147,483,648"
+    char* const end = buffer + sizeof buffer;
+    const std::int64_t wide = value;
+    char* begin = write_grouped(end, static_cast<std::uint64_t>(wide < 0 ? -wide : wide));
+    if (wide < 0) *--begin = '-';
+    return std::string(begin, end);
+}
+
+std::string format_ratio(float value) {
+    // A single times 100 is exact in double precision (24 bits times 7), so the test of the
+    // third decimal is made on the exact value, as the plain form makes it.
+    const double hundredths = std::fabs(static_cast<double>(value)) * 100.0;
+    if (!(hundredths < most_hundredths)) return plain::format_ratio(value);
+    auto rounded = static_cast<std::uint64_t>(hundredths);
+    if (hundredths - static_cast<double>(rounded) >= 0.5) ++rounded; // halves away from zero
+
+    char buffer[40];
+    char* const end = buffer + sizeof buffer;
+    char* at = end;
+    *--at = '%';
+    *--at = ' ';
+    const auto cents = static_cast<int>(rounded % 100);
+    if (cents % 10 != 0) *--at = static_cast<char>('0' + cents % 10);
+    if (cents != 0) *--at = static_cast<char>('0' + cents / 10);
+    *--at = '.';
+    at = write_grouped(at, rounded / 100);
+    if (value < 0 && rounded != 0) *--at = '-';
+    return std::string(at, end);
+}
+
+std::string plain::format_amount(std::int32_t value) {
     const std::int64_t wide = value;
     const std::string digits = std::to_string(wide < 0 ? -wide : wide);
     return (wide < 0 ? "-" : "") + group_thousands(digits);
 }
 
-std::string format_ratio(float value) {
+std::string plain::format_ratio(float value) {
     if (!std::isfinite(value)) return single_to_text(value) + " %";
     // The exact decimal expansion of the single (at most 149 fraction digits).
     char buffer[256];

@@ -7,9 +7,9 @@ namespace torumea {
 
 namespace {
 
-__extension__ typedef __int128 wide_int;
+using number_detail::fixed4_scale;
 
-constexpr std::int64_t fixed4_scale = 10000;
+__extension__ typedef __int128 wide_int;
 
 // Nearest whole double, exact halves to the even neighbour; independent of the FPU mode.
 double round_half_even(double value) {
@@ -35,23 +35,12 @@ wide_int divide_half_even(wide_int dividend, std::int64_t divisor) {
 
 } // namespace
 
-std::int32_t wide_to_amount(std::int64_t value) {
-    if (value < std::numeric_limits<std::int32_t>::min() ||
-        value > std::numeric_limits<std::int32_t>::max())
-        throw calc_error("amount out of range");
-    return static_cast<std::int32_t>(value);
+void number_detail::amount_out_of_range() {
+    throw calc_error("amount out of range");
 }
 
-std::int32_t amount_add(std::int32_t a, std::int32_t b) {
-    return wide_to_amount(std::int64_t{a} + b);
-}
-
-std::int32_t amount_sub(std::int32_t a, std::int32_t b) {
-    return wide_to_amount(std::int64_t{a} - b);
-}
-
-std::int32_t amount_mul(std::int32_t a, std::int32_t b) {
-    return wide_to_amount(std::int64_t{a} * b);
+void number_detail::fixed4_out_of_range() {
+    throw calc_error("fixed4 out of range");
 }
 
 std::int32_t double_to_long(double value) {
@@ -61,9 +50,14 @@ std::int32_t double_to_long(double value) {
     return static_cast<std::int32_t>(rounded);
 }
 
-fixed4 fixed4_from_long(std::int32_t value) {
-    return fixed4{std::int64_t{value} * fixed4_scale};
+double checked_divide(double dividend, double divisor) {
+    if (divisor == 0.0) throw calc_error("division by zero");
+    const double quotient = dividend / divisor;
+    if (!std::isfinite(quotient)) throw calc_error("not a finite number");
+    return quotient;
 }
+
+namespace plain {
 
 fixed4 fixed4_from_double(double value) {
     if (!std::isfinite(value)) throw calc_error("not a finite number");
@@ -82,27 +76,18 @@ fixed4 fixed4_mul(fixed4 a, fixed4 b) {
     return fixed4{static_cast<std::int64_t>(product)};
 }
 
-double fixed4_to_double(fixed4 value) {
-    return static_cast<double>(value.scaled) / static_cast<double>(fixed4_scale);
-}
-
-fixed4 fixed4_trunc(fixed4 value) {
-    return fixed4{value.scaled - value.scaled % fixed4_scale};
-}
-
 std::int32_t fixed4_to_long(fixed4 value) {
     return wide_to_amount(static_cast<std::int64_t>(divide_half_even(value.scaled, fixed4_scale)));
 }
 
 std::int32_t cut_to_yen(double value) {
-    return fixed4_to_long(fixed4_trunc(fixed4_from_double(value)));
+    return plain::fixed4_to_long(fixed4_trunc(plain::fixed4_from_double(value)));
 }
 
-double checked_divide(double dividend, double divisor) {
-    if (divisor == 0.0) throw calc_error("division by zero");
-    const double quotient = dividend / divisor;
-    if (!std::isfinite(quotient)) throw calc_error("not a finite number");
-    return quotient;
+std::int32_t percent_to_yen(fixed4 product) {
+    return plain::cut_to_yen(fixed4_to_double(product) / 100.0);
 }
+
+} // namespace plain
 
 } // namespace torumea

@@ -1,73 +1,85 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the benchmarks with the default preset, runs them and sets
-# the figures against their targets. Extra arguments go to the benchmark program
-# (e.g. --benchmark_filter=calc_fee). Exits non-zero when a target is missed.
+# Installs what is missing, builds the benchmarks with the default preset and measures in one
+# run: wall times (Google Benchmark), instructions a call of the two core paths (callgrind),
+# and start-up time and peak memory of the program against a bare Qt window with its menu in
+# Japanese (and, reported only, one in Latin script). Says for each
+# target whether it is met and exits non-zero when one is missed. Extra arguments go to the
+# core benchmark program (e.g. --benchmark_filter=calc_fee).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/setup.sh
 install_missing "${build_packages[@]}" "${test_packages[@]}" "${bench_packages[@]}"
 
 cmake --preset default >/dev/null
-cmake --build --preset default --target torumea_bench_core torumea_bench_ui startup_torumea \
-    startup_bare
+cmake --build --preset default --target torumea_bench_core torumea_bench_ui \
+    torumea_instruction_count startup_torumea startup_bare startup_bare_latin
 export QT_QPA_PLATFORM=offscreen
+bench_dir="$PWD/build/default/bench"
 
-results=$(mktemp)
-ui_results=$(mktemp)
 work=$(mktemp -d)
-trap 'rm -rf "$results" "$ui_results" "$work"' EXIT
-# Medians of five repetitions, so that one disturbed repetition does not decide.
-build/default/bench/torumea_bench_core --benchmark_repetitions=5 \
-    --benchmark_report_aggregates_only=true --benchmark_out="$results" \
-    --benchmark_out_format=csv "$@"
-build/default/bench/torumea_bench_ui --benchmark_repetitions=5 \
-    --benchmark_report_aggregates_only=true --benchmark_out="$ui_results" \
-    --benchmark_out_format=csv
+trap 'rm -rf "$work"' EXIT
+verdicts="$work/verdicts" # a line a target: what, figure, target, verdict
+: >"$verdicts"
+
+# judge WHAT FIGURE OPERATOR LIMIT [UNIT]: met when FIGURE OPERATOR LIMIT holds, the operator
+# < or <=; an empty figure (the measurement failed) is missed.
+judge() {
+    local what=$1 figure=$2 operator=$3 limit=$4 unit=${5:-} verdict=MISSED
+    if [ -n "$figure" ] && awk -v f="$figure" -v l="$limit" -v op="$operator" \
+        'BEGIN { exit !(op == "<" ? f < l : f <= l) }'; then
+        verdict=ok
+    fi
+    printf '%s\t%s\t%s\t%s\n' "$what" "${figure:-no figure} $unit" "$operator $limit $unit" \
+        "$verdict" >>"$verdicts"
+}
+
+# Wall times: medians of five repetitions, so that one disturbed repetition does not decide.
+results="$work/core.csv"
+ui_results="$work/ui.csv"
+"$bench_dir/torumea_bench_core" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+    --benchmark_out="$results" --benchmark_out_format=csv "$@"
+"$bench_dir/torumea_bench_ui" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+    --benchmark_out="$ui_results" --benchmark_out_format=csv
 tail -n +2 "$ui_results" | grep '_median' >>"$results" || true
+# The median of a benchmark in microseconds, empty when it did not run or failed.
+median_us() {
+    awk -F, -v want="\"$1_median\"" '
+        BEGIN { scale["ns"] = 0.001; scale["us"] = 1; scale["ms"] = 1000; scale["s"] = 1000000 }
+        $1 == want && $9 != "true" { printf "%.3f", $3 * scale[$5] }' "$results"
+}
+# Targets in microseconds.
+for target in calc_break_even_worst:3 sell_run_to_shown_texts:5 file_read_full_ledger:50; do
+    name=${target%%:*}
+    limit=${target#*:}
+    judge "$name, wall time" "$(median_us "$name")" "<" "$limit" us
+done
 
-core_status=0
-echo
-echo "Median wall time against the targets:"
-# Targets in microseconds; a benchmark without one is reported only.
-awk -F, '
-    BEGIN {
-        target["calc_break_even_worst"] = 20
-        target["run_sell_from_texts"] = 5
-        target["file_read_full_ledger"] = 50
-        scale["ns"] = 0.001; scale["us"] = 1; scale["ms"] = 1000; scale["s"] = 1000000
-        missed = 0
-    }
-    {
-        name = $1
-        gsub(/"/, "", name)
-        if (name !~ /_median$/) next
-        sub(/_median$/, "", name)
-        if ($9 == "true") { printf "  %-24s error: %s\n", name, $10; missed = 1; next }
-        us = $3 * scale[$5]
-        if (name in target) {
-            seen[name] = 1
-            verdict = us < target[name] ? "ok" : "MISSED"
-            if (us >= target[name]) missed = 1
-            printf "  %-24s %12.3f us   target < %g us   %s\n", name, us, target[name], verdict
-        } else {
-            printf "  %-24s %12.3f us\n", name, us
-        }
-    }
-    END {
-        for (name in target)
-            if (!(name in seen)) { printf "  %-24s no figure\n", name; missed = 1 }
-        exit missed
-    }
-' "$results" || core_status=1
+# Instructions a call, counted by callgrind: a run of 1,100 calls less a run of 100, divided
+# by 1,000, so that loading and starting the process drop out.
+instructions() {
+    valgrind --tool=callgrind --callgrind-out-file=/dev/null \
+        "$bench_dir/torumea_instruction_count" "$1" "$2" 2>&1 |
+        sed -n 's/.*Collected : \([0-9]*\).*/\1/p'
+}
+for target in break_even_worst:25000 sell_run_to_shown_texts:8000; do
+    name=${target%%:*}
+    limit=${target#*:}
+    few=$(instructions "$name" 100)
+    many=$(instructions "$name" 1100)
+    per_call=""
+    if [ -n "$few" ] && [ -n "$many" ]; then per_call=$(((many - few) / 1000)); fi
+    judge "$name, instructions a call" "$per_call" "<=" "$limit"
+done
 
-# Start-up of whole processes, offscreen: the real main window on a full ledger against a bare
-# Qt window with a menu bar, run in turns so that both see the same machine. Medians of the
-# runs; wall time from the clock around each run, peak memory (maximum resident set) from the
-# process timer.
+# Start-up of whole processes, offscreen: the real program on a full ledger against a bare Qt
+# window with a menu bar, each to its first painted window, run in turns so that all see the
+# same machine. The target's bare window has its menu in Japanese, as a Japanese program's
+# has, so both pay for a Japanese font; the bare window in Latin script is reported beside it.
+# Medians of the runs; wall time from the clock around each run, peak memory (maximum resident
+# set) from the process timer.
 runs=41
 cp tests/fuzz/corpus/ledger_read/used "$work/k_cash.dat"
-programs=(startup_torumea startup_bare)
-bench_dir="$PWD/build/default/bench"
+programs=(startup_torumea startup_bare startup_bare_latin)
 declare -A times memories
 for _ in $(seq "$runs"); do
     for program in "${programs[@]}"; do
@@ -80,20 +92,43 @@ for _ in $(seq "$runs"); do
     done
 done
 median() { tr ' ' '\n' <<<"$1" | grep . | sort -n | sed -n "$(((runs + 1) / 2))p"; }
-torumea_us=$(median "${times[startup_torumea]}")
-torumea_kib=$(median "${memories[startup_torumea]}")
-bare_us=$(median "${times[startup_bare]}")
-bare_kib=$(median "${memories[startup_bare]}")
+# Instructions to the shown window, one run each: what the time ratio would be on an idle
+# machine, reported beside the targets.
+startup_instructions() {
+    (cd "$work" && valgrind --tool=callgrind --callgrind-out-file=/dev/null \
+        "$bench_dir/$1" 2>&1 | sed -n 's/.*Collected : \([0-9]*\).*/\1/p')
+}
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
+declare -A us kib ir
+for program in "${programs[@]}"; do
+    us[$program]=$(median "${times[$program]}")
+    kib[$program]=$(median "${memories[$program]}")
+    ir[$program]=$(startup_instructions "$program")
+done
+judge "start-up time, against the bare window" \
+    "$(ratio "${us[startup_torumea]}" "${us[startup_bare]}")" "<=" 1.1
+judge "start-up peak memory, against the bare window" \
+    "$(ratio "${kib[startup_torumea]}" "${kib[startup_bare]}")" "<=" 1.1
+
 echo
-echo "Start-up to the shown window, medians of $runs runs (offscreen):"
-awk -v t="$torumea_us" -v b="$bare_us" -v tm="$torumea_kib" -v bm="$bare_kib" -v core="$core_status" '
-    BEGIN {
-        printf "  %-24s %9.1f ms   %8d KiB peak\n", "startup_torumea", t / 1000, tm
-        printf "  %-24s %9.1f ms   %8d KiB peak\n", "startup_bare", b / 1000, bm
-        time_ratio = t / b; memory_ratio = tm / bm
-        printf "  %-24s %9.2f      target <= 1.2   %s\n", "time ratio", time_ratio,
-               time_ratio <= 1.2 ? "ok" : "MISSED"
-        printf "  %-24s %9.2f      target <= 1.2   %s\n", "peak memory ratio", memory_ratio,
-               memory_ratio <= 1.2 ? "ok" : "MISSED"
-        exit (core != 0 || time_ratio > 1.2 || memory_ratio > 1.2)
-    }'
+echo "Start-up to the first painted window, medians of $runs runs in turns (offscreen):"
+for program in "${programs[@]}"; do
+    printf "  %-19s %8.1f ms %8d KiB peak %12d instructions\n" "$program" \
+        "$(awk -v t="${us[$program]}" 'BEGIN { print t / 1000 }')" "${kib[$program]}" \
+        "${ir[$program]}"
+done
+for bare in startup_bare startup_bare_latin; do
+    printf "  %-19s %8s    %8s           %12s\n" "ratio to ${bare#startup_}" \
+        "$(ratio "${us[startup_torumea]}" "${us[$bare]}")" \
+        "$(ratio "${kib[startup_torumea]}" "${kib[$bare]}")" \
+        "$(ratio "${ir[startup_torumea]}" "${ir[$bare]}")"
+done
+
+echo
+echo "Targets:"
+awk -F'\t' '{ printf "  %-47s %-14s %-14s %s\n", $1, $2, $3, $4 }' "$verdicts"
+if grep -q 'MISSED$' "$verdicts"; then
+    echo "At least one target is missed."
+    exit 1
+fi
+echo "Every target is met."

@@ -46,8 +46,9 @@ package_packages=(dpkg-dev file)
 # Japanese locale (ensure_japanese_locale).
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev desktop-file-utils appstream man-db
     xvfb locales "${package_packages[@]}")
-# What scripts/bench.sh needs on top: a process timer that reports peak memory.
-bench_packages=(time)
+# What scripts/bench.sh needs on top: a process timer that reports peak memory, and callgrind
+# to count instructions.
+bench_packages=(time valgrind)
 # What the fuzz targets need (scripts/fuzz.sh).
 fuzz_packages=(clang libclang-rt-14-dev)
 # What scripts/screenshots.sh needs on top: an X server in memory, a window manager that frames

@@ -1,8 +1,10 @@
 // The three number readers on any text: each returns or throws calc_error, they agree where
 // their ranges overlap, and what they read comes back through its writer. A single read is
-// also shown as a ratio, which reads back within its rounding.
+// also shown as a ratio, which reads back within its rounding. The fast forms of the number
+// steps agree with their plain forms on the text and on the numbers its first bytes make.
 #include "core/number_text.h"
 #include "core/numbers.h"
+#include "tests/calc_outcome.h"
 #include "tests/fuzz/fuzz_check.h"
 
 #include <bit>
@@ -10,6 +12,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,20 +22,54 @@ namespace {
 
 using fuzz::check;
 
-template <class Read>
-auto try_read(Read read, std::string_view text) -> std::optional<decltype(read(text))> {
-    try {
-        return read(text);
-    } catch (const calc_error&) {
-        return std::nullopt;
-    }
-}
-
 // A written text that does not read is a failure of its own, not a crash.
 template <class Read> auto read_back(Read read, const std::string& text, const char* property) {
-    const auto value = try_read(read, text);
+    const auto value = outcome(read, text);
     check(value.has_value(), property);
     return *value;
+}
+
+// The bytes at the front as a number of kind T, when there are enough of them.
+template <class T> std::optional<T> number_at(std::string_view bytes, std::size_t offset) {
+    if (bytes.size() < offset + sizeof(T)) return std::nullopt;
+    T value;
+    std::memcpy(&value, bytes.data() + offset, sizeof value);
+    return value;
+}
+
+void check_fast_forms(std::string_view bytes) {
+    check(outcome(text_to_long, bytes) == outcome(plain::text_to_long, bytes),
+          "text_to_long is its plain form");
+    if (const auto amount = number_at<std::int32_t>(bytes, 0))
+        check(format_amount(*amount) == plain::format_amount(*amount),
+              "format_amount is its plain form");
+    if (const auto ratio = number_at<float>(bytes, 0))
+        check(format_ratio(*ratio) == plain::format_ratio(*ratio),
+              "format_ratio is its plain form");
+    if (const auto value = number_at<double>(bytes, 0)) {
+        check(scaled_outcome(fixed4_from_double, *value) ==
+                  scaled_outcome(plain::fixed4_from_double, *value),
+              "fixed4_from_double is its plain form");
+        check(outcome(cut_to_yen, *value) == outcome(plain::cut_to_yen, *value),
+              "cut_to_yen is its plain form");
+    }
+    const auto a = number_at<std::int64_t>(bytes, 0);
+    const auto b = number_at<std::int64_t>(bytes, 8);
+    if (a) {
+        check(outcome(fixed4_to_long, fixed4{*a}) == outcome(plain::fixed4_to_long, fixed4{*a}),
+              "fixed4_to_long is its plain form");
+        check(outcome(percent_to_yen, fixed4{*a}) == outcome(plain::percent_to_yen, fixed4{*a}),
+              "percent_to_yen is its plain form");
+    }
+    if (a && b) {
+        check(scaled_outcome(fixed4_mul, fixed4{*a}, fixed4{*b}) ==
+                  scaled_outcome(plain::fixed4_mul, fixed4{*a}, fixed4{*b}),
+              "fixed4_mul is its plain form");
+        const auto whole = static_cast<std::int32_t>(*a);
+        check(scaled_outcome(fixed4_mul_whole, whole, fixed4{*b}) ==
+                  scaled_outcome(plain::fixed4_mul, fixed4_from_long(whole), fixed4{*b}),
+              "fixed4_mul_whole is the product of the whole number");
+    }
 }
 
 bool same_bits(float a, float b) {
@@ -40,9 +77,10 @@ bool same_bits(float a, float b) {
 }
 
 void run(std::string_view text) {
-    const auto as_long = try_read(text_to_long, text);
-    const auto as_byte = try_read(text_to_byte, text);
-    const auto as_single = try_read(text_to_single, text);
+    check_fast_forms(text);
+    const auto as_long = outcome(text_to_long, text);
+    const auto as_byte = outcome(text_to_byte, text);
+    const auto as_single = outcome(text_to_single, text);
 
     if (as_long) {
         check(read_back(text_to_long, long_to_text(*as_long), "long_to_text reads") == *as_long,

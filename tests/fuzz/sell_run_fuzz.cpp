@@ -1,6 +1,6 @@
 // run_sell under any settings and on any texts: it gives its figures or stops at a calc_error,
 // shows its groups in order, records pending values exactly when every group is shown, and the
-// figures it shows add up and can be shown.
+// figures it shows add up and can be shown; the consumption tax factor is its plain form.
 //
 // Input layout, native byte order, every field taken whole from the front (a field the input
 // is too short for keeps its default):
@@ -12,11 +12,13 @@
 // then the texts money, buy_money, sell_money, buy_num, separated by '\n'; after the last text's
 // '\n' today's rates: one byte (bit 0 sets the transfer tax rate, bit 1 the consumption tax
 // rate), a four-byte amount in thousandths of a per cent, a four-byte float in per cent.
+#include "core/calculate.h"
 #include "core/number_text.h"
 #include "core/numbers.h"
 #include "core/trade_runs.h"
 #include "tests/fuzz/fuzz_check.h"
 
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -83,6 +85,10 @@ void run(std::string_view bytes) {
     input.take(ritu);
     if (rates & 1) ram.tax_p_milli = milli;
     if (rates & 2) ram.sotozei_ritu = ritu;
+
+    check(std::bit_cast<std::uint64_t>(consumption_tax_factor_of(ram)) ==
+              std::bit_cast<std::uint64_t>(plain::consumption_tax_factor_of(ram)),
+          "the consumption tax factor is its plain form");
 
     const sell_run run = run_sell(ram, money, buy_money, sell_money, buy_num,
                                   (order_kinds & 1) != 0, (order_kinds & 2) != 0);
