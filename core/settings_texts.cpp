@@ -23,19 +23,24 @@ template <class Ram, class Visit> void visit_fee_fields(Ram& ram, Visit&& visit)
     visit(ram.sotozei_ritu);
 }
 
-template <class Texts, class Ram, class Visitor> Texts texts_of(Ram& ram, Visitor visit_fields) {
-    Texts texts;
+} // namespace
+
+fee_texts fee_texts_of(const global_ram& ram) {
+    fee_texts texts;
     std::size_t at = 0;
-    visit_fields(ram, [&](const auto& field) { texts[at++] = to_text(field); });
+    visit_fee_fields(ram, [&](const auto& field) { texts[at++] = to_text(field); });
     return texts;
 }
 
-template <class Texts, class Visitor>
-std::optional<std::size_t> store_texts(global_ram& ram, const Texts& texts, Visitor visit_fields) {
+tax_texts tax_texts_of(const global_ram& ram) {
+    return {ram.tax_p_milli ? thousandths_to_text(*ram.tax_p_milli) : long_to_text(ram.tax_p)};
+}
+
+std::optional<std::size_t> store_fee_texts(global_ram& ram, const fee_texts& texts) {
     global_ram staged = ram;
     std::size_t at = 0;
     try {
-        visit_fields(staged, [&](auto& field) {
+        visit_fee_fields(staged, [&](auto& field) {
             from_text(texts[at], field);
             ++at;
         });
@@ -44,22 +49,6 @@ std::optional<std::size_t> store_texts(global_ram& ram, const Texts& texts, Visi
     }
     ram = staged;
     return std::nullopt;
-}
-
-constexpr auto fee_fields = [](auto& ram, auto&& visit) { visit_fee_fields(ram, visit); };
-
-} // namespace
-
-fee_texts fee_texts_of(const global_ram& ram) {
-    return texts_of<fee_texts>(ram, fee_fields);
-}
-
-tax_texts tax_texts_of(const global_ram& ram) {
-    return {ram.tax_p_milli ? thousandths_to_text(*ram.tax_p_milli) : long_to_text(ram.tax_p)};
-}
-
-std::optional<std::size_t> store_fee_texts(global_ram& ram, const fee_texts& texts) {
-    return store_texts(ram, texts, fee_fields);
 }
 
 std::optional<std::size_t> store_tax_texts(global_ram& ram, const tax_texts& texts) {

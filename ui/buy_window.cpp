@@ -70,7 +70,7 @@ void buy_window::prepare() {
     set_up_cash_grid(cash_fig_, money_text_);
     select_option(k_buy_sw_, market);
     k_return_->setEnabled(false);
-    option_widget(k_buy_sw_, k_buy_sw_->checkedId())->setFocus();
+    focus_selected_option(k_buy_sw_);
 }
 
 void buy_window::calculate() {

@@ -65,7 +65,7 @@ void in_out_window::prepare() {
     select_option(k_output_, deposit);
     set_up_cash_grid(cash_fig_, money_text_);
     k_return_->setEnabled(false);
-    option_widget(k_output_, k_output_->checkedId())->setFocus();
+    focus_selected_option(k_output_);
 }
 
 void in_out_window::calculate() {

@@ -102,7 +102,7 @@ void sell_window::prepare() {
     set_buy_money_list(l_buy_money_, ram_);
     set_buy_num_list(l_buy_num_, ram_);
     k_return_->setEnabled(false);
-    option_widget(k_buy_sw_, k_buy_sw_->checkedId())->setFocus();
+    focus_selected_option(k_buy_sw_);
 }
 
 void sell_window::calculate() {

@@ -53,6 +53,21 @@ protected:
     static bool ended_normally(const std::optional<child_end>& end) {
         return end && end->status == 0;
     }
+
+    // A program that refuses to start, saying why in words on standard error and in a message
+    // box: its exit status once the box is answered, or nothing when the words never came.
+    std::optional<int> refusal_status(const char* name, const std::string& words) const {
+        const fs::path said = folder / (std::string(name) + ".err");
+        child_process refused(program, {}, folder, offscreen, said);
+        if (!eventually([&] { return slurp(said).find(words) != std::string::npos; })) {
+            ADD_FAILURE() << slurp(said);
+            return std::nullopt;
+        }
+        refused.send(SIGTERM); // answers its message box
+        const std::optional<child_end> end = refused.wait(20s);
+        if (!end || !end->status) return std::nullopt;
+        return end->status;
+    }
 };
 
 class ProgramSignal : public Program, public ::testing::WithParamInterface<int> {};
@@ -132,14 +147,7 @@ TEST_F(Program, ASecondProgramOnTheSameLedgerEnds) {
     struct stat first_seen {};
     ::stat(ledger.c_str(), &first_seen);
 
-    const fs::path said = folder / "second.err";
-    child_process second(program, {}, folder, offscreen, said);
-    ASSERT_TRUE(eventually([&] { return slurp(said).find("使っています") != std::string::npos; }))
-        << slurp(said);
-    second.send(SIGTERM); // answers its message box
-    const std::optional<child_end> end = second.wait(20s);
-    ASSERT_TRUE(end);
-    EXPECT_EQ(end->status, 1);
+    EXPECT_EQ(refusal_status("second", "使っています"), 1);
     struct stat last_seen {};
     ::stat(ledger.c_str(), &last_seen);
     EXPECT_EQ(slurp(ledger), before);
@@ -157,14 +165,7 @@ TEST_F(Program, ALockFileThatCannotBeUsedEndsWithStatusOne) {
     put(lone_line_feeds(ledger_text(used_ledger())));
     const std::string before = slurp(ledger);
     fs::create_directories(lock_path(ledger) / "inside");
-    const fs::path said = folder / "lock.err";
-    child_process torumea(program, {}, folder, offscreen, said);
-    ASSERT_TRUE(eventually([&] { return slurp(said).find("ロックファイル") != std::string::npos; }))
-        << slurp(said);
-    torumea.send(SIGTERM); // answers its message box
-    const std::optional<child_end> end = torumea.wait(20s);
-    ASSERT_TRUE(end);
-    EXPECT_EQ(end->status, 1);
+    EXPECT_EQ(refusal_status("lock", "ロックファイル"), 1);
     EXPECT_EQ(slurp(ledger), before);
     EXPECT_FALSE(is_there(backup_path(ledger)));
 }

@@ -131,6 +131,22 @@ TEST(Posting, OwnTaxReturnTaxesTheAccumulatedProfit) {
     EXPECT_EQ(ram.cash_hist[0], 3);
 }
 
+// The accumulated tax of an own tax return at today's 20.315 %, as the main window shows it.
+TEST(Posting, OwnTaxReturnAtAnExactRate) {
+    global_ram ram = default_ram();
+    ram.tax_sw = 1;
+    ram.tax_p = 20;
+    ram.tax_p_milli = 20315;
+    post_sell(ram, 1, 11555, 56880);
+    EXPECT_EQ(ram.total_tax, 11555); // 11,555.172
+    post_sell(ram, 2, 0, -80000);
+    EXPECT_EQ(ram.total_profit, -23120);
+    EXPECT_EQ(ram.total_tax, 0);
+    post_sell(ram, 3, 0, 26866);
+    EXPECT_EQ(ram.total_profit, 3746);
+    EXPECT_EQ(ram.total_tax, 760); // 760.9999, cut toward zero
+}
+
 TEST(Posting, OverflowingSaleChangesNothing) {
     global_ram ram = default_ram();
     ram.cash_hist[0] = 42;

@@ -500,6 +500,8 @@ private slots:
         QTest::newRow("full-width") << QStringLiteral("８") << 112 << QStringLiteral("8");
         QTest::newRow("the layout's, set") << QStringLiteral("5") << 70 << QStringLiteral("5");
         QTest::newRow("none") << QString() << 70 << QString();
+        QTest::newRow("negative, stored as typed")
+            << QStringLiteral("-10") << -140 << QStringLiteral("-10");
     }
 
     // Stored on confirm with the other boxes; used only where the tax is added.
