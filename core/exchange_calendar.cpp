@@ -7,9 +7,9 @@ namespace {
 
 using namespace std::chrono;
 
-// Day of the month of an equinox: the standard approximation, in millionths of a day so the
-// sums stay exact. `base` is the day of the equinox in 1980 for 1980–2099 (and in 1900–1979,
-// whose later leap-day correction counts from 1983).
+// Day of the month of an equinox by the standard approximation, valid 1980–2099 (the other
+// base, with its leap-day correction counted from 1983, for 1900–1979); in millionths of a day
+// so the sums stay exact.
 unsigned equinox_day(int y, long long base_1980_2099, long long base_1900_1979) {
     const long long drift = 242194LL * (y - 1980);
     if (y < 1980) return unsigned((base_1900_1979 + drift - (y - 1983) / 4 * 1000000LL) / 1000000);
