@@ -35,7 +35,7 @@ struct fee_schedule {
 };
 
 fee_schedule schedule_of(const global_ram& ram, std::uint8_t flag) {
-    const bool limit = flag != 0;
+    const bool limit = order_kind_of(flag) == order_kind::limit;
     fee_schedule schedule{};
     schedule.rate = fixed4_from_double(limit ? ram.sasi_ritu : ram.nari_ritu);
     schedule.minimum = limit ? ram.sasi_mini : ram.nari_mini;
@@ -43,7 +43,7 @@ fee_schedule schedule_of(const global_ram& ram, std::uint8_t flag) {
     schedule.discounted = ram.more_ritu != 0.0f;
     if (schedule.discounted)
         schedule.share = fixed4_from_double((100.0 - static_cast<double>(ram.more_ritu)) / 100.0);
-    schedule.discount_keeps_minimum = ram.mini_sw == 0;
+    schedule.discount_keeps_minimum = discount_keeps_minimum(ram);
     return schedule;
 }
 
@@ -64,7 +64,8 @@ std::int32_t scheduled_fee(const fee_schedule& schedule, std::int32_t amount) {
 // The commission of one order kind under the ledger's settings.
 class fee_rule {
 public:
-    fee_rule(const global_ram& ram, std::uint8_t flag) : ram_(ram), flat_(ram.fee_sw == 1) {
+    fee_rule(const global_ram& ram, std::uint8_t flag)
+        : ram_(ram), flat_(flat_table_in_force(ram)) {
         if (!flat_) schedule_ = schedule_of(ram, flag);
     }
     std::int32_t operator()(std::int32_t amount) const {
@@ -81,7 +82,7 @@ private:
 class tax_rule {
 public:
     explicit tax_rule(const global_ram& ram)
-        : added_(ram.sotozei_sw != 0), factor_(consumption_tax_factor_of(ram)) {}
+        : added_(consumption_tax_added(ram)), factor_(consumption_tax_factor_of(ram)) {}
     std::int32_t operator()(std::int32_t commission) const {
         if (!added_) return 0;
         return cut_to_yen(fixed4_to_double(fixed4_from_long(commission)) * factor_);

@@ -2,14 +2,11 @@
 #pragma once
 
 #include "core/global_ram.h"
+#include "core/switches.h"
 
 #include <cstdint>
 
 namespace torumea {
-
-// The order-kind flag the windows pass: nonzero for a limit order.
-constexpr std::uint8_t market_order = 0;
-constexpr std::uint8_t limit_order = 255;
 
 // The single nearest to 0.05, used with its exact value.
 constexpr double consumption_tax_factor = static_cast<double>(0.05f);

@@ -1,5 +1,6 @@
 #include "ui/fee_window.h"
 
+#include "core/switches.h"
 #include "ui/captions.h"
 #include "ui/dialogs.h"
 #include "ui/settings_option.h"
@@ -235,7 +236,7 @@ void fee_window::set_fee_lock() {
     const global_ram& ram = ram_;
     select_option(k_mini_sw_, ram.mini_sw);
     select_option(k_sw_, ram.fee_sw);
-    const bool flat = ram.fee_sw != 0;
+    const bool flat = flat_table_in_force(ram);
     for (QLineEdit* box :
          {l_nari_ritu_, l_sasi_ritu_, l_nari_mini_, l_sasi_mini_, l_nari_max_, l_sasi_max_})
         set_locked(box, flat);

@@ -121,13 +121,14 @@ int labels_reading(const QWidget* dialog, const char* text) {
 // A buy of 2,000 yen x 100 at market: 200,000 yen, 1,400 at the default rate, 250 by the
 // default flat table.
 buy_figures next_buy(const global_ram& ram) {
-    const buy_run run = run_buy(ram, "0", "2000", "100", false);
+    const buy_run run = run_buy(ram, "0", "2000", "100", order_kind::market);
     return run.buy.value_or(buy_figures{});
 }
 
 // A sale of 1,000 shares bought at 1,000 and sold at 1,200 at market: a gain of 197,200.
 std::int32_t next_sale_tax(const global_ram& ram) {
-    const sell_run run = run_sell(ram, "0", "1000", "1200", "1000", false, false);
+    const sell_run run =
+        run_sell(ram, "0", "1000", "1200", "1000", order_kind::market, order_kind::market);
     return run.sell ? run.sell->transfer_tax : -1;
 }
 
@@ -265,11 +266,15 @@ private slots:
         QCOMPARE(ledger_text(window.ram()), ledger_text(default_ram()));
     }
 
-    // A switch the file holds outside 0 and 1 selects no option; any fee_sw but 0 is the table.
+    // A switch the file holds outside 0 and 1 selects no option, and the boxes open for
+    // editing are those of the schedule the commission is taken from: only fee_sw 1 is the
+    // flat table (flat_table_in_force), so 2, 7 and 255 leave the rate-based schedule open.
     void fee_window_opens_with_the_ledger_switches_data() {
         add_rows<opening_switches>({
             {"switches at 1", 1, 1, true},
-            {"switches at 7", 7, -1, true},
+            {"switches at 2", 2, -1, false},
+            {"switches at 7", 7, -1, false},
+            {"switches at 255", 255, -1, false},
             {"switches at 0", 0, 0, false},
         });
     }
@@ -293,6 +298,8 @@ private slots:
             click(fee, "k_cancel");
         });
         QCOMPARE(ledger_text(window.ram()), ledger_text(ram));
+        // The schedule left open is the one the next trade is priced by.
+        QCOMPARE(next_buy(window.ram()).commission, c.flat ? 250 : 1400);
     }
 
     void switching_the_schedule_swaps_the_locks_and_keeps_typed_text() {
