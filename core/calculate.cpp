@@ -1,6 +1,7 @@
 #include "core/calculate.h"
 
 #include "core/numbers.h"
+#include "core/transfer_tax.h"
 
 #include <cmath>
 #include <limits>
@@ -114,12 +115,7 @@ std::int32_t calc_consumption_tax(const global_ram& ram, std::int32_t commission
 
 std::int32_t calc_transfer_tax(const global_ram& ram, std::int32_t cost, std::int32_t proceeds) {
     if (cost >= proceeds) return 0;
-    const std::int32_t gain = amount_sub(proceeds, cost);
-    if (ram.tax_p_milli) {
-        // Exact in 64 bits; the division drops the fraction toward zero.
-        return wide_to_amount(std::int64_t{gain} * *ram.tax_p_milli / 100000);
-    }
-    return percent_of(gain, fixed4_from_long(ram.tax_p));
+    return transfer_tax_on_gain(amount_sub(proceeds, cost), transfer_tax_rate_of(ram));
 }
 
 std::int32_t calc_break_even(const global_ram& ram, std::int32_t price, std::int32_t count,
