@@ -132,6 +132,18 @@ std::int32_t next_sale_tax(const global_ram& ram) {
     return run.sell ? run.sell->transfer_tax : -1;
 }
 
+// The refusal's note: shown with the reason just below the box, whole inside the window, its
+// text not cut.
+bool note_below(QWidget* dialog, const QLineEdit* refused, const QString& reason) {
+    const QLabel* note = find<QLabel>(dialog, "refusal_note");
+    const QRect box_rect(refused->mapTo(dialog, QPoint(0, 0)), refused->size());
+    const QRect note_rect = note->geometry();
+    const int text_width = note->fontMetrics().horizontalAdvance(reason);
+    return note->isVisible() && note->text() == reason &&
+           note_rect.top() == box_rect.bottom() + 1 && dialog->rect().contains(note_rect) &&
+           note->contentsRect().width() - 2 * note->margin() >= text_width;
+}
+
 struct opening_switches {
     const char* name;
     std::uint8_t value;
@@ -422,9 +434,11 @@ private slots:
             QCOMPARE(box(fee, c.focused)->selectedText(), bad);
             // The reason beside the box, until it is edited.
             QCOMPARE(box(fee, c.focused)->toolTip(), QString::fromUtf8(c.reason));
+            QVERIFY(note_below(fee, box(fee, c.focused), QString::fromUtf8(c.reason)));
             if (!box(fee, c.focused)->isReadOnly()) {
                 QTest::keyClicks(box(fee, c.focused), "1");
                 QCOMPARE(box(fee, c.focused)->toolTip(), QString());
+                QVERIFY(!find<QLabel>(fee, "refusal_note")->isVisible());
             }
             click(fee, "k_cancel");
         });
@@ -603,9 +617,11 @@ private slots:
             QCOMPARE(tax->focusWidget(), box(tax, "t_tax_p"));
             QCOMPARE(box(tax, "t_tax_p")->selectedText(), typed);
             QCOMPARE(box(tax, "t_tax_p")->toolTip(), reason);
+            QVERIFY(note_below(tax, box(tax, "t_tax_p"), reason));
             // Typing over the selection mends it, and the reason goes.
             QTest::keyClicks(box(tax, "t_tax_p"), "15");
             QCOMPARE(box(tax, "t_tax_p")->toolTip(), QString());
+            QVERIFY(!find<QLabel>(tax, "refusal_note")->isVisible());
             click(tax, "k_ok");
             QVERIFY(!tax->isVisible());
         });
