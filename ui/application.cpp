@@ -1,6 +1,7 @@
 #include "ui/application.h"
 
 #include "ui/classic_style.h"
+#include "ui/desktop_manners.h"
 #include "ui/release.h"
 #include "ui/toolkit.h"
 
@@ -15,6 +16,7 @@ void set_up_application(QApplication& app) {
     QGuiApplication::setDesktopFileName(QString::fromLatin1(program_id));
     QApplication::setStyle(make_classic_style());
     app.setFont(program_font());
+    install_desktop_manners(app);
 }
 
 } // namespace torumea
