@@ -55,9 +55,11 @@ void install_desktop_manners(QApplication& app) {
 
 void show_start_of_set_texts(QLineEdit* box) {
     // setText() leaves the cursor at the end, also when the text stays the same (no
-    // textChanged then), and resets the modified flag that typing sets.
+    // textChanged then), and resets the modified flag that typing sets; a selection made for
+    // the user to type over stays.
     const auto to_start = [box] {
-        if (!box->hasFocus() && !box->isModified() && box->cursorPosition() != 0)
+        if (!box->hasFocus() && !box->isModified() && !box->hasSelectedText() &&
+            box->cursorPosition() != 0)
             box->setCursorPosition(0);
     };
     QObject::connect(box, &QLineEdit::textChanged, box, to_start);
