@@ -4,6 +4,7 @@
 #include "ui/desktop_manners.h"
 #include "ui/release.h"
 #include "ui/toolkit.h"
+#include "ui/translations.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -11,6 +12,7 @@
 namespace torumea {
 
 void set_up_application(QApplication& app) {
+    install_translations(app);
     app.setWindowIcon(QIcon(QStringLiteral(":/torumea.svg")));
     // So a desktop finds the entry, with its name and icon, that started the windows.
     QGuiApplication::setDesktopFileName(QString::fromLatin1(program_id));

@@ -47,7 +47,7 @@ echo "Depends: $depends"
 # needs beyond them.
 names=$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ .*//')
 for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 \
-    fonts-ipafont-gothic; do
+    fonts-ipafont-gothic qt6-translations-l10n; do
     grep -qxF "$package" <<<"$names" || fail "Depends lacks $package"
 done
 grep -Eq "(^|, )libqt6widgets6 \\(>= [0-9]" <<<"$depends" || fail "Depends names no Qt version"

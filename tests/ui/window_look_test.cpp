@@ -16,6 +16,8 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
@@ -779,6 +781,27 @@ private slots:
             }
         });
         QVERIFY2(faults.isEmpty(), qPrintable(joined(faults)));
+    }
+
+    // A text box's context menu in the user's language: Qt's own Japanese under a Japanese
+    // locale, its English under any other.
+    void context_menus_speak_the_locales_language() {
+        session s(default_ram());
+        QStringList texts;
+        for (QLineEdit* box : {find<QLineEdit>(s.window.get(), "t_total_tax"),
+                               find<QComboBox>(s.window.get(), "k_money")->lineEdit()}) {
+            const std::unique_ptr<QMenu> menu(box->createStandardContextMenu());
+            for (const QAction* action : menu->actions())
+                if (!action->isSeparator())
+                    texts << action->text().section(QLatin1Char('\t'), 0, 0);
+        }
+        const bool japanese = QLocale::system().language() == QLocale::Japanese;
+        const QStringList expected =
+            japanese
+                ? QStringList{"元に戻す(&U)", "やり直す(&R)", "切り取り(&T)", "コピー(&C)",
+                              "貼り付け(&P)", "削除",         "すべてを選択"}
+                : QStringList{"&Undo", "&Redo", "Cu&t", "&Copy", "&Paste", "Delete", "Select All"};
+        QCOMPARE(texts, expected + expected);
     }
 };
 
