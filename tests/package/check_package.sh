@@ -25,6 +25,14 @@ expected=$(sort <<EOF_FILES
 ./usr/bin/torumea
 ./usr/share/applications/$id.desktop
 ./usr/share/doc/torumea/copyright
+./usr/share/doc/torumea/manual/buy.png
+./usr/share/doc/torumea/manual/fee.png
+./usr/share/doc/torumea/manual/in_out.png
+./usr/share/doc/torumea/manual/index.html
+./usr/share/doc/torumea/manual/main.png
+./usr/share/doc/torumea/manual/sell.png
+./usr/share/doc/torumea/manual/style.css
+./usr/share/doc/torumea/manual/tax.png
 ./usr/share/icons/hicolor/scalable/apps/torumea.svg
 ./usr/share/man/man1/torumea.1.gz
 ./usr/share/metainfo/$id.metainfo.xml
@@ -62,4 +70,7 @@ grep -q '^License: GPL-3.0-or-later$' "$root/usr/share/doc/torumea/copyright" ||
     fail "copyright names no licence"
 grep -q '/usr/share/common-licenses/GPL-3' "$root/usr/share/doc/torumea/copyright" ||
     fail "copyright does not point to the licence text"
+# The manual where the program looks for it, beside itself.
+grep -q '<title>トルメア 操作説明書</title>' "$root/usr/bin/../share/doc/torumea/manual/index.html" ||
+    fail "the manual is not installed beside the program"
 echo "ok"
