@@ -11,6 +11,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDialog>
+#include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGroupBox>
@@ -802,6 +803,11 @@ private slots:
                               "貼り付け(&P)", "削除",         "すべてを選択"}
                 : QStringList{"&Undo", "&Redo", "Cu&t", "&Copy", "&Paste", "Delete", "Select All"};
         QCOMPARE(texts, expected + expected);
+        // Qt's own dialogs too, such as the file dialog the exports ask for a file in.
+        QFileDialog dialog;
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        QCOMPARE(dialog.labelText(QFileDialog::FileName),
+                 japanese ? QStringLiteral("ファイル名(&N):") : QStringLiteral("File &name:"));
     }
 };
 
