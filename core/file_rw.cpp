@@ -58,7 +58,7 @@ constexpr std::size_t block_2_line = 40;
 constexpr std::size_t block_3_line = 45;
 constexpr std::size_t ledger_lines = 66;
 // The trailer of today's rates after line 66: its first line, then one line for each rate.
-constexpr std::size_t rates_line = 66;
+constexpr std::size_t rates_line = ledger_lines;
 constexpr std::size_t rates_lines = 69;
 constexpr std::string_view rates_mark = "[rates]";
 
