@@ -27,12 +27,4 @@ std::int32_t calc_transfer_tax(const global_ram&, std::int32_t cost, std::int32_
 std::int32_t calc_break_even(const global_ram&, std::int32_t price, std::int32_t count,
                              std::uint8_t flag);
 
-namespace plain {
-
-// The factor in force found by comparing the neighbours of the rounded quotient; the same
-// factor as above, bit for bit (see core/numbers.h).
-double consumption_tax_factor_of(const global_ram&);
-
-} // namespace plain
-
 } // namespace torumea

@@ -3,6 +3,7 @@
 #include "core/number_text.h"
 
 #include "core/numbers.h"
+#include "core/reference/number_text.h"
 
 #include <algorithm>
 #include <charconv>

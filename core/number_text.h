@@ -35,14 +35,4 @@ std::optional<int> decimals_of(std::string_view);
 std::string format_amount(std::int32_t);
 std::string format_ratio(float);
 
-namespace plain {
-
-// The general forms of the three above that have faster ones for the shapes met most; every
-// result, failures included, is the same (see core/numbers.h).
-std::int32_t text_to_long(std::string_view);
-std::string format_amount(std::int32_t);
-std::string format_ratio(float);
-
-} // namespace plain
-
 } // namespace torumea

@@ -44,10 +44,11 @@ build_packages=(cmake ninja-build g++ qt6-base-dev libgl-dev libqt6svg6 fonts-ip
 # the package's dependencies, and CPack asks file which of the files are programs.
 package_packages=(dpkg-dev file)
 # What the tests need on top, the package's checks among them: the validators of the desktop
-# entry, the metainfo and the manual page, Xvfb for the program losing its X server, and the
-# Japanese locale (ensure_japanese_locale).
+# entry, the metainfo and the manual page, Xvfb for the program losing its X server, the
+# Japanese locale (ensure_japanese_locale), and clang-format to hold the sources to the
+# repository's .clang-format.
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev desktop-file-utils appstream man-db
-    xvfb locales "${package_packages[@]}")
+    xvfb locales clang-format "${package_packages[@]}")
 # What scripts/bench.sh needs on top: a process timer that reports peak memory, and callgrind
 # to count instructions.
 bench_packages=(time valgrind)

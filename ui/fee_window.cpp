@@ -119,8 +119,11 @@ QString uchizei_caption() {
 QString sotozei_caption() {
     return QStringLiteral("外税");
 }
+QString todays_sotozei_ritu() {
+    return QString::fromStdString(single_to_text(todays_consumption_tax_ritu));
+}
 QString todays_rates_tip() {
-    return QStringLiteral("外税、10％にします。決定で保存されます");
+    return QStringLiteral("外税、%1％にします。決定で保存されます").arg(todays_sotozei_ritu());
 }
 
 } // namespace
@@ -267,7 +270,7 @@ void fee_window::set_fee_lock() {
 void fee_window::fill_todays_rates() {
     // Picked as by hand: the option is stored at once, the rate when confirmed.
     select_option(k_sotozei_sw_, sotozei_option);
-    l_sotozei_ritu_->setText(QString::fromStdString(single_to_text(todays_consumption_tax_ritu)));
+    l_sotozei_ritu_->setText(todays_sotozei_ritu());
     l_sotozei_ritu_->setFocus(Qt::OtherFocusReason);
 }
 

@@ -16,8 +16,8 @@ namespace torumea {
 
 namespace {
 
-// Client area and controls, in twips.
-// Wider than the rate row needs, for the button that fills it.
+// Client area and controls, in twips; 720 wider than the classic layout, for the button that
+// fills the rate box in at its right.
 constexpr int client_width = 3690;
 constexpr int client_height = 1920;
 constexpr twips_rect withholding_rect{120, 120, 2895, 255};
@@ -40,8 +40,11 @@ QString own_return_caption() {
 QString rate_caption() {
     return QStringLiteral("税率(%)：");
 }
+QString todays_rates_text() {
+    return QString::fromStdString(transfer_tax_rate_to_text(todays_transfer_tax_rate));
+}
 QString todays_rates_tip() {
-    return QStringLiteral("20.315％にします。決定で保存されます");
+    return QStringLiteral("%1％にします。決定で保存されます").arg(todays_rates_text());
 }
 QString k_cancel_caption() {
     return QStringLiteral("取消(&C)");
@@ -67,8 +70,7 @@ tax_window::tax_window(QWidget* parent, const global_ram& ram, post_change post)
 
     store_option_clicks(k_tax_sw_, ram_, &global_ram::tax_sw, post_);
     connect(k_todays_rates, &QPushButton::clicked, this, [this] {
-        t_tax_p_->setText(
-            QString::fromStdString(transfer_tax_rate_to_text(todays_transfer_tax_rate)));
+        t_tax_p_->setText(todays_rates_text());
         t_tax_p_->setFocus(Qt::OtherFocusReason);
     });
     connect(k_ok, &QPushButton::clicked, this, [this] { confirm(); });

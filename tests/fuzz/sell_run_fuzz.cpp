@@ -15,6 +15,7 @@
 #include "core/calculate.h"
 #include "core/number_text.h"
 #include "core/numbers.h"
+#include "core/reference/calculate.h"
 #include "core/trade_runs.h"
 #include "tests/fuzz/fuzz_check.h"
 

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -142,6 +143,13 @@ bool note_below(QWidget* dialog, const QLineEdit* refused, const QString& reason
     return note->isVisible() && note->text() == reason &&
            note_rect.top() == box_rect.bottom() + 1 && dialog->rect().contains(note_rect) &&
            note->contentsRect().width() - 2 * note->margin() >= text_width;
+}
+
+// A push button's caption, mnemonic aside, fits inside the style's margins.
+bool caption_fits(const QPushButton* button) {
+    const int margin = button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
+    const QSize text = button->fontMetrics().size(Qt::TextShowMnemonic, button->text());
+    return text.width() + 2 * margin <= button->width() && text.height() <= button->height();
 }
 
 struct opening_switches {
@@ -709,6 +717,7 @@ private slots:
         through_menu(window, "m_tax", [&](QDialog* tax) {
             QCOMPARE(find<QPushButton>(tax, "k_todays_rates")->text(),
                      QStringLiteral("現在の税率(&N)"));
+            QVERIFY(caption_fits(find<QPushButton>(tax, "k_todays_rates")));
             click(tax, "k_todays_rates");
             QCOMPARE(box(tax, "t_tax_p")->text(), QStringLiteral("20.315"));
             QCOMPARE(tax->focusWidget(), box(tax, "t_tax_p"));
@@ -724,6 +733,7 @@ private slots:
         QCOMPARE(window.ram().tax_p, 20);
         QCOMPARE(window.ram().tax_p_milli, std::optional<std::int32_t>(20315));
         through_menu(window, "m_fee", [&](QDialog* fee) {
+            QVERIFY(caption_fits(find<QPushButton>(fee, "k_todays_rates")));
             click(fee, "k_todays_rates");
             QCOMPARE(selected_option(fee, "k_sotozei_sw"), 1);
             QCOMPARE(box(fee, "l_sotozei_ritu")->text(), QStringLiteral("10"));
