@@ -209,6 +209,39 @@ TEST_F(JournalSync, ADamagedPageFoundByTheCheckIsKeptAside) {
     EXPECT_EQ(rows[0].cash_after, 60);
 }
 
+// A link in the place of SQLite's own files is never written through: the journal is kept
+// aside with them and a new one begun.
+TEST_F(JournalSync, ALinkBesideTheJournalIsNeverFollowed) {
+    put(ledger_text(with_balance(100)));
+    start();
+    ASSERT_TRUE(deposit(1000).posted());
+    stop();
+    put_file(folder / "victim", "someone else's");
+    fs::create_symlink(folder / "victim", folder / "k_journal.db-wal");
+    fs::create_symlink(folder / "victim", folder / "k_journal.db-shm");
+    EXPECT_EQ(start(), reconciliation::opening);
+    EXPECT_EQ(link->opened().kept_aside, folder / "k_journal.db.unreadable");
+    ASSERT_TRUE(deposit(2000).posted());
+    stop();
+    EXPECT_EQ(slurp(folder / "victim"), "someone else's");
+    EXPECT_FALSE(fs::is_symlink(folder / "k_journal.db-wal"));
+    EXPECT_FALSE(fs::is_symlink(folder / "k_journal.db-shm"));
+}
+
+// Another program holding the journal: the posting waits a moment, then is refused.
+TEST_F(JournalSync, ALockedJournalRefusesThePosting) {
+    start();
+    const std::string ledger_before = slurp(ledger);
+    sqlite_db other(journal_file(), false);
+    other.execute("BEGIN EXCLUSIVE");
+    const post_result result = deposit(5);
+    ASSERT_FALSE(result.posted());
+    EXPECT_EQ(result.refused->code(), std::errc::device_or_resource_busy);
+    EXPECT_EQ(slurp(ledger), ledger_before);
+    other.execute("ROLLBACK");
+    EXPECT_TRUE(deposit(5).posted());
+}
+
 // Both files exactly as they were after a refused posting.
 class JournalRefusal : public JournalSync {
 protected:
