@@ -134,10 +134,6 @@ trade_band::trade_band(fixed_dialog* window, shape form, int window_width, int w
     lower_controls(window, this, band_height, window_width, window_height);
 }
 
-QWidget* trade_band::first() const {
-    return l_code_ ? static_cast<QWidget*>(l_code_) : l_date_;
-}
-
 void trade_band::show_settlement() {
     t_settle_->setText(date_text(settlement_date(ymd_of(l_date_->date()))));
 }
