@@ -351,14 +351,6 @@ std::int64_t journal::append(journal_row& row) {
     });
 }
 
-void journal::remove_last(std::int64_t seq) {
-    guarded(impl_->file, [&] {
-        sqlite_statement s(impl_->db, "DELETE FROM entries WHERE seq = ?1 AND seq = "
-                                      "(SELECT max(seq) FROM entries)");
-        s.bind(1, seq).run();
-    });
-}
-
 std::optional<undo_step> journal::next_undo() const {
     return guarded(impl_->file, [&]() -> std::optional<undo_step> {
         sqlite_statement s(impl_->db, "SELECT " + std::string(row_columns) +

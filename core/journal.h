@@ -101,8 +101,6 @@ public:
     // Writes a row and commits it: seq is given, written_at too when 0. A row with a code
     // makes the security known, with its name when one is given. Returns the row's seq.
     std::int64_t append(journal_row&);
-    // Takes back the row just appended, when the ledger could not be saved after it.
-    void remove_last(std::int64_t seq);
 
     // The newest rows, newest first: what start-up needs, whatever the journal's size.
     std::vector<journal_row> last_rows(int count) const;

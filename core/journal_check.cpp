@@ -28,7 +28,8 @@ bool run_check(sqlite_db& db) {
 journal_check::journal_check(const std::filesystem::path& file) {
     try {
         db_.emplace(file, false);
-        db_->execute("PRAGMA busy_timeout = 5000");
+        // A small cache: the check reads every page once, so more memory would buy nothing.
+        db_->execute("PRAGMA busy_timeout = 5000; PRAGMA cache_size = -256");
     } catch (const sqlite_error& error) {
         passed_ = !says_damaged(error.code);
         db_.reset();

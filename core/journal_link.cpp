@@ -62,11 +62,17 @@ std::chrono::year_month_day today() {
 journal_link::journal_link(const fs::path& ledger_file, std::function<global_ram()> record)
     : ledger_file_(ledger_file), file_(journal_path(ledger_file)),
       opened_(open_journal(ledger_file)), record_(std::move(record)) {
-    if (opened_.book) check_ = std::make_unique<journal_check>(file_);
+    check_due_ = opened_.book.has_value();
+}
+
+void journal_link::begin_check() {
+    if (!check_due_) return;
+    check_due_ = false;
+    check_ = std::make_unique<journal_check>(file_);
 }
 
 bool journal_link::checked() const {
-    return !check_ || check_->done();
+    return !check_due_ && (!check_ || check_->done());
 }
 
 journal* journal_link::book() {
@@ -79,6 +85,7 @@ fs::path journal_link::take_kept_aside() {
 }
 
 void journal_link::settle() {
+    begin_check();
     if (!check_) return;
     const bool passed = check_->passed();
     check_.reset();

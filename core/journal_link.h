@@ -19,15 +19,17 @@ namespace torumea {
 class journal_link : public posting_journal {
 public:
     // Opens k_journal.db beside ledger_file (one that is not a journal kept aside and a new one
-    // begun) and checks its pages on a thread of its own, so that the start does not wait for a
-    // read of the whole file. record gives the ledger as it stands, for the opening of a new
-    // journal should the check find this one damaged.
+    // begun). Its pages are checked on a thread of its own once begin_check() is called, so that
+    // the start does not wait for a read of the whole file. record gives the ledger as it
+    // stands, for the opening of a new journal should the check find this one damaged.
     journal_link(const std::filesystem::path& ledger_file, std::function<global_ram()> record);
 
     // Refuses a row the journal cannot take: when it cannot be used this run, when its folder
     // may not be written or has no room left for the posting's files, or when SQLite fails.
     [[nodiscard]] std::optional<file_error> commit(const journal_row&) override;
 
+    // Starts the check of the pages, once; book() starts it too.
+    void begin_check();
     // Empty when the journal cannot be used this run. Waits for the check of its pages: a
     // damaged journal is then kept aside and a new one begun from the ledger as it stands.
     journal* book();
@@ -46,6 +48,7 @@ private:
     std::filesystem::path ledger_file_, file_;
     opened_journal opened_;
     std::function<global_ram()> record_;
+    bool check_due_ = false; // not begun yet
     std::unique_ptr<journal_check> check_;
     std::filesystem::path kept_late_;
 };

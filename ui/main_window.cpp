@@ -187,6 +187,8 @@ journal* main_window::book() const {
 }
 
 void main_window::await_journal_check() {
+    // Once the window is up and the user looks at it, not while it is being drawn.
+    QTimer::singleShot(1000, this, [this] { journal_.link->begin_check(); });
     auto* timer = new QTimer(this);
     connect(timer, &QTimer::timeout, this, [this, timer] {
         // Not under an open window that reads the journal: the check may replace it.

@@ -293,16 +293,5 @@ TEST_F(Journal, PagesAreNewestFirstAndFiltered) {
     EXPECT_EQ(book.page({2023, ""}, std::nullopt, 10).size(), 0u);
 }
 
-TEST_F(Journal, RemoveLastTakesBackOnlyTheNewestRow) {
-    journal book(file());
-    journal_row a = testing::full_row(journal_kind::deposit), b = a;
-    book.append(a);
-    book.append(b);
-    book.remove_last(1); // not the newest: left
-    EXPECT_EQ(book.row_count(), 2);
-    book.remove_last(2);
-    EXPECT_EQ(book.row_count(), 1);
-}
-
 } // namespace
 } // namespace torumea
