@@ -13,8 +13,9 @@ ledger_lock::ledger_lock(const std::filesystem::path& ledger) {
     const std::filesystem::path file = lock_path(ledger);
     // The lock file is left behind at the end: removing it would let a third program lock a
     // new file while a second still waits on the old one.
+    // Private, as the ledger is; an existing one keeps its mode.
     fd_ = unique_fd(
-        ::open(file.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
+        ::open(file.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
     if (!fd_) {
         error_ = last_error();
         const std::filesystem::path folder =
