@@ -7,6 +7,10 @@
 // ledger saved. A journal that cannot take the row refuses the posting, and then nothing has
 // changed. A ledger that cannot be saved does not refuse it: the record goes on, the failure
 // is told once, and every later save and the close try again (core/ledger_store.h).
+//
+// The journal's files go beside file(), the ledger's file as resolved at the start
+// (journal_path in core/ledger_paths.h), under the lock this session holds, with the ledger's
+// rules: never found through a link again, new files private (0600), kept copies numbered.
 #pragma once
 
 #include "core/file_rw.h"

@@ -170,7 +170,8 @@ TEST_F(LedgerStore, OneProgramPerLedger) {
     EXPECT_EQ(slurp(ledger), start); // locking reads and writes nothing of the ledger
 }
 
-// Beside the name the ledger has, never beside what a link of that name leads to.
+// Beside the path it is given, never beside what a link of that name leads to (the session
+// gives it the file behind the links).
 TEST_F(LedgerStore, ALinkedLedgersLockIsBesideTheLink) {
     const fs::path elsewhere = folder / "elsewhere";
     fs::create_directory(elsewhere);
