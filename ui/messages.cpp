@@ -20,6 +20,20 @@ QString program_caption() {
     return QString::fromUtf8(program_name);
 }
 
+QString refusal_text(box_refusal reason) {
+    switch (reason) {
+    case box_refusal::empty:
+        return QStringLiteral("数値を入力してください");
+    case box_refusal::not_a_number:
+        return QStringLiteral("数値だけを入力してください");
+    case box_refusal::too_many_decimals:
+        return QStringLiteral("小数点以下は3桁までです");
+    case box_refusal::out_of_range:
+        return QStringLiteral("入力できる範囲を超えています");
+    }
+    return {};
+}
+
 QString path_text(const std::filesystem::path& path) {
     return QString::fromStdString(path.string());
 }
@@ -111,11 +125,10 @@ QString damaged_ledger_text(const QString& ledger, const std::vector<ledger_bloc
 }
 
 QString ignored_lines_text(const QString& ledger, std::size_t lines, const QString& kept_at) {
-    return QStringLiteral(
-               "台帳ファイルの67行目より後に、\n台帳のものではない行が %1 行ありました。\n"
-               "%2\n\n"
-               "これらの行は読み込まず、次の保存で台帳から除きます。\n"
-               "起動した時のファイルは次の場所に残します。\n%3")
+    return QStringLiteral("台帳ファイルの終わりに、\n台帳のものではない行が %1 行ありました。\n"
+                          "%2\n\n"
+                          "これらの行は読み込まず、次の保存で台帳から除きます。\n"
+                          "起動した時のファイルは次の場所に残します。\n%3")
         .arg(lines)
         .arg(ledger, kept_at);
 }
