@@ -57,6 +57,7 @@ void write_new_file(const fs::path& file, std::string_view content, const file_m
     if (!fd) throw file_error(file_step::create_temporary, file, last_error());
     try {
         write_all(fd.get(), content, file);
+        if (!model.known) give_to_folder_owner(fd.get(), file);
         if (model.known) {
             // Another owner is root's to give; anyone else's file stays their own.
             if ((model.owner != ::geteuid() || model.group != ::getegid()) &&
@@ -76,6 +77,16 @@ void write_new_file(const fs::path& file, std::string_view content, const file_m
 }
 
 } // namespace
+
+void give_to_folder_owner(int fd, const fs::path& file) {
+    if (::geteuid() != 0) return;
+    struct stat folder {};
+    const fs::path parent = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    if (::stat(parent.c_str(), &folder) != 0 || folder.st_uid == 0) return;
+    if (::fchown(fd, folder.st_uid, folder.st_gid) != 0) {
+        // Stays root's: the user is told of it at their next start.
+    }
+}
 
 void replace_file_durably(const fs::path& target, std::string_view content,
                           const fs::path& temporary, const fs::path& permissions_from) {

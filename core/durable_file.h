@@ -15,6 +15,11 @@ void replace_file_durably(const std::filesystem::path& target, std::string_view 
                           const std::filesystem::path& temporary,
                           const std::filesystem::path& permissions_from);
 
+// A file root makes anew in another user's folder (a ledger, its lock) is given to the folder's
+// owner and group, so that the user's own next run can use it; nobody else's new files change
+// hands.
+void give_to_folder_owner(int fd, const std::filesystem::path& file);
+
 // Writes content to a new file that must not exist yet, with the owner and permissions of
 // permissions_from as above, and flushes it. Throws file_error.
 void create_file_durably(const std::filesystem::path& file, std::string_view content,

@@ -1,5 +1,6 @@
 #include "core/ledger_lock.h"
 
+#include "core/durable_file.h"
 #include "core/file_error.h"
 
 #include <cerrno>
@@ -24,6 +25,7 @@ ledger_lock::ledger_lock(const std::filesystem::path& ledger) {
             ::access(folder.c_str(), W_OK) == 0 ? outcome::unusable : outcome::read_only_folder;
         return;
     }
+    give_to_folder_owner(fd_.get(), file);
     while (::flock(fd_.get(), LOCK_EX | LOCK_NB) != 0) {
         if (errno == EINTR) continue;
         error_ = last_error();

@@ -384,5 +384,22 @@ TEST_F(LedgerStore, ReplacingALedgerKeepsItsOwner) {
     }
 }
 
+// Root starting a user's new ledger makes it, and its lock, the user's, not root's.
+TEST_F(LedgerStore, RootsNewFilesInAUsersFolderAreTheUsers) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+    ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+    {
+        const ledger_lock lock(ledger);
+        ledger_store store = open();
+        std::ignore = save_ledger(store, ram);
+    }
+    for (const fs::path& file : {ledger, lock_path(ledger)}) {
+        struct stat info {};
+        ASSERT_EQ(::stat(file.c_str(), &info), 0);
+        EXPECT_EQ(info.st_uid, 65534u) << file;
+        EXPECT_EQ(info.st_mode & 0777, 0600u) << file;
+    }
+}
+
 } // namespace
 } // namespace torumea
