@@ -118,6 +118,18 @@ private:
     QTimer timer_;
 };
 
+// A main window on the folder's ledger, shown, that a termination signal ends as it ends the
+// program.
+std::unique_ptr<main_window> ended_by_signals(const ledger_folder& folder) {
+    catch_termination_signals();
+    auto window = std::make_unique<main_window>(folder.ledger());
+    main_window* ended = window.get();
+    on_termination_signal(ended, [ended] { ended->end_now(); });
+    window->show();
+    settle();
+    return window;
+}
+
 // A journal that cannot be written: every posting is refused.
 class refusing_journal : public posting_journal {
 public:
@@ -643,13 +655,10 @@ private slots:
     // The box is closed, the save tried once more without asking; a failure is the exit status.
     void a_signal_while_the_close_time_box_is_up_is_a_close_by_signal() {
         QFETCH(bool, folder_freed);
-        catch_termination_signals();
         ledger_folder folder;
         folder.write(ledger_with_balances());
-        main_window window(folder.ledger());
-        on_termination_signal(&window, [&window] { window.end_now(); });
-        window.show();
-        settle();
+        const std::unique_ptr<main_window> shown = ended_by_signals(folder);
+        main_window& window = *shown;
         const std::filesystem::path blocker = temporary_path(folder.ledger()) / "inside";
         std::filesystem::create_directories(blocker);
         QCOMPARE(messages_during([&] { press(&window, "k_tax_clear"); }).size(), 1); // not saved
@@ -674,13 +683,10 @@ private slots:
 
     // Alt+X posts at once: a signal right after it finds the posting made and saves it.
     void a_confirm_by_its_shortcut_posts_before_a_signal() {
-        catch_termination_signals();
         ledger_folder folder;
         folder.write(ledger_with_balances());
-        main_window window(folder.ledger());
-        on_termination_signal(&window, [&window] { window.end_now(); });
-        window.show();
-        settle();
+        const std::unique_ptr<main_window> shown = ended_by_signals(folder);
+        main_window& window = *shown;
         in_dialog(&window, "k_input", [&](QWidget* dialog) {
             type_into(dialog, "l_add_cash", "777");
             press(dialog, "k_keisan");
