@@ -1,8 +1,10 @@
 #include "app/start_up_messages.h"
 
 #include "ui/release.h"
+#include "ui/translations.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +12,11 @@
 namespace torumea {
 
 namespace {
+
+// Translated with Qt's tools, as the command line's texts are (app/torumea_ja.ts).
+struct texts {
+    Q_DECLARE_TR_FUNCTIONS(start_up_messages)
+};
 
 QStringList held_back;
 QString platform_asked;
@@ -27,7 +34,9 @@ QString platform_of(const QStringList& arguments) {
 
 void hold_back(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (type == QtFatalMsg) {
-        // The application cannot stand: no window system. Said in one line, and no abort.
+        // The application cannot stand: no window system. Said in one line, in the user's
+        // language, and no abort.
+        if (QCoreApplication* app = QCoreApplication::instance()) install_translations(*app);
         std::fprintf(stderr, "%s\n",
                      missing_display_text(platform_asked).toLocal8Bit().constData());
         std::fflush(stderr);
@@ -45,13 +54,13 @@ QString missing_display_text(const QString& platform) {
     if (first == QStringLiteral("xcb")) {
         const QString display = qEnvironmentVariable("DISPLAY");
         if (display.isEmpty())
-            return QStringLiteral("%1: no display to show the window on: DISPLAY is not set.")
+            return texts::tr("%1: no display to show the window on: DISPLAY is not set.")
                 .arg(command);
-        return QStringLiteral("%1: the display '%2' cannot be opened.").arg(command, display);
+        return texts::tr("%1: the display '%2' cannot be opened.").arg(command, display);
     }
     if (first == QStringLiteral("wayland"))
-        return QStringLiteral("%1: the Wayland display cannot be opened.").arg(command);
-    return QStringLiteral("%1: the window system '%2' is not available.").arg(command, first);
+        return texts::tr("%1: the Wayland display cannot be opened.").arg(command);
+    return texts::tr("%1: the window system '%2' is not available.").arg(command, first);
 }
 
 start_up_messages::start_up_messages(const QStringList& arguments) {

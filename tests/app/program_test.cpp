@@ -364,8 +364,10 @@ TEST_F(Program, WithoutADisplayItSaysSoInOneLine) {
          {start{
               {"-u", "DISPLAY", "-u", "QT_QPA_PLATFORM", "-u", "WAYLAND_DISPLAY", program.string()},
               "DISPLAY"},
-          start{{"QT_QPA_PLATFORM=offscreen", program.string(), "-platform", "nosuch"},
-                "nosuch"}}) {
+          start{{"QT_QPA_PLATFORM=offscreen", program.string(), "-platform", "nosuch"}, "nosuch"},
+          start{{"-u", "DISPLAY", "-u", "QT_QPA_PLATFORM", "-u", "WAYLAND_DISPLAY",
+                 "LANG=ja_JP.UTF-8", "LC_ALL=ja_JP.UTF-8", program.string()},
+                "画面がありません"}}) {
         SCOPED_TRACE(c.named);
         const auto [end, said] = run_to_end("/usr/bin/env", c.arguments, {});
         ASSERT_TRUE(end);
