@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -313,12 +314,21 @@ TEST_F(LedgerStore, AFullDiskNeverMovesAReadableLedgerAside) {
 }
 
 // A link put in the ledger's place during the run is never followed: what it leads to, and
-// the names beside that, stay as they are; the link itself is kept as a changed version.
-TEST_F(LedgerStore, ALinkPutInTheLedgersPlaceIsNotFollowed) {
+// the names beside that, stay as they are; the link itself is kept as a changed version. Into
+// another file system too, where following it would fail every save.
+class LedgerStoreLinkedAway : public LedgerStore, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(LedgerStoreLinkedAway, ALinkPutInTheLedgersPlaceIsNotFollowed) {
     put_start();
     ledger_store store = open();
     const fs::path elsewhere = folder / "elsewhere";
-    fs::create_directory(elsewhere);
+    std::optional<small_disk> other_file_system;
+    if (GetParam()) {
+        other_file_system.emplace(elsewhere);
+        if (!other_file_system->mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
+    } else {
+        fs::create_directory(elsewhere);
+    }
     for (const char* name : {"victim", "victim.bak", "victim.tmp"})
         put_file(elsewhere / name, std::string("mine: ") + name);
     fs::remove(ledger);
@@ -333,6 +343,11 @@ TEST_F(LedgerStore, ALinkPutInTheLedgersPlaceIsNotFollowed) {
     EXPECT_EQ(slurp(backup_path(ledger)), start);
     EXPECT_TRUE(fs::is_symlink(saved.changed_copy));
 }
+
+INSTANTIATE_TEST_SUITE_P(LedgerStore, LedgerStoreLinkedAway, ::testing::Bool(),
+                         [](const auto& info) {
+                             return std::string(info.param ? "other_file_system" : "same");
+                         });
 
 // The folder is listed for leftovers of older versions once a run, not at every save.
 TEST_F(LedgerStore, LeftoversAreLookedForOnceARun) {
