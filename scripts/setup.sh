@@ -35,11 +35,11 @@ ensure_japanese_locale() {
 }
 
 # What building and running the program needs; libc-l10n words the system's reasons in the
-# user's language, qt6-translations-l10n holds Qt's own Japanese texts (qtbase_ja.qm) and
+# user's language, qt6-translations-l10n holds Qt's own Japanese texts (qtbase_ja.qm),
 # qt6-l10n-tools with qt6-tools-dev builds the program's translations (lrelease, lupdate
-# and their CMake functions).
+# and their CMake functions), libsqlite3-dev keeps the trade journal.
 build_packages=(cmake ninja-build g++ qt6-base-dev libgl-dev libqt6svg6 fonts-ipafont-gothic
-    libc-l10n qt6-translations-l10n qt6-l10n-tools qt6-tools-dev)
+    libc-l10n qt6-translations-l10n qt6-l10n-tools qt6-tools-dev libsqlite3-dev)
 # What building the Debian package needs on top (scripts/package.sh): dpkg-shlibdeps works out
 # the package's dependencies, and CPack asks file which of the files are programs.
 package_packages=(dpkg-dev file)
