@@ -1,6 +1,7 @@
 #include "core/calculate.h"
 
 #include "core/numbers.h"
+#include "core/transfer_tax.h"
 
 #include <cmath>
 #include <limits>
@@ -35,7 +36,7 @@ struct fee_schedule {
 };
 
 fee_schedule schedule_of(const global_ram& ram, std::uint8_t flag) {
-    const bool limit = flag != 0;
+    const bool limit = order_kind_of(flag) == order_kind::limit;
     fee_schedule schedule{};
     schedule.rate = fixed4_from_double(limit ? ram.sasi_ritu : ram.nari_ritu);
     schedule.minimum = limit ? ram.sasi_mini : ram.nari_mini;
@@ -43,7 +44,7 @@ fee_schedule schedule_of(const global_ram& ram, std::uint8_t flag) {
     schedule.discounted = ram.more_ritu != 0.0f;
     if (schedule.discounted)
         schedule.share = fixed4_from_double((100.0 - static_cast<double>(ram.more_ritu)) / 100.0);
-    schedule.discount_keeps_minimum = ram.mini_sw == 0;
+    schedule.discount_keeps_minimum = discount_keeps_minimum(ram);
     return schedule;
 }
 
@@ -64,7 +65,8 @@ std::int32_t scheduled_fee(const fee_schedule& schedule, std::int32_t amount) {
 // The commission of one order kind under the ledger's settings.
 class fee_rule {
 public:
-    fee_rule(const global_ram& ram, std::uint8_t flag) : ram_(ram), flat_(ram.fee_sw == 1) {
+    fee_rule(const global_ram& ram, std::uint8_t flag)
+        : ram_(ram), flat_(flat_table_in_force(ram)) {
         if (!flat_) schedule_ = schedule_of(ram, flag);
     }
     std::int32_t operator()(std::int32_t amount) const {
@@ -81,7 +83,7 @@ private:
 class tax_rule {
 public:
     explicit tax_rule(const global_ram& ram)
-        : added_(ram.sotozei_sw != 0), factor_(consumption_tax_factor_of(ram)) {}
+        : added_(consumption_tax_added(ram)), factor_(consumption_tax_factor_of(ram)) {}
     std::int32_t operator()(std::int32_t commission) const {
         if (!added_) return 0;
         return cut_to_yen(fixed4_to_double(fixed4_from_long(commission)) * factor_);
@@ -113,12 +115,7 @@ std::int32_t calc_consumption_tax(const global_ram& ram, std::int32_t commission
 
 std::int32_t calc_transfer_tax(const global_ram& ram, std::int32_t cost, std::int32_t proceeds) {
     if (cost >= proceeds) return 0;
-    const std::int32_t gain = amount_sub(proceeds, cost);
-    if (ram.tax_p_milli) {
-        // Exact in 64 bits; the division drops the fraction toward zero.
-        return wide_to_amount(std::int64_t{gain} * *ram.tax_p_milli / 100000);
-    }
-    return percent_of(gain, fixed4_from_long(ram.tax_p));
+    return transfer_tax_on_gain(amount_sub(proceeds, cost), transfer_tax_rate_of(ram));
 }
 
 std::int32_t calc_break_even(const global_ram& ram, std::int32_t price, std::int32_t count,
