@@ -8,15 +8,14 @@
 namespace torumea {
 
 std::optional<sale_of_shares> sale_of_texts(const global_ram& ram, std::string_view buy_money,
-                                            std::string_view buy_num, bool buy_limit,
-                                            bool sell_limit) {
+                                            std::string_view buy_num, order_kind buy_kind,
+                                            order_kind sell_kind) {
     try {
         const std::int32_t price = text_to_long(buy_money);
         const std::int32_t count = text_to_long(buy_num);
         if (count <= 0) return std::nullopt; // nothing to sell
-        const buy_figures position =
-            eval_buy(ram, price, count, buy_limit ? limit_order : market_order);
-        return sale_of_shares{position, count, sell_limit ? limit_order : market_order};
+        const buy_figures position = eval_buy(ram, price, count, order_flag(buy_kind));
+        return sale_of_shares{position, count, order_flag(sell_kind)};
     } catch (const calc_error&) {
         return std::nullopt;
     }
@@ -44,9 +43,10 @@ reverse_run run_reverse(const global_ram& ram, const sale_of_shares& sale, std::
 }
 
 reverse_run run_reverse(const global_ram& ram, std::string_view buy_money, std::string_view buy_num,
-                        std::string_view target, bool buy_limit, bool sell_limit, bool topix500) {
+                        std::string_view target, order_kind buy_kind, order_kind sell_kind,
+                        bool topix500) {
     const std::optional<sale_of_shares> sale =
-        sale_of_texts(ram, buy_money, buy_num, buy_limit, sell_limit);
+        sale_of_texts(ram, buy_money, buy_num, buy_kind, sell_kind);
     if (!sale) return {reverse_run::outcome::bad_position};
     return run_reverse(ram, *sale, target, topix500);
 }

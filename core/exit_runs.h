@@ -4,6 +4,7 @@
 
 #include "core/exit_table.h"
 #include "core/global_ram.h"
+#include "core/switches.h"
 #include "core/trade.h"
 
 #include <cstdint>
@@ -21,8 +22,8 @@ struct sale_of_shares {
 
 // The position's boxes as the sell run reads them; empty when they do not convert.
 std::optional<sale_of_shares> sale_of_texts(const global_ram&, std::string_view buy_money,
-                                            std::string_view buy_num, bool buy_limit,
-                                            bool sell_limit);
+                                            std::string_view buy_num, order_kind buy_kind,
+                                            order_kind sell_kind);
 
 // 目標利益: empty means break-even (0); empty optional when the text is not an amount.
 std::optional<std::int64_t> wanted_of_text(std::string_view target);
@@ -35,6 +36,7 @@ struct reverse_run {
 reverse_run run_reverse(const global_ram&, const sale_of_shares&, std::string_view target,
                         bool topix500);
 reverse_run run_reverse(const global_ram&, std::string_view buy_money, std::string_view buy_num,
-                        std::string_view target, bool buy_limit, bool sell_limit, bool topix500);
+                        std::string_view target, order_kind buy_kind, order_kind sell_kind,
+                        bool topix500);
 
 } // namespace torumea

@@ -2,6 +2,8 @@
 
 #include "core/calculate.h"
 #include "core/numbers.h"
+#include "core/switches.h"
+#include "core/transfer_tax.h"
 
 #include <algorithm>
 #include <array>
@@ -88,16 +90,11 @@ private:
     std::uint8_t flag_;
 };
 
-// The transfer tax rate in thousandths of a per cent.
-std::int64_t transfer_tax_milli(const global_ram& ram) {
-    return ram.tax_p_milli ? std::int64_t{*ram.tax_p_milli} : std::int64_t{ram.tax_p} * 1000;
-}
-
 // The lowest gain (proceeds less the position's cost) whose net reaches `wanted`. Each of the
 // tax's truncations takes less than a yen off the exact share of the gain, so the gain lies
 // within a few yen of wanted / (1 - rate), and a short walk upward finds it.
 std::int64_t gain_for(const sale_of_position& sale, const global_ram& ram, std::int64_t wanted) {
-    const std::int64_t milli = transfer_tax_milli(ram);
+    const std::int64_t milli = transfer_tax_rate_of(ram).thousandths;
     constexpr std::int64_t whole = 100000; // 100 % in thousandths
     constexpr std::int64_t slack = 3;      // two truncations and a yen to spare
     if (milli >= whole) throw calc_error("the tax takes all of any gain");
@@ -118,7 +115,7 @@ struct rising_band {
 // the rows whose bound is higher than every row's before; the last row catches the rest.
 // A table whose commissions fall from one band to the next is searched band by band.
 std::vector<rising_band> bands_of(const global_ram& ram) {
-    if (ram.fee_sw != 1) return {{1, amount_limit}};
+    if (!flat_table_in_force(ram)) return {{1, amount_limit}};
     std::vector<rising_band> bands;
     std::int64_t covered = 0;
     for (const std::int32_t level : ram.fix_level) {
@@ -136,14 +133,14 @@ std::vector<rising_band> bands_of(const global_ram& ram) {
 // (1 − rate); at its maximum they take their most; the answer lies above the lower of the two.
 std::int64_t first_amount(const global_ram& ram, const sale_of_position& sale, std::uint8_t flag,
                           std::int64_t need) {
-    if (ram.fee_sw == 1) return 0;
-    const bool limit = flag != 0;
+    if (flat_table_in_force(ram)) return 0;
+    const bool limit = order_kind_of(flag) == order_kind::limit;
     const double rate = fixed4_from_double(limit ? ram.sasi_ritu : ram.nari_ritu).scaled / 1e6;
     const double share =
         ram.more_ritu != 0.0f
             ? fixed4_from_double((100.0 - static_cast<double>(ram.more_ritu)) / 100.0).scaled / 1e4
             : 1.0;
-    const double tax = ram.sotozei_sw != 0 ? consumption_tax_factor_of(ram) : 0.0;
+    const double tax = consumption_tax_added(ram) ? consumption_tax_factor_of(ram) : 0.0;
     if (rate < 0 || share < 0 || share > 1 || tax < 0 || tax > 1) return 0;
     const double taken = rate * share * (1 + tax) * (1 - 1e-9);
     constexpr std::int64_t slack = 8;
@@ -182,7 +179,7 @@ std::int64_t step_below(std::int64_t price, bool topix500) {
 }
 
 std::int64_t net_profit(const global_ram& ram, const sell_figures& sale) {
-    if (ram.tax_sw == 0) return sale.profit;
+    if (transfer_tax_withheld(ram)) return sale.profit;
     return std::int64_t{sale.profit} - sale.transfer_tax;
 }
 

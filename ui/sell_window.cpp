@@ -1,8 +1,12 @@
 #include "ui/sell_window.h"
 
+#include "core/exit_runs.h"
+#include "core/number_text.h"
 #include "core/trade.h"
 #include "ui/captions.h"
 #include "ui/dialogs.h"
+#include "ui/exit_table_window.h"
+#include "ui/exit_texts.h"
 #include "ui/figure_grids.h"
 #include "ui/set_fig.h"
 
@@ -19,7 +23,7 @@ namespace {
 
 // Client area and controls, in twips.
 constexpr int client_width = 5145;
-constexpr int client_height = 3930;
+constexpr int controls_height = 3930;
 constexpr twips_rect buy_frame_rect{120, 120, 2415, 1335};
 // Inside the buy frame.
 constexpr twips_rect buy_market_rect{360, 240, 975, 180};
@@ -42,6 +46,15 @@ constexpr twips_rect cash_frame_rect{120, 2880, 2415, 975};
 constexpr twips_rect cash_fig_rect{120, 240, 2175, 555}; // inside the frame
 constexpr twips_rect k_return_rect{2640, 3480, 855, 375};
 constexpr twips_rect k_cancel_rect{4200, 3480, 855, 375};
+
+// The sale's target, in a row of its own below the controls above; the window grows by it.
+constexpr int target_row_top = controls_height + 30;
+constexpr twips_rect target_label_rect{120, target_row_top + 60, 855, 255};
+constexpr twips_rect l_target_rect{960, target_row_top + 38, 1335, 300};
+constexpr twips_rect target_yen_rect{2325, target_row_top + 60, 255, 255};
+constexpr twips_rect k_reverse_rect{2640, target_row_top, 855, 375};
+constexpr twips_rect k_table_rect{4200, target_row_top, 855, 375};
+constexpr int client_height = target_row_top + 375 + 120;
 
 constexpr int market = 0;
 constexpr int limit = 1;
@@ -89,6 +102,18 @@ sell_window::sell_window(QWidget* parent, global_ram& ram, QString money_text)
     connect(k_keisan, &QPushButton::clicked, this, [this] { calculate(); });
     connect(k_return_, &QPushButton::clicked, this, [this] { confirm(); });
     connect(k_cancel, &QPushButton::clicked, this, [this] { reject(); });
+
+    // The sale's target.
+    make_label(this, exit_texts::target_caption(), target_label_rect);
+    l_target_ = make_text_box(this, "l_target", l_target_rect, Qt::AlignRight | Qt::AlignVCenter);
+    make_label(this, exit_texts::yen(), target_yen_rect);
+    QPushButton* k_reverse = make_button(this, "k_reverse", exit_texts::reverse_caption(),
+                                         k_reverse_rect, exit_texts::reverse_tip());
+    QPushButton* k_table = make_button(this, "k_table", exit_texts::table_caption(), k_table_rect,
+                                       exit_texts::table_tip());
+    set_focus_order({cash_fig_, l_target_, k_reverse, k_table});
+    connect(k_reverse, &QPushButton::clicked, this, [this] { reverse(); });
+    connect(k_table, &QPushButton::clicked, this, [this] { open_exit_table(); });
 }
 
 void sell_window::prepare() {
@@ -126,6 +151,65 @@ void sell_window::confirm() {
     if (try_post_sell(ram_, pending_->new_cash, pending_->trade_tax, pending_->trade_profit) ==
         posting::posted)
         accept();
+}
+
+// The sale's target.
+
+void sell_window::set_price_steps(std::function<bool()> topix500, topix500_notice changed) {
+    topix500_ = std::move(topix500);
+    topix500_changed_ = std::move(changed);
+}
+
+bool sell_window::finer_steps() const {
+    return topix500_ && topix500_();
+}
+
+std::optional<sale_of_shares> sell_window::typed_sale() {
+    const std::optional<sale_of_shares> sale = sale_of_texts(
+        ram_, l_buy_money_->currentText().toStdString(), l_buy_num_->currentText().toStdString(),
+        option_selected(k_buy_sw_, limit) ? order_kind::limit : order_kind::market,
+        option_selected(k_sell_sw_, limit) ? order_kind::limit : order_kind::market);
+    if (!sale) {
+        show_warning(this, caption, exit_texts::bad_position_text());
+        l_buy_money_->setFocus();
+    }
+    return sale;
+}
+
+void sell_window::reverse() {
+    const std::optional<sale_of_shares> sale = typed_sale();
+    if (!sale) return;
+    const reverse_run run =
+        run_reverse(ram_, *sale, l_target_->text().toStdString(), finer_steps());
+    switch (run.result) {
+    case reverse_run::outcome::found:
+        l_sell_money_->setText(QString::fromStdString(long_to_text(run.price)));
+        calculate();
+        return;
+    case reverse_run::outcome::bad_position:
+        show_warning(this, caption, exit_texts::bad_position_text());
+        return;
+    case reverse_run::outcome::bad_target:
+        show_warning(this, caption, exit_texts::bad_target_text());
+        break;
+    case reverse_run::outcome::no_price:
+        show_warning(this, caption, exit_texts::no_price_text());
+        break;
+    }
+    select_for_correction(l_target_);
+}
+
+void sell_window::open_exit_table() {
+    const std::optional<std::int64_t> wanted = wanted_of_text(l_target_->text().toStdString());
+    if (!wanted) {
+        show_warning(this, caption, exit_texts::bad_target_text());
+        select_for_correction(l_target_);
+        return;
+    }
+    const std::optional<sale_of_shares> sale = typed_sale();
+    if (!sale) return;
+    run_exit_table_dialog(this, ram_, sale->position, sale->count, sale->flag, finer_steps(),
+                          *wanted, topix500_changed_);
 }
 
 bool run_sell_dialog(QWidget* parent, global_ram& ram, const QString& money_text) {

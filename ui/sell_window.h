@@ -2,9 +2,12 @@
 // accumulated transfer tax.
 #pragma once
 
+#include "core/exit_runs.h"
 #include "core/trade_runs.h"
+#include "ui/exit_table_window.h"
 #include "ui/toolkit.h"
 
+#include <functional>
 #include <optional>
 
 class QButtonGroup;
@@ -23,9 +26,19 @@ public:
     // What the main window's button does before showing the window.
     void prepare();
 
+    // Whether the security sold trades on the finer steps, asked at each use, and who keeps
+    // the choice when the exit table switches it. Without them: the ordinary steps.
+    void set_price_steps(std::function<bool()> topix500, topix500_notice changed);
+
 private:
     void calculate();
     void confirm();
+
+    // The sale's target: the price for the wanted net, and the exit table.
+    void reverse();
+    void open_exit_table();
+    std::optional<sale_of_shares> typed_sale();
+    bool finer_steps() const;
 
     global_ram& ram_;
     const QString money_text_;
@@ -40,6 +53,11 @@ private:
     QPushButton* k_return_ = nullptr;
     // Those of the last complete run only, so a confirmation matches what was shown.
     std::optional<sell_pending> pending_;
+
+    // The sale's target.
+    QLineEdit* l_target_ = nullptr;
+    std::function<bool()> topix500_;
+    topix500_notice topix500_changed_;
 };
 
 } // namespace torumea

@@ -78,21 +78,28 @@ TEST(ExitTable, FewerRowsAtTheEndsOfTheRange) {
 
 TEST(ReverseRun, FromTheWindowsTexts) {
     const global_ram ram = todays_rates();
-    const reverse_run found = run_reverse(ram, "3,500", "200", "50,000", false, false, false);
+    const reverse_run found =
+        run_reverse(ram, "3,500", "200", "50,000", order_kind::market, order_kind::market, false);
     EXPECT_EQ(found.result, reverse_run::outcome::found);
     EXPECT_EQ(found.price, 3830);
     // An empty target is break-even.
-    const reverse_run even = run_reverse(ram, "3500", "200", "", false, false, false);
+    const reverse_run even =
+        run_reverse(ram, "3500", "200", "", order_kind::market, order_kind::market, false);
     ASSERT_EQ(even.result, reverse_run::outcome::found);
     EXPECT_EQ(even.price,
               price_for_net_profit(ram, eval_buy(ram, 3500, 200, market), 200, 0, market, false));
-    EXPECT_EQ(run_reverse(ram, "3500", "200", "5万", false, false, false).result,
+    EXPECT_EQ(run_reverse(ram, "3500", "200", "5万", order_kind::market, order_kind::market, false)
+                  .result,
               reverse_run::outcome::bad_target);
-    EXPECT_EQ(run_reverse(ram, "3500", "", "1000", false, false, false).result,
-              reverse_run::outcome::bad_position);
-    EXPECT_EQ(run_reverse(ram, "3500", "0", "1000", false, false, false).result,
-              reverse_run::outcome::bad_position);
-    EXPECT_EQ(run_reverse(ram, "3500", "1000", "2000000000", false, false, false).result,
+    EXPECT_EQ(
+        run_reverse(ram, "3500", "", "1000", order_kind::market, order_kind::market, false).result,
+        reverse_run::outcome::bad_position);
+    EXPECT_EQ(
+        run_reverse(ram, "3500", "0", "1000", order_kind::market, order_kind::market, false).result,
+        reverse_run::outcome::bad_position);
+    EXPECT_EQ(run_reverse(ram, "3500", "1000", "2000000000", order_kind::market, order_kind::market,
+                          false)
+                  .result,
               reverse_run::outcome::no_price);
 }
 

@@ -133,6 +133,22 @@ TEST(PriceForNetProfit, WorkedCaseAtTodaysRates) {
     EXPECT_EQ(net_profit(ram, own), 50138);
 }
 
+TEST(PriceForNetProfit, TheTaxInTwoParts) {
+    const global_ram ram = todays_rates();
+    // 1,000 shares at 1,500: 1,500,000 + 1,500 + 150. A net of 30,000 needs a gain of 37,647:
+    // 5 % 1,882 and 15.315 % 5,765 leave exactly 30,000 (one step at 20.315 % would take
+    // 7,648 and leave a yen less). 1,000 × price less the commission of price yen and its tax
+    // of a tenth reach 1,539,297 first at 1,541.
+    const buy_figures position = eval_buy(ram, 1500, 1000, market);
+    ASSERT_EQ(position.total, 1501650);
+    EXPECT_EQ(price_for_net_profit(ram, position, 1000, 30000, market, false), 1541);
+    const sell_figures at = eval_sell(ram, position, 1000, 1541, market);
+    EXPECT_EQ(at.amount - at.commission - at.consumption_tax, 1539305);
+    EXPECT_EQ(at.transfer_tax, 1882 + 5766); // of the gain 37,655
+    EXPECT_EQ(at.profit, 30007);
+    EXPECT_EQ(net_at(ram, position, 1000, 1540, market), 29211);
+}
+
 TEST(PriceForNetProfit, TheCommissionMinimumAndMaximumMoveTheAnswer) {
     global_ram ram = default_ram();
     const buy_figures small = eval_buy(ram, 4000, 100, market);

@@ -148,7 +148,13 @@ int main(int argc, char** argv) {
     type_into(&window, "k_money", "-2147483648");
     picture(press("k_uri"), "sell", [](QWidget* d) {
         type_into(d, "l_sell_money", "1100");
+        type_into(d, "l_target", "30000");
         click(d, "k_keisan");
+    });
+    // The exit table of that position for a net of 30,000 yen.
+    picture(press("k_uri"), "exit_table_sell", [](QWidget* d) {
+        type_into(d, "l_target", "30000");
+        picture([d] { click(d, "k_table"); }, "exit_table", [](QWidget*) {});
     });
     return all_saved ? 0 : 1;
 }

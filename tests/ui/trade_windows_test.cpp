@@ -11,7 +11,9 @@
 #include <QDialog>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTableView>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -217,10 +219,10 @@ private slots:
              "k_uri",
              "売り付け",
              5145,
-             3930,
+             4455, // with the sale's target below
              "k_buy_sw_0",
              {"k_buy_sw_0", "l_buy_money", "l_buy_num", "k_sell_sw_0", "l_sell_money", "k_keisan",
-              "buy_fig", "sell_fig", "k_cancel", "cash_fig"},
+              "buy_fig", "sell_fig", "k_cancel", "cash_fig", "l_target", "k_reverse", "k_table"},
              {"buy_fig", "sell_fig", "cash_fig"},
              "現金残高を記録します"},
         });
@@ -335,7 +337,13 @@ private slots:
               {nullptr, "現金残高", {120, 2880, 2415, 975}},
               {"cash_fig", nullptr, {120, 240, 2175, 555}},
               {"k_return", "決定(&X)", {2640, 3480, 855, 375}},
-              {"k_cancel", "取消(&D)", {4200, 3480, 855, 375}}}},
+              {"k_cancel", "取消(&D)", {4200, 3480, 855, 375}},
+              // The sale's target, in a row below.
+              {nullptr, "目標利益", {120, 4020, 855, 255}},
+              {"l_target", nullptr, {960, 3998, 1335, 300}},
+              {nullptr, "円", {2325, 4020, 255, 255}},
+              {"k_reverse", "逆算(&R)", {2640, 3960, 855, 375}},
+              {"k_table", "価格表(&T)", {4200, 3960, 855, 375}}}},
         });
     }
 
@@ -785,6 +793,97 @@ private slots:
             QCOMPARE(find<QComboBox>(dialog, "l_buy_money")->currentText(),
                      QStringLiteral("1,000"));
             QCOMPARE(find<QComboBox>(dialog, "l_buy_num")->currentText(), QStringLiteral("1,000"));
+        });
+    }
+    // The sale's target: 逆算 puts the lowest price on the steps that nets it into the sale
+    // price box and calculates. 1,000 shares bought at 1,000 cost 1,001,400; at 10 % tax a net
+    // of 30,000 needs a gain of 33,333, which 1,037 reaches and 1,036 does not.
+    void reverse_fills_the_sale_price_and_calculates() {
+        session s(worked_ledger());
+        with_dialog(*s.window, "k_uri", [&](QWidget* dialog) {
+            type(dialog, "l_target", QStringLiteral("30,000"));
+            click(dialog, "k_reverse");
+            QCOMPARE(find<QLineEdit>(dialog, "l_sell_money")->text(), QStringLiteral("1037"));
+            QCOMPARE(values(dialog, "buy_fig"), worked_buy);
+            QCOMPARE(values(dialog, "sell_fig"), QStringList({"1,032,180", "1,037,000", "1,400",
+                                                              "0", "3,420", "30,780", "3.07 %"}));
+            QVERIFY(find<QPushButton>(dialog, "k_return")->isEnabled());
+        });
+    }
+
+    void reverse_says_why_it_finds_no_price_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("target not an amount")
+            << "l_target" << QStringLiteral("30k")
+            << QStringLiteral("目標利益を金額で入力してください。\n"
+                              "空欄のときは損益ゼロの売値を求めます。");
+        QTest::newRow("target beyond any sale")
+            << "l_target" << QStringLiteral("2000000000")
+            << QStringLiteral("この目標利益に届く売値はありません。\n"
+                              "売却代金が計算できる範囲（2,147,483,647 円まで）を超えます。");
+        QTest::newRow("no share count")
+            << "l_buy_num" << QString()
+            << QStringLiteral("買い付けの単価と株数を数字で入力してください。");
+    }
+
+    void reverse_says_why_it_finds_no_price() {
+        QFETCH(QString, box);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        session s(worked_ledger());
+        with_dialog(*s.window, "k_uri", [&](QWidget* dialog) {
+            if (box != QStringLiteral("l_target")) type(dialog, "l_target", QStringLiteral("1"));
+            if (text.isEmpty()) {
+                auto* combo = find<QComboBox>(dialog, qPrintable(box));
+                combo->lineEdit()->clear();
+            } else {
+                type(dialog, qPrintable(box), text);
+            }
+            QString shown;
+            when_modal([&](QWidget* modal) {
+                auto* note = qobject_cast<QMessageBox*>(modal);
+                QVERIFY(note);
+                shown = note->text();
+                QCOMPARE(note->windowTitle(), QStringLiteral("売り付け"));
+                note->button(QMessageBox::Ok)->click();
+            });
+            click(dialog, "k_reverse");
+            QCOMPARE(shown, message);
+            QCOMPARE(find<QLineEdit>(dialog, "l_sell_money")->text(), QString());
+            QCOMPARE(values(dialog, "sell_fig"), QStringList(sell_labels.size(), QString()));
+            QVERIFY(!find<QPushButton>(dialog, "k_return")->isEnabled());
+        });
+    }
+
+    // 価格表 opens the exit table of the position typed, marked at the price for the target.
+    void the_price_table_opens_for_the_position() {
+        session s(worked_ledger());
+        with_dialog(*s.window, "k_uri", [&](QWidget* dialog) {
+            type(dialog, "l_target", QStringLiteral("30000"));
+            bool seen = false;
+            when_modal([&](QWidget* table) {
+                seen = true;
+                QCOMPARE(table->objectName(), QStringLiteral("exit_table"));
+                QAbstractItemModel* model = find<QTableView>(table, "exit_view")->model();
+                QCOMPARE(model->rowCount(), 21);
+                const auto cell = [model](int row, int col) {
+                    return model->index(row, col).data().toString();
+                };
+                QCOMPARE(cell(0, 0), QStringLiteral("1,047"));
+                QCOMPARE(cell(20, 0), QStringLiteral("1,027"));
+                QStringList wanted;
+                for (int col = 0; col < model->columnCount(); ++col) wanted << cell(10, col);
+                QCOMPARE(wanted, QStringList({"1,037", "1,032,180", "1,400", "3,420", "30,780",
+                                              "3.07 %", "◀ 目標"}));
+                QVERIFY(model->index(10, 0).data(Qt::FontRole).value<QFont>().bold());
+                QVERIFY(cell(9, 6).isEmpty());
+                qobject_cast<QDialog*>(table)->accept();
+            });
+            click(dialog, "k_table");
+            QVERIFY(seen);
+            QVERIFY(dialog->isVisible());
         });
     }
 };
