@@ -151,10 +151,12 @@ int main(int argc, char** argv) {
         type_into(d, "l_target", "30000");
         click(d, "k_keisan");
     });
-    // The exit table of that position for a net of 30,000 yen.
-    picture(press("k_uri"), "exit_table_sell", [](QWidget* d) {
-        type_into(d, "l_target", "30000");
-        picture([d] { click(d, "k_table"); }, "exit_table", [](QWidget*) {});
+    // The exit table of that position for a net of 30,000 yen, opened from the sell window.
+    when_modal([](QWidget* sell) {
+        type_into(sell, "l_target", "30000");
+        picture([sell] { click(sell, "k_table"); }, "exit_table", [](QWidget*) {});
+        if (auto* d = qobject_cast<QDialog*>(sell)) d->reject();
     });
+    click(&window, "k_uri");
     return all_saved ? 0 : 1;
 }
