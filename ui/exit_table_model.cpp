@@ -10,13 +10,8 @@ namespace torumea {
 
 namespace {
 
-QString amount_text(std::int64_t value) {
-    if (value >= INT32_MIN && value <= INT32_MAX)
-        return QString::fromStdString(format_amount(static_cast<std::int32_t>(value)));
-    return QString::number(value);
-}
-
 QString cell_text(const exit_row& row, int column) {
+    using exit_texts::amount_text;
     switch (column) {
     case exit_table_model::price:
         return amount_text(row.price);

@@ -6,15 +6,11 @@
 
 namespace torumea::exit_texts {
 
-namespace {
-
 QString amount_text(std::int64_t value) {
     if (value >= INT32_MIN && value <= INT32_MAX)
         return QString::fromStdString(format_amount(static_cast<std::int32_t>(value)));
     return QString::number(value);
 }
-
-} // namespace
 
 QString target_caption() {
     return QStringLiteral("目標利益");

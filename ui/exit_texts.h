@@ -7,6 +7,9 @@
 
 namespace torumea::exit_texts {
 
+// A figure as the grids show it, also one beyond the 32-bit range.
+QString amount_text(std::int64_t);
+
 QString target_caption();  // 目標利益
 QString reverse_caption(); // 逆算(&R)
 QString reverse_tip();

@@ -64,6 +64,10 @@ const QString buy_frame_caption = QStringLiteral("買い付け");
 const QString sell_frame_caption = QStringLiteral("売り付け");
 const QString k_return_tip = QStringLiteral("現金残高を記録します");
 
+order_kind chosen_kind(QButtonGroup* group) {
+    return option_selected(group, limit) ? order_kind::limit : order_kind::market;
+}
+
 } // namespace
 
 sell_window::sell_window(QWidget* parent, global_ram& ram, QString money_text)
@@ -134,8 +138,7 @@ void sell_window::calculate() {
     const sell_run run =
         run_sell(ram_, money_text_.toStdString(), l_buy_money_->currentText().toStdString(),
                  l_sell_money_->text().toStdString(), l_buy_num_->currentText().toStdString(),
-                 option_selected(k_buy_sw_, limit) ? order_kind::limit : order_kind::market,
-                 option_selected(k_sell_sw_, limit) ? order_kind::limit : order_kind::market);
+                 chosen_kind(k_buy_sw_), chosen_kind(k_sell_sw_));
     if (run.buy) show_figures(buy_fig_, *run.buy);
     if (run.sell) show_figures(sell_fig_, *run.sell);
     if (run.cash) show_figures(cash_fig_, *run.cash);
@@ -167,8 +170,7 @@ bool sell_window::finer_steps() const {
 std::optional<sale_of_shares> sell_window::typed_sale() {
     const std::optional<sale_of_shares> sale = sale_of_texts(
         ram_, l_buy_money_->currentText().toStdString(), l_buy_num_->currentText().toStdString(),
-        option_selected(k_buy_sw_, limit) ? order_kind::limit : order_kind::market,
-        option_selected(k_sell_sw_, limit) ? order_kind::limit : order_kind::market);
+        chosen_kind(k_buy_sw_), chosen_kind(k_sell_sw_));
     if (!sale) {
         show_warning(this, caption, exit_texts::bad_position_text());
         l_buy_money_->setFocus();

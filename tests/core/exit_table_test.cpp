@@ -5,21 +5,16 @@
 #include "core/calculate.h"
 #include "core/price_steps.h"
 
+#include "tests/core/todays_rates.h"
+
 #include <gtest/gtest.h>
 
 namespace torumea {
 namespace {
 
-constexpr std::uint8_t market = market_order;
+using testing::todays_rates;
 
-global_ram todays_rates() {
-    global_ram ram = default_ram();
-    ram.tax_p = 20;
-    ram.tax_p_milli = 20315;
-    ram.sotozei_sw = 1;
-    ram.sotozei_ritu = 10.0f;
-    return ram;
-}
+constexpr std::uint8_t market = market_order;
 
 std::vector<std::int32_t> prices_of(const std::vector<exit_row>& rows) {
     std::vector<std::int32_t> prices;

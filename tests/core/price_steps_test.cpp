@@ -5,6 +5,8 @@
 #include "core/numbers.h"
 #include "core/trade.h"
 
+#include "tests/core/todays_rates.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -12,6 +14,8 @@
 
 namespace torumea {
 namespace {
+
+using testing::todays_rates;
 
 constexpr std::uint8_t market = market_order;
 constexpr std::uint8_t limit = limit_order;
@@ -82,15 +86,6 @@ std::optional<std::int32_t> by_scan(const global_ram& ram, const buy_figures& po
             return static_cast<std::int32_t>(price);
     }
     return std::nullopt;
-}
-
-global_ram todays_rates() {
-    global_ram ram = default_ram();
-    ram.tax_p = 20;
-    ram.tax_p_milli = 20315;
-    ram.sotozei_sw = 1;
-    ram.sotozei_ritu = 10.0f;
-    return ram;
 }
 
 TEST(PriceForNetProfit, WantedNothingIsTheBreakEvenOnTheSteps) {
