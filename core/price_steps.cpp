@@ -66,11 +66,10 @@ std::int64_t floor_div(std::int64_t a, std::int64_t b) { // b > 0
 // less the position's cost and the transfer tax on the gain.
 class sale_of_position {
 public:
-    sale_of_position(const global_ram& ram, const buy_figures& position, std::int32_t count,
-                     std::uint8_t flag)
-        : ram_(ram), total_(position.total), count_(count), flag_(flag) {}
+    sale_of_position(const global_ram& ram, const buy_figures& position, std::uint8_t flag)
+        : ram_(ram), total_(position.total), flag_(flag) {}
 
-    std::int32_t count() const { return count_; }
+    std::uint8_t flag() const { return flag_; }
     // Commission and its consumption tax on an amount within the 32-bit range.
     std::int64_t cost(std::int64_t amount) const {
         const std::int32_t commission = calc_fee(ram_, static_cast<std::int32_t>(amount), flag_);
@@ -86,7 +85,6 @@ public:
 private:
     const global_ram& ram_;
     std::int32_t total_;
-    std::int32_t count_;
     std::uint8_t flag_;
 };
 
@@ -111,11 +109,29 @@ struct rising_band {
     std::int64_t lowest, highest;
 };
 
+// The rate-based schedule never falls, but for a minimum above the maximum: then the
+// commission is the minimum until the rate reaches it and the maximum from there, and each
+// side is a band of its own.
+std::vector<rising_band> schedule_bands(const global_ram& ram, std::uint8_t flag) {
+    const bool limit = order_kind_of(flag) == order_kind::limit;
+    if ((limit ? ram.sasi_mini : ram.nari_mini) <= (limit ? ram.sasi_max : ram.nari_max))
+        return {{1, amount_limit}};
+    const std::int32_t below = calc_fee(ram, 1, flag);
+    if (calc_fee(ram, static_cast<std::int32_t>(amount_limit), flag) == below)
+        return {{1, amount_limit}};
+    std::int64_t low = 1, high = amount_limit; // the fee of low is `below`, of high not
+    while (high - low > 1) {
+        const std::int64_t middle = low + (high - low) / 2;
+        (calc_fee(ram, static_cast<std::int32_t>(middle), flag) == below ? low : high) = middle;
+    }
+    return {{1, low}, {high, amount_limit}};
+}
+
 // The flat table charges by the first row whose bound covers the amount, so its bands are
 // the rows whose bound is higher than every row's before; the last row catches the rest.
 // A table whose commissions fall from one band to the next is searched band by band.
-std::vector<rising_band> bands_of(const global_ram& ram) {
-    if (!flat_table_in_force(ram)) return {{1, amount_limit}};
+std::vector<rising_band> bands_of(const global_ram& ram, std::uint8_t flag) {
+    if (!flat_table_in_force(ram)) return schedule_bands(ram, flag);
     std::vector<rising_band> bands;
     std::int64_t covered = 0;
     for (const std::int32_t level : ram.fix_level) {
@@ -131,10 +147,9 @@ std::vector<rising_band> bands_of(const global_ram& ram) {
 // proceeds reach `need`. Between its minimum and maximum the commission and tax take at least
 // rate × amount less a few yen of truncations, so the amount is at least (need − slack) /
 // (1 − rate); at its maximum they take their most; the answer lies above the lower of the two.
-std::int64_t first_amount(const global_ram& ram, const sale_of_position& sale, std::uint8_t flag,
-                          std::int64_t need) {
+std::int64_t first_amount(const global_ram& ram, const sale_of_position& sale, std::int64_t need) {
     if (flat_table_in_force(ram)) return 0;
-    const bool limit = order_kind_of(flag) == order_kind::limit;
+    const bool limit = order_kind_of(sale.flag()) == order_kind::limit;
     const double rate = fixed4_from_double(limit ? ram.sasi_ritu : ram.nari_ritu).scaled / 1e6;
     const double share =
         ram.more_ritu != 0.0f
@@ -189,7 +204,7 @@ std::int32_t price_for_net_profit(const global_ram& ram, const buy_figures& posi
     if (count <= 0) throw calc_error("no shares to sell");
     if (wanted > amount_limit) throw calc_error("beyond any sale");
     wanted = std::max<std::int64_t>(wanted, std::numeric_limits<std::int32_t>::min());
-    const sale_of_position sale(ram, position, count, flag);
+    const sale_of_position sale(ram, position, flag);
     // The proceeds after commission and tax that the sale must reach (a dip of the tax's
     // truncations above it is walked over below).
     const std::int64_t need = sale.total() + gain_for(sale, ram, wanted);
@@ -199,8 +214,8 @@ std::int32_t price_for_net_profit(const global_ram& ram, const buy_figures& posi
     // that reaches `need` is the lowest that does. Its net can still fall a yen short where
     // the tax's two truncations meet; then the walk goes on from the next step.
     const std::int64_t guess =
-        step_at_or_above(ceil_div(first_amount(ram, sale, flag, need), count), topix500);
-    for (const rising_band& band : bands_of(ram)) {
+        step_at_or_above(ceil_div(first_amount(ram, sale, need), count), topix500);
+    for (const rising_band& band : bands_of(ram, flag)) {
         // A band is reached only when none below it does, whatever the guesses there said.
         std::int64_t price =
             std::max(guess, step_at_or_above(ceil_div(band.lowest, count), topix500));

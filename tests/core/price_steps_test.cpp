@@ -211,7 +211,8 @@ TEST_P(PriceForNetProfitScan, AgreesWithTryingEveryPrice) {
     const global_ram& ram = GetParam().ram;
     const struct {
         std::int32_t price, count;
-    } positions[] = {{1000, 1}, {2990, 7}, {4000, 100}, {48000, 3}, {760, 1000}, {9990, 13}};
+    } positions[] = {{1000, 1},   {2990, 7},  {4000, 100}, {48000, 3},
+                     {760, 1000}, {9990, 13}, {4990, 1000}};
     for (const auto& p : positions) {
         for (const std::uint8_t flag : {market, limit}) {
             const buy_figures position = eval_buy(ram, p.price, p.count, flag);
@@ -259,6 +260,13 @@ INSTANTIATE_TEST_SUITE_P(
                                          r.tax_p_milli = 55555;
                                          r.tax_p = 55;
                                      })},
+        scan_case{"a minimum above the maximum", with(todays_rates(),
+                                                      [](global_ram& r) {
+                                                          r.nari_mini = 5000;
+                                                          r.nari_max = 3000;
+                                                          r.sasi_mini = 2500;
+                                                          r.sasi_max = 900;
+                                                      })},
         scan_case{"no commission", with(default_ram(), [](global_ram& r) {
                       r.nari_ritu = 0.0f;
                       r.sasi_ritu = 0.0f;
