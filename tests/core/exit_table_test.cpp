@@ -41,7 +41,7 @@ TEST(ExitTable, TenStepsEachWayAroundTheWantedPrice) {
     // The own tax return: proceeds before the tax, the same net.
     global_ram own = ram;
     own.tax_sw = 1;
-    const exit_row& own_row = exit_table(own, position, 200, market, false, 3830, 3830)[10];
+    const exit_row own_row = exit_table(own, position, 200, market, false, 3830, 3830)[10];
     EXPECT_EQ(own_row.proceeds, 766000 - 1540);
     EXPECT_EQ(own_row.net, 50138);
 }
