@@ -147,4 +147,10 @@ QString undo_failed_text(const QString& reason) {
         .arg(reason);
 }
 
+QString steps_not_kept_text(const journal_error& error) {
+    return QStringLiteral("呼値の単位の選択を取引履歴ファイルに保存できませんでした。"
+                          "この価格表では選んだ単位で計算します。\n\n理由: %1")
+        .arg(detail_text(error));
+}
+
 } // namespace torumea

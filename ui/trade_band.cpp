@@ -151,6 +151,11 @@ void trade_band::fill_code_from_name(int index) {
     if (!code.isEmpty()) l_code_->setText(code);
 }
 
+std::string trade_band::code() const {
+    if (!l_code_) return {};
+    return normalise_code(l_code_->text().toStdString()).value_or(std::string());
+}
+
 std::optional<band_facts> trade_band::facts() {
     band_facts facts;
     facts.trade_date = ymd_of(l_date_->date());
