@@ -7,6 +7,7 @@
 #include "core/numbers.h"
 #include "core/price_steps.h"
 #include "core/trade_runs.h"
+#include "core/transfer_tax.h"
 
 #include <cstdint>
 #include <string>
@@ -30,10 +31,9 @@ constexpr std::int32_t break_even_worst_result = 3800 + 201;
 // guess and the calc_error that reports it; a net that is reached costs a fraction of it.
 inline global_ram net_profit_price_worst_ram() {
     global_ram ram = default_ram();
-    ram.tax_p = 20;
-    ram.tax_p_milli = 20315;
+    set_transfer_tax_rate(ram, todays_transfer_tax_rate);
     ram.sotozei_sw = 1;
-    ram.sotozei_ritu = 10.0f;
+    ram.sotozei_ritu = todays_consumption_tax_ritu;
     return ram;
 }
 constexpr std::int32_t net_profit_price_worst_count = 1000;

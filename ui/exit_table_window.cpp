@@ -3,6 +3,7 @@
 #include "core/number_text.h"
 #include "core/numbers.h"
 #include "core/price_steps.h"
+#include "ui/desktop_manners.h"
 #include "ui/exit_table_model.h"
 #include "ui/exit_texts.h"
 #include "ui/toolkit.h"
@@ -48,6 +49,7 @@ exit_table_window::exit_table_window(QWidget* parent, const global_ram& ram,
     l_start_->setObjectName(QStringLiteral("l_start"));
     l_start_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     l_start_->setFixedWidth(twips_to_px(start_box_width));
+    show_start_of_set_texts(l_start_);
     start_label->setBuddy(l_start_);
     QPushButton* k_show = make_plain_button(this, "k_show", exit_texts::show_caption());
     k_topix500_ = new QCheckBox(exit_texts::topix500_caption(), this);
@@ -58,17 +60,8 @@ exit_table_window::exit_table_window(QWidget* parent, const global_ram& ram,
     t_wanted_->setObjectName(QStringLiteral("t_wanted"));
 
     model_ = new exit_table_model(this);
-    view_ = new QTableView(this);
-    view_->setObjectName(QStringLiteral("exit_view"));
-    view_->setModel(model_);
-    view_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view_ = make_row_view(this, "exit_view", model_);
     view_->setSelectionMode(QAbstractItemView::SingleSelection);
-    view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view_->setWordWrap(false);
-    view_->verticalHeader()->hide();
-    view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    view_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
-    view_->horizontalHeader()->setHighlightSections(false);
     view_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     for (int column = 0; column < exit_table_model::column_count; ++column) {
         const int width = column == exit_table_model::ratio  ? ratio_column_width

@@ -2,6 +2,8 @@
 // finer steps switched and kept by the owner, and what it says when nothing can be shown.
 #include "tests/ui/ui_test_support.h"
 
+#include "tests/core/todays_rates.h"
+
 #include "core/calculate.h"
 #include "core/trade.h"
 #include "ui/exit_table_window.h"
@@ -23,16 +25,6 @@ using namespace torumea;
 using namespace torumea::testing;
 
 namespace {
-
-// Today's rates: 20.315 % withheld in two parts, 10 % consumption tax on the commission.
-global_ram todays_rates() {
-    global_ram ram = default_ram();
-    ram.tax_p = 20;
-    ram.tax_p_milli = 20315;
-    ram.sotozei_sw = 1;
-    ram.sotozei_ritu = 10.0f;
-    return ram;
-}
 
 // 200 shares bought at 3,500 for 701,540; a net of 50,000 first at 3,830.
 sale_of_shares worked_sale(const global_ram& ram) {
