@@ -366,6 +366,19 @@ private slots:
         with_dialog(*s.window, c.button, [&](QWidget* dialog) {
             const QStringList differences = layout_differences(dialog, c.controls);
             QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QStringLiteral("; "))));
+            // Every control of the window sits in the body below the band, none beside it.
+            QStringList own;
+            for (QWidget* child : dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (!child->isWindow()) own << child->objectName();
+            own.sort();
+            QCOMPARE(own, QStringList({"body", "trade_band"}));
+            auto* band = find<QWidget>(dialog, "trade_band");
+            auto* body = find<QWidget>(dialog, "body");
+            QCOMPARE(body->geometry(),
+                     QRect(0, band->height(), dialog->width(), dialog->height() - band->height()));
+            for (const laid_out& control : c.controls)
+                if (control.name)
+                    QVERIFY2(body->isAncestorOf(find<QWidget>(dialog, control.name)), control.name);
         });
     }
 
