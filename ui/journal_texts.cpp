@@ -9,7 +9,8 @@ namespace torumea {
 
 namespace band_captions {
 QString code() {
-    return QStringLiteral("銘柄コード");
+    // Short as its neighbours: the band's label column holds three characters.
+    return QStringLiteral("コード");
 }
 QString name() {
     return QStringLiteral("銘柄名");

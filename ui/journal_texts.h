@@ -12,7 +12,7 @@
 namespace torumea {
 
 namespace band_captions {
-QString code();        // 銘柄コード
+QString code();        // コード (the security code)
 QString name();        // 銘柄名
 QString trade_date();  // 約定日
 QString settle_date(); // 受渡日

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -379,6 +380,11 @@ private slots:
             for (const laid_out& control : c.controls)
                 if (control.name)
                     QVERIFY2(body->isAncestorOf(find<QWidget>(dialog, control.name)), control.name);
+            // The band's captions are shown whole.
+            for (const QLabel* label : band->findChildren<QLabel*>())
+                QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <=
+                             label->contentsRect().width(),
+                         qPrintable(label->text()));
         });
     }
 
