@@ -3,6 +3,7 @@
 #include "core/file_rw.h"
 #include "core/ledger_session.h"
 #include "core/posting.h"
+#include "core/security_steps.h"
 #include "core/trade.h"
 #include "ui/captions.h"
 #include "ui/dialogs.h"
@@ -142,7 +143,7 @@ void main_window::build() {
         return post(after, what);
     };
     connect(k_kai, &QPushButton::clicked, this, [this] { open_trade(run_buy_dialog); });
-    connect(k_uri, &QPushButton::clicked, this, [this] { open_trade(run_sell_dialog); });
+    connect(k_uri, &QPushButton::clicked, this, [this] { open_sell(); });
     connect(k_input, &QPushButton::clicked, this, [this] { open_in_out(); });
     connect(m_edit, &QMenu::aboutToShow, this, [this] { refresh_undo(); });
     connect(m_undo_, &QAction::triggered, this, [this] { undo(); });
@@ -179,6 +180,35 @@ void main_window::open_in_out() {
         return post(after, what);
     };
     if (run_in_out_dialog(this, ram(), money_text(), posting)) set_cash_list();
+}
+
+void main_window::open_sell() {
+    const post_change posting = [this](const global_ram& after, const journal_row& what) {
+        return post(after, what);
+    };
+    if (run_sell_dialog(this, ram(), money_text(), posting, known_securities(), price_steps()))
+        set_cash_list();
+}
+
+price_steps_keeper main_window::price_steps() {
+    price_steps_keeper steps;
+    steps.finer = [this](const std::string& code) {
+        if (!book()) return false;
+        try {
+            return finer_steps_of(*book(), code);
+        } catch (const journal_error&) {
+            return false; // the ordinary steps, as for a security the journal does not know
+        }
+    };
+    steps.keep = [this](const std::string& code, bool topix500) {
+        if (!book()) return; // nothing is kept this run, as the start-up said
+        try {
+            keep_finer_steps(*book(), code, topix500);
+        } catch (const journal_error& error) {
+            tell(steps_not_kept_text(error), true);
+        }
+    };
+    return steps;
 }
 
 journal* main_window::book() const {

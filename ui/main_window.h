@@ -93,6 +93,9 @@ private:
     void open_trade(bool (*run_dialog)(QWidget*, const global_ram&, const QString&,
                                        const post_change&, const std::vector<security_facts>&));
     void open_in_out();
+    void open_sell();
+    // The table of price steps of each security, as the journal keeps it.
+    price_steps_keeper price_steps();
     // What the start-up has to tell of the journal: kept aside, unusable, rolled forward.
     void report_journal();
     // The undo item names what it would undo, or is disabled.

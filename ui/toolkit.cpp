@@ -21,6 +21,7 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionViewItem>
+#include <QTableView>
 #include <QTableWidget>
 #include <QUrl>
 
@@ -233,6 +234,20 @@ QComboBox* make_combo_box(QWidget* parent, const char* name, twips_rect r) {
     QObject::connect(combo->lineEdit(), &QLineEdit::textChanged, combo,
                      [combo] { fit_edit_text(combo); });
     return combo;
+}
+
+QTableView* make_row_view(QWidget* parent, const char* name, QAbstractItemModel* model) {
+    auto* view = new QTableView(parent);
+    view->setObjectName(QString::fromLatin1(name));
+    view->setModel(model);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setWordWrap(false);
+    view->verticalHeader()->hide();
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view->verticalHeader()->setDefaultSectionSize(parent->fontMetrics().height() + 6);
+    view->horizontalHeader()->setHighlightSections(false);
+    return view;
 }
 
 namespace {
