@@ -4,7 +4,10 @@
 
 #include "core/calculate.h"
 #include "core/number_text.h"
+#include "core/numbers.h"
+#include "core/price_steps.h"
 #include "core/trade_runs.h"
+#include "core/transfer_tax.h"
 
 #include <cstdint>
 #include <string>
@@ -22,6 +25,29 @@ inline global_ram break_even_worst_ram() {
 constexpr std::int32_t break_even_worst_price = 1000;
 constexpr std::int32_t break_even_worst_count = 1;
 constexpr std::int32_t break_even_worst_result = 3800 + 201;
+
+// The price for a wanted net at its dearest: a net that no sale within the 32-bit range
+// reaches, at today's rates. The first guess already lies past the range, so the cost is the
+// guess and the calc_error that reports it; a net that is reached costs a fraction of it.
+inline global_ram net_profit_price_worst_ram() {
+    global_ram ram = default_ram();
+    set_transfer_tax_rate(ram, todays_transfer_tax_rate);
+    ram.sotozei_sw = 1;
+    ram.sotozei_ritu = todays_consumption_tax_ritu;
+    return ram;
+}
+constexpr std::int32_t net_profit_price_worst_count = 1000;
+constexpr std::int64_t net_profit_price_worst_wanted = 2000000000;
+
+// The price, or 0 when none nets the amount wanted.
+inline std::int32_t net_profit_price(const global_ram& ram, const buy_figures& position,
+                                     std::int32_t count, std::int64_t wanted) {
+    try {
+        return price_for_net_profit(ram, position, count, wanted, market_order, false);
+    } catch (const calc_error&) {
+        return 0;
+    }
+}
 
 // The sell window's run from its typed texts to every text its grids show.
 struct sell_shown {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the benchmarks with the default preset and measures in one
-# run: wall times (Google Benchmark), instructions a call of the two core paths (callgrind),
+# run: wall times (Google Benchmark), instructions a call of the core paths (callgrind),
 # and start-up time and peak memory of the program against a bare Qt window with its menu in
 # Japanese (and, reported only, one in Latin script), and the journal's costs: a posting with
 # its row, the history window on 100,000 rows, start-up beside them. Says for each
@@ -70,7 +70,8 @@ instructions() {
         "$bench_dir/torumea_instruction_count" "$1" "$2" 2>&1 |
         sed -n 's/.*Collected : \([0-9]*\).*/\1/p'
 }
-for target in break_even_worst:25000 sell_run_to_shown_texts:8000; do
+for target in break_even_worst:25000 sell_run_to_shown_texts:8000 \
+    net_profit_price_worst:30000; do
     name=${target%%:*}
     limit=${target#*:}
     few=$(instructions "$name" 100)

@@ -10,6 +10,8 @@
 #include <QString>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 class QWidget;
 
@@ -27,8 +29,19 @@ using post_change = std::function<bool(const global_ram& after, const journal_ro
                                      const post_change&);
 [[nodiscard]] bool run_buy_dialog(QWidget* parent, const global_ram&, const QString& money_text,
                                   const post_change&, const std::vector<security_facts>& known);
+
+// Which table of price steps a security trades on, kept per security by the dialog's owner:
+// finer is asked with the security's code, keep is told when the user switches it. Either may
+// be empty: the ordinary steps, nothing kept.
+struct price_steps_keeper {
+    std::function<bool(const std::string& code)> finer;
+    std::function<void(const std::string& code, bool topix500)> keep;
+};
+
+// steps: for the sell window's 逆算 and 価格表, by the security in its band.
 [[nodiscard]] bool run_sell_dialog(QWidget* parent, const global_ram&, const QString& money_text,
-                                   const post_change&, const std::vector<security_facts>& known);
+                                   const post_change&, const std::vector<security_facts>& known,
+                                   const price_steps_keeper& steps = {});
 
 // The settings dialogs post each change as it is made: an option picked, the boxes confirmed.
 void run_fee_dialog(QWidget* parent, const global_ram&, const post_change&);

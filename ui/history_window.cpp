@@ -8,7 +8,6 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QSaveFile>
@@ -60,17 +59,7 @@ history_window::history_window(QWidget* parent, const journal& book,
     k_close->setAutoDefault(false);
 
     model_ = new history_model(book_, this);
-    view_ = new QTableView(this);
-    view_->setObjectName(QStringLiteral("history_view"));
-    view_->setModel(model_);
-    view_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view_->setWordWrap(false);
-    view_->verticalHeader()->hide();
-    // Rows of one height, so the view never measures rows it has not fetched.
-    view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    view_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
-    view_->horizontalHeader()->setHighlightSections(false);
+    view_ = make_row_view(this, "history_view", model_);
 
     auto* filters = new QHBoxLayout;
     filters->addWidget(new QLabel(QStringLiteral("年:"), this));

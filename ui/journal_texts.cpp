@@ -9,6 +9,7 @@ namespace torumea {
 
 namespace band_captions {
 QString code() {
+    // Short as its neighbours: the band's label column holds three characters.
     return QStringLiteral("コード");
 }
 QString name() {
@@ -145,6 +146,12 @@ QString csv_failed_text(const QString& path, const QString& reason) {
 QString undo_failed_text(const QString& reason) {
     return QStringLiteral("取り消しできませんでした。台帳も取引履歴も元のままです。\n\n%1")
         .arg(reason);
+}
+
+QString steps_not_kept_text(const journal_error& error) {
+    return QStringLiteral("呼値の単位の選択を取引履歴ファイルに保存できませんでした。"
+                          "この価格表では選んだ単位で計算します。\n\n理由: %1")
+        .arg(detail_text(error));
 }
 
 } // namespace torumea

@@ -12,7 +12,7 @@
 namespace torumea {
 
 namespace band_captions {
-QString code();        // 銘柄コード
+QString code();        // コード (the security code)
 QString name();        // 銘柄名
 QString trade_date();  // 約定日
 QString settle_date(); // 受渡日
@@ -40,5 +40,7 @@ QString rolled_forward_text();
 QString csv_failed_text(const QString& path, const QString& reason);
 // An undo that could not be done.
 QString undo_failed_text(const QString& reason);
+// A security's table of price steps that could not be kept: it holds for the open window only.
+QString steps_not_kept_text(const journal_error&);
 
 } // namespace torumea

@@ -73,12 +73,18 @@ public:
     // What the process returns once the window has closed (ledger_session::exit_status).
     int exit_status() const;
 
+    // Why a session that is not usable may not run: another program holds the ledger, its lock
+    // file cannot be used, or this user may not read it.
+    static QString refusal_text(const ledger_session&);
+
     // The journal of the run; null when it cannot be used. Read before its check is in, it is
     // the journal as opened.
     journal* book() const;
 
 protected:
     void closeEvent(QCloseEvent*) override;
+    // The close-time save and its questions; false when the user goes back to the program.
+    bool save_at_close();
 
 private:
     void build();
@@ -88,6 +94,9 @@ private:
     void open_trade(bool (*run_dialog)(QWidget*, const global_ram&, const QString&,
                                        const post_change&, const std::vector<security_facts>&));
     void open_in_out();
+    void open_sell();
+    // The table of price steps of each security, as the journal keeps it.
+    price_steps_keeper price_steps();
     // What the start-up has to tell of the journal: kept aside, unusable, rolled forward.
     void report_journal();
     // Once the journal's pages are checked (on a thread of its own), what the check found.
@@ -108,8 +117,9 @@ private:
     void report_save(const save_report&);
     // A message box, or while the program ends by a signal a line on standard error.
     void tell(const QString& text, bool warning);
-    // True when the user wants another try at saving.
-    bool ask_retry_save(const QString& reason);
+    // What the user chose when the close-time save failed.
+    enum class after_failure { retry, back, quit };
+    after_failure ask_after_failed_save(const QString& reason);
 
     std::unique_ptr<ledger_session> session_;
     journal_start journal_;

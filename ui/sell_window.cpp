@@ -1,11 +1,14 @@
 #include "ui/sell_window.h"
 
+#include "core/exit_runs.h"
 #include "core/number_text.h"
 #include "core/posting.h"
 #include "core/trade.h"
 #include "core/trade_rows.h"
 #include "ui/captions.h"
 #include "ui/dialogs.h"
+#include "ui/exit_table_window.h"
+#include "ui/exit_texts.h"
 #include "ui/figure_grids.h"
 #include "ui/set_fig.h"
 #include "ui/trade_band.h"
@@ -23,7 +26,7 @@ namespace {
 
 // Client area and controls, in twips.
 constexpr int client_width = 5145;
-constexpr int client_height = 3930;
+constexpr int controls_height = 3930;
 constexpr twips_rect buy_frame_rect{120, 120, 2415, 1335};
 // Inside the buy frame.
 constexpr twips_rect buy_market_rect{360, 240, 975, 180};
@@ -47,6 +50,15 @@ constexpr twips_rect cash_fig_rect{120, 240, 2175, 555}; // inside the frame
 constexpr twips_rect k_return_rect{2640, 3480, 855, 375};
 constexpr twips_rect k_cancel_rect{4200, 3480, 855, 375};
 
+// The sale's target, in a row of its own below the controls above; the window grows by it.
+constexpr int target_row_top = controls_height + 30;
+constexpr twips_rect target_label_rect{120, target_row_top + 60, 855, 255};
+constexpr twips_rect l_target_rect{960, target_row_top + 38, 1335, 300};
+constexpr twips_rect target_yen_rect{2325, target_row_top + 60, 255, 255};
+constexpr twips_rect k_reverse_rect{2640, target_row_top, 855, 375};
+constexpr twips_rect k_table_rect{4200, target_row_top, 855, 375};
+constexpr int client_height = target_row_top + 375 + 120;
+
 constexpr int market = 0;
 constexpr int limit = 1;
 
@@ -55,12 +67,17 @@ const QString buy_frame_caption = QStringLiteral("買い付け");
 const QString sell_frame_caption = QStringLiteral("売り付け");
 const QString k_return_tip = QStringLiteral("現金残高を記録します");
 
+order_kind chosen_kind(QButtonGroup* group) {
+    return option_selected(group, limit) ? order_kind::limit : order_kind::market;
+}
+
 } // namespace
 
 sell_window::sell_window(QWidget* parent, const global_ram& ram, QString money_text,
-                         post_change post, const std::vector<security_facts>& known)
+                         post_change post, const std::vector<security_facts>& known,
+                         price_steps_keeper steps)
     : fixed_dialog("sell", caption, client_width, client_height, parent), ram_(ram),
-      money_text_(std::move(money_text)), post_(std::move(post)) {
+      money_text_(std::move(money_text)), post_(std::move(post)), steps_(std::move(steps)) {
     QGroupBox* buy_frame = make_frame(this, buy_frame_caption, buy_frame_rect);
     k_buy_sw_ = make_option_group(this, "k_buy_sw",
                                   {{buy_frame, captions::market(), buy_market_rect},
@@ -86,17 +103,29 @@ sell_window::sell_window(QWidget* parent, const global_ram& ram, QString money_t
     QPushButton* k_cancel =
         make_button(this, "k_cancel", captions::cancel(), k_cancel_rect, captions::forget_tip());
 
+    // The sale's target.
+    make_label(this, exit_texts::target_caption(), target_label_rect);
+    l_target_ = make_text_box(this, "l_target", l_target_rect, Qt::AlignRight | Qt::AlignVCenter);
+    make_label(this, exit_texts::yen(), target_yen_rect);
+    QPushButton* k_reverse = make_button(this, "k_reverse", exit_texts::reverse_caption(),
+                                         k_reverse_rect, exit_texts::reverse_tip());
+    QPushButton* k_table = make_button(this, "k_table", exit_texts::table_caption(), k_table_rect,
+                                       exit_texts::table_tip());
+
     set_focus_order({option_widget(k_buy_sw_, market), option_widget(k_buy_sw_, limit),
                      l_buy_money_, l_buy_num_, option_widget(k_sell_sw_, market),
                      option_widget(k_sell_sw_, limit), l_sell_money_, k_keisan, buy_fig_, sell_fig_,
-                     k_return_, k_cancel, cash_fig_});
+                     k_return_, k_cancel, cash_fig_, l_target_, k_reverse, k_table});
 
+    // Made last: it moves every control above into the window's body, below the band.
     band_ = new trade_band(this, trade_band::shape::security_and_dates, client_width, client_height,
                            known);
 
     connect(k_keisan, &QPushButton::clicked, this, [this] { calculate(); });
     connect(k_return_, &QPushButton::clicked, this, [this] { confirm(); });
     connect(k_cancel, &QPushButton::clicked, this, [this] { reject(); });
+    connect(k_reverse, &QPushButton::clicked, this, [this] { reverse(); });
+    connect(k_table, &QPushButton::clicked, this, [this] { open_exit_table(); });
 }
 
 void sell_window::prepare() {
@@ -117,8 +146,7 @@ void sell_window::calculate() {
     const sell_run run =
         run_sell(ram_, money_text_.toStdString(), l_buy_money_->currentText().toStdString(),
                  l_sell_money_->text().toStdString(), l_buy_num_->currentText().toStdString(),
-                 option_selected(k_buy_sw_, limit) ? order_kind::limit : order_kind::market,
-                 option_selected(k_sell_sw_, limit) ? order_kind::limit : order_kind::market);
+                 chosen_kind(k_buy_sw_), chosen_kind(k_sell_sw_));
     if (run.buy) show_figures(buy_fig_, *run.buy);
     if (run.sell) show_figures(sell_fig_, *run.sell);
     if (run.cash) show_figures(cash_fig_, *run.cash);
@@ -145,9 +173,69 @@ void sell_window::confirm() {
     if (post_(after, with_band(*row_, *facts))) accept();
 }
 
+// The sale's target.
+
+bool sell_window::finer_steps() const {
+    const std::string code = band_->code();
+    return steps_.finer && !code.empty() && steps_.finer(code);
+}
+
+void sell_window::keep_steps(bool topix500) {
+    const std::string code = band_->code();
+    if (steps_.keep && !code.empty()) steps_.keep(code, topix500);
+}
+
+std::optional<sale_of_shares> sell_window::typed_sale() {
+    const std::optional<sale_of_shares> sale = sale_of_texts(
+        ram_, l_buy_money_->currentText().toStdString(), l_buy_num_->currentText().toStdString(),
+        chosen_kind(k_buy_sw_), chosen_kind(k_sell_sw_));
+    if (!sale) {
+        show_warning(this, caption, exit_texts::bad_position_text());
+        l_buy_money_->setFocus();
+    }
+    return sale;
+}
+
+void sell_window::reverse() {
+    const std::optional<sale_of_shares> sale = typed_sale();
+    if (!sale) return;
+    const reverse_run run =
+        run_reverse(ram_, *sale, l_target_->text().toStdString(), finer_steps());
+    switch (run.result) {
+    case reverse_run::outcome::found:
+        l_sell_money_->setText(QString::fromStdString(long_to_text(run.price)));
+        calculate();
+        return;
+    case reverse_run::outcome::bad_position:
+        show_warning(this, caption, exit_texts::bad_position_text());
+        return;
+    case reverse_run::outcome::bad_target:
+        show_warning(this, caption, exit_texts::bad_target_text());
+        break;
+    case reverse_run::outcome::no_price:
+        show_warning(this, caption, exit_texts::no_price_text());
+        break;
+    }
+    select_for_correction(l_target_);
+}
+
+void sell_window::open_exit_table() {
+    const std::optional<std::int64_t> wanted = wanted_of_text(l_target_->text().toStdString());
+    if (!wanted) {
+        show_warning(this, caption, exit_texts::bad_target_text());
+        select_for_correction(l_target_);
+        return;
+    }
+    const std::optional<sale_of_shares> sale = typed_sale();
+    if (!sale) return;
+    run_exit_table_dialog(this, ram_, sale->position, sale->count, sale->flag, finer_steps(),
+                          *wanted, [this](bool topix500) { keep_steps(topix500); });
+}
+
 bool run_sell_dialog(QWidget* parent, const global_ram& ram, const QString& money_text,
-                     const post_change& post, const std::vector<security_facts>& known) {
-    return show_prepared<sell_window>(parent, ram, money_text, post, known);
+                     const post_change& post, const std::vector<security_facts>& known,
+                     const price_steps_keeper& steps) {
+    return show_prepared<sell_window>(parent, ram, money_text, post, known, steps);
 }
 
 } // namespace torumea

@@ -2,6 +2,7 @@
 // accumulated transfer tax.
 #pragma once
 
+#include "core/exit_runs.h"
 #include "core/trade_runs.h"
 #include "ui/dialogs.h"
 #include "ui/toolkit.h"
@@ -21,9 +22,10 @@ class trade_band;
 class sell_window : public fixed_dialog {
 public:
     // Reads the record and posts through post; money_text is the main window's balance box as
-    // it reads.
+    // it reads. steps: which table of price steps the band's security trades on, asked at each
+    // use, and who keeps it when the exit table switches it.
     sell_window(QWidget* parent, const global_ram&, QString money_text, post_change post,
-                const std::vector<security_facts>& known);
+                const std::vector<security_facts>& known, price_steps_keeper steps = {});
 
     // What the main window's button does before showing the window.
     void prepare();
@@ -31,6 +33,14 @@ public:
 private:
     void calculate();
     void confirm();
+
+    // The sale's target: the price for the wanted net, and the exit table.
+    void reverse();
+    void open_exit_table();
+    std::optional<sale_of_shares> typed_sale();
+    // The steps of the security in the band; the ordinary ones without a code or a keeper.
+    bool finer_steps() const;
+    void keep_steps(bool topix500);
 
     const global_ram& ram_;
     const QString money_text_;
@@ -48,6 +58,10 @@ private:
     std::optional<sell_pending> pending_;
     std::optional<journal_row> row_; // the journal's row of that run
     trade_band* band_ = nullptr;
+
+    // The sale's target.
+    QLineEdit* l_target_ = nullptr;
+    const price_steps_keeper steps_;
 };
 
 } // namespace torumea

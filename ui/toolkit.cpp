@@ -21,6 +21,7 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionViewItem>
+#include <QTableView>
 #include <QTableWidget>
 #include <QUrl>
 
@@ -123,9 +124,32 @@ void fixed_dialog::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
+namespace {
+
+// A button's shortcut (Alt+X) clicks at once, as the mouse does, rather than after the pressed
+// look's 100 ms: a posting made by its shortcut is in the record before whatever comes next,
+// a signal that ends the program included.
+class click_at_once : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Shortcut) return false;
+        auto* button = qobject_cast<QAbstractButton*>(watched);
+        if (!button || static_cast<QShortcutEvent*>(event)->isAmbiguous() || !button->isEnabled())
+            return false;
+        if (button->focusPolicy() != Qt::NoFocus) button->setFocus(Qt::ShortcutFocusReason);
+        button->click();
+        return true;
+    }
+};
+
+} // namespace
+
 QPushButton* make_button(QWidget* parent, const char* name, const QString& caption, twips_rect r,
                          const QString& tool_tip) {
     auto* button = new QPushButton(caption, parent);
+    button->installEventFilter(new click_at_once(button));
     button->setObjectName(QString::fromLatin1(name));
     button->setAutoDefault(false);
     button->setDefault(false);
@@ -210,6 +234,20 @@ QComboBox* make_combo_box(QWidget* parent, const char* name, twips_rect r) {
     QObject::connect(combo->lineEdit(), &QLineEdit::textChanged, combo,
                      [combo] { fit_edit_text(combo); });
     return combo;
+}
+
+QTableView* make_row_view(QWidget* parent, const char* name, QAbstractItemModel* model) {
+    auto* view = new QTableView(parent);
+    view->setObjectName(QString::fromLatin1(name));
+    view->setModel(model);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setWordWrap(false);
+    view->verticalHeader()->hide();
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view->verticalHeader()->setDefaultSectionSize(parent->fontMetrics().height() + 6);
+    view->horizontalHeader()->setHighlightSections(false);
+    return view;
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+class QAbstractItemModel;
 class QButtonGroup;
 class QComboBox;
 class QFont;
@@ -16,6 +17,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTableView;
 class QTableWidget;
 class QWidget;
 
@@ -64,6 +66,9 @@ QLineEdit* make_text_box(QWidget* parent, const char* name, twips_rect,
                          Qt::Alignment alignment = Qt::AlignCenter);
 // Editable drop-down; its list is empty when made.
 QComboBox* make_combo_box(QWidget* parent, const char* name, twips_rect);
+// A read-only view of a model's rows, whole rows selected, each one line of the font's height
+// (so the view never measures rows a model has not fetched), no row numbers.
+QTableView* make_row_view(QWidget* parent, const char* name, QAbstractItemModel*);
 
 // Option group: radio buttons named <name>_<i> with id i.
 struct option_button {

@@ -73,7 +73,8 @@ struct band_grid {
 void lower_controls(fixed_dialog* window, QWidget* band, int band_height, int width, int height) {
     auto* body = new QWidget(window);
     body->setObjectName(QStringLiteral("body"));
-    const QObjectList children = window->children(); // a copy: moving a child changes the list
+    // A copy: moving a child out of the window takes it off the window's own list.
+    const QObjectList children = window->children();
     for (QObject* child : children) {
         auto* widget = qobject_cast<QWidget*>(child);
         if (!widget || widget == body || widget == band || widget->isWindow()) continue;
@@ -149,6 +150,11 @@ void trade_band::fill_name_from_code() {
 void trade_band::fill_code_from_name(int index) {
     const QString code = l_name_->itemData(index).toString();
     if (!code.isEmpty()) l_code_->setText(code);
+}
+
+std::string trade_band::code() const {
+    if (!l_code_) return {};
+    return normalise_code(l_code_->text().toStdString()).value_or(std::string());
 }
 
 std::optional<band_facts> trade_band::facts() {

@@ -42,6 +42,9 @@ public:
     // The facts as typed, or nullopt when the code box holds no code: the box then has the
     // focus with its text selected, and the window says why.
     std::optional<band_facts> facts();
+    // The security code as typed, in ASCII, without a word to the user: empty when there is
+    // none or the box does not hold a code.
+    std::string code() const;
 
 private:
     void fill_name_from_code();

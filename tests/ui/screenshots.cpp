@@ -151,8 +151,16 @@ int main(int argc, char** argv) {
     type_into(&window, "k_money", "-2147483648");
     picture(press("k_uri"), "sell", [](QWidget* d) {
         type_into(d, "l_sell_money", "1100");
+        type_into(d, "l_target", "30000");
         click(d, "k_keisan");
     });
+    // The exit table of that position for a net of 30,000 yen, opened from the sell window.
+    when_modal([](QWidget* sell) {
+        type_into(sell, "l_target", "30000");
+        picture([sell] { click(sell, "k_table"); }, "exit_table", [](QWidget*) {});
+        if (auto* d = qobject_cast<QDialog*>(sell)) d->reject();
+    });
+    click(&window, "k_uri");
     picture(trigger("m_history"), "history", [](QWidget*) {});
     return all_saved ? 0 : 1;
 }

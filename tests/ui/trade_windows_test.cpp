@@ -2,7 +2,9 @@
 // driven through their controls.
 #include "tests/ui/ui_test_support.h"
 
+#include "core/exit_table.h"
 #include "core/file_rw.h"
+#include "core/security_steps.h"
 #include "ui/main_window.h"
 #include "ui/toolkit.h"
 
@@ -10,8 +12,11 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTableView>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -39,6 +44,14 @@ global_ram worked_ledger() {
     ram.cash_hist[0] = 2000000;
     ram.buy_money_hist[0] = 1000;
     ram.buy_num_hist[0] = 1000;
+    return ram;
+}
+
+// The worked ledger with a buy of 1,000 shares at 4,000 yen, where the two tables of price
+// steps differ.
+global_ram position_at_4000() {
+    global_ram ram = worked_ledger();
+    ram.buy_money_hist[0] = 4000;
     return ram;
 }
 
@@ -219,11 +232,11 @@ private slots:
              "k_uri",
              "売り付け",
              5145,
-             3930 + 840, // the band, two rows in a wide window
+             4455 + 840, // the sale's target below, the band, two rows in a wide window
              "k_buy_sw_0",
              {"k_buy_sw_0", "l_buy_money", "l_buy_num", "k_sell_sw_0", "l_sell_money", "k_keisan",
-              "buy_fig", "sell_fig", "k_cancel", "cash_fig", "l_code", "l_name", "l_date", "l_date",
-              "l_date"},
+              "buy_fig", "sell_fig", "k_cancel", "cash_fig", "l_target", "k_reverse", "k_table",
+              "l_code", "l_name", "l_date", "l_date", "l_date"},
              {"buy_fig", "sell_fig", "cash_fig"},
              "現金残高を記録します"},
         });
@@ -338,7 +351,13 @@ private slots:
               {nullptr, "現金残高", {120, 2880, 2415, 975}},
               {"cash_fig", nullptr, {120, 240, 2175, 555}},
               {"k_return", "決定(&X)", {2640, 3480, 855, 375}},
-              {"k_cancel", "取消(&D)", {4200, 3480, 855, 375}}}},
+              {"k_cancel", "取消(&D)", {4200, 3480, 855, 375}},
+              // The sale's target, in a row below.
+              {nullptr, "目標利益", {120, 4020, 855, 255}},
+              {"l_target", nullptr, {960, 3998, 1335, 300}},
+              {nullptr, "円", {2325, 4020, 255, 255}},
+              {"k_reverse", "逆算(&R)", {2640, 3960, 855, 375}},
+              {"k_table", "価格表(&T)", {4200, 3960, 855, 375}}}},
         });
     }
 
@@ -348,6 +367,24 @@ private slots:
         with_dialog(*s.window, c.button, [&](QWidget* dialog) {
             const QStringList differences = layout_differences(dialog, c.controls);
             QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QStringLiteral("; "))));
+            // Every control of the window sits in the body below the band, none beside it.
+            QStringList own;
+            for (QWidget* child : dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (!child->isWindow()) own << child->objectName();
+            own.sort();
+            QCOMPARE(own, QStringList({"body", "trade_band"}));
+            auto* band = find<QWidget>(dialog, "trade_band");
+            auto* body = find<QWidget>(dialog, "body");
+            QCOMPARE(body->geometry(),
+                     QRect(0, band->height(), dialog->width(), dialog->height() - band->height()));
+            for (const laid_out& control : c.controls)
+                if (control.name)
+                    QVERIFY2(body->isAncestorOf(find<QWidget>(dialog, control.name)), control.name);
+            // The band's captions are shown whole.
+            for (const QLabel* label : band->findChildren<QLabel*>())
+                QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <=
+                             label->contentsRect().width(),
+                         qPrintable(label->text()));
         });
     }
 
@@ -788,6 +825,170 @@ private slots:
             QCOMPARE(find<QComboBox>(dialog, "l_buy_money")->currentText(),
                      QStringLiteral("1,000"));
             QCOMPARE(find<QComboBox>(dialog, "l_buy_num")->currentText(), QStringLiteral("1,000"));
+        });
+    }
+    // The sale's target: 逆算 puts the lowest price on the steps that nets it into the sale
+    // price box and calculates. 1,000 shares bought at 1,000 cost 1,001,400; at 10 % tax a net
+    // of 30,000 needs a gain of 33,333, which 1,037 reaches and 1,036 does not.
+    void reverse_fills_the_sale_price_and_calculates() {
+        session s(worked_ledger());
+        with_dialog(*s.window, "k_uri", [&](QWidget* dialog) {
+            type(dialog, "l_target", QStringLiteral("30,000"));
+            click(dialog, "k_reverse");
+            QCOMPARE(find<QLineEdit>(dialog, "l_sell_money")->text(), QStringLiteral("1037"));
+            QCOMPARE(values(dialog, "buy_fig"), worked_buy);
+            QCOMPARE(values(dialog, "sell_fig"), QStringList({"1,032,180", "1,037,000", "1,400",
+                                                              "0", "3,420", "30,780", "3.07 %"}));
+            QVERIFY(find<QPushButton>(dialog, "k_return")->isEnabled());
+        });
+    }
+
+    void reverse_says_why_it_finds_no_price_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("target not an amount")
+            << "l_target" << QStringLiteral("30k")
+            << QStringLiteral("目標利益を金額で入力してください。\n"
+                              "空欄のときは損益ゼロの売値を求めます。");
+        QTest::newRow("target beyond any sale")
+            << "l_target" << QStringLiteral("2000000000")
+            << QStringLiteral("この目標利益に届く売値はありません。\n"
+                              "売却代金が計算できる範囲（2,147,483,647 円まで）を超えます。");
+        QTest::newRow("no share count")
+            << "l_buy_num" << QString()
+            << QStringLiteral("買い付けの単価と株数を数字で入力してください。");
+    }
+
+    void reverse_says_why_it_finds_no_price() {
+        QFETCH(QString, box);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        session s(worked_ledger());
+        with_dialog(*s.window, "k_uri", [&](QWidget* dialog) {
+            if (box != QStringLiteral("l_target")) type(dialog, "l_target", QStringLiteral("1"));
+            if (text.isEmpty()) {
+                auto* combo = find<QComboBox>(dialog, qPrintable(box));
+                combo->lineEdit()->clear();
+            } else {
+                type(dialog, qPrintable(box), text);
+            }
+            QString shown;
+            when_modal([&](QWidget* modal) {
+                auto* note = qobject_cast<QMessageBox*>(modal);
+                QVERIFY(note);
+                shown = note->text();
+                QCOMPARE(note->windowTitle(), QStringLiteral("売り付け"));
+                note->button(QMessageBox::Ok)->click();
+            });
+            click(dialog, "k_reverse");
+            QCOMPARE(shown, message);
+            QCOMPARE(find<QLineEdit>(dialog, "l_sell_money")->text(), QString());
+            QCOMPARE(values(dialog, "sell_fig"), QStringList(sell_labels.size(), QString()));
+            QVERIFY(!find<QPushButton>(dialog, "k_return")->isEnabled());
+        });
+    }
+
+    // 価格表 opens the exit table of the position typed, marked at the price for the target.
+    void the_price_table_opens_for_the_position() {
+        session s(worked_ledger());
+        with_dialog(*s.window, "k_uri", [&](QWidget* dialog) {
+            type(dialog, "l_target", QStringLiteral("30000"));
+            bool seen = false;
+            when_modal([&](QWidget* table) {
+                seen = true;
+                QCOMPARE(table->objectName(), QStringLiteral("exit_table"));
+                QAbstractItemModel* model = find<QTableView>(table, "exit_view")->model();
+                QCOMPARE(model->rowCount(), 21);
+                const auto cell = [model](int row, int col) {
+                    return model->index(row, col).data().toString();
+                };
+                QCOMPARE(cell(0, 0), QStringLiteral("1,047"));
+                QCOMPARE(cell(20, 0), QStringLiteral("1,027"));
+                QStringList wanted;
+                for (int col = 0; col < model->columnCount(); ++col) wanted << cell(10, col);
+                QCOMPARE(wanted, QStringList({"1,037", "1,032,180", "1,400", "3,420", "30,780",
+                                              "3.07 %", "◀ 目標"}));
+                QVERIFY(model->index(10, 0).data(Qt::FontRole).value<QFont>().bold());
+                QVERIFY(cell(9, 6).isEmpty());
+                qobject_cast<QDialog*>(table)->accept();
+            });
+            click(dialog, "k_table");
+            QVERIFY(seen);
+            QVERIFY(dialog->isVisible());
+        });
+    }
+
+    // The steps follow the security in the band, as the journal keeps it. 1,000 shares bought
+    // at 4,000 cost 4,004,000; a net of 30,000 is first reached at 4,042, which only the finer
+    // steps carry; on the ordinary ones (5 yen there) it is 4,045.
+    void reverse_takes_the_steps_of_the_security_data() {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("price");
+        QTest::newRow("marked TOPIX500") << QStringLiteral("7203") << QStringLiteral("4042");
+        QTest::newRow("marked, typed in small letters")
+            << QStringLiteral("130a") << QStringLiteral("4042");
+        QTest::newRow("not marked") << QStringLiteral("8306") << QStringLiteral("4045");
+        QTest::newRow("unknown to the journal") << QStringLiteral("9984") << QStringLiteral("4045");
+        QTest::newRow("no security") << QString() << QStringLiteral("4045");
+        QTest::newRow("not a code") << QStringLiteral("72") << QStringLiteral("4045");
+    }
+
+    void reverse_takes_the_steps_of_the_security() {
+        QFETCH(QString, code);
+        QFETCH(QString, price);
+        session s(position_at_4000());
+        QVERIFY(s.window->book());
+        keep_finer_steps(*s.window->book(), "7203", true);
+        keep_finer_steps(*s.window->book(), "130A", true);
+        keep_finer_steps(*s.window->book(), "8306", false);
+        with_dialog(*s.window, "k_uri", [&](QWidget* dialog) {
+            if (!code.isEmpty()) type(dialog, "l_code", code);
+            type(dialog, "l_target", QStringLiteral("30000"));
+            click(dialog, "k_reverse");
+            QCOMPARE(find<QLineEdit>(dialog, "l_sell_money")->text(), price);
+            QVERIFY(return_enabled(dialog));
+        });
+    }
+
+    // Switched in the exit table, the finer steps are kept with the band's security: the
+    // table works on them at once, 逆算 follows, and so does the next sale of that security.
+    void the_price_table_keeps_the_steps_with_the_security() {
+        session s(position_at_4000());
+        QVERIFY(s.window->book());
+        const auto wanted_row = [](QWidget* table) {
+            QAbstractItemModel* model = find<QTableView>(table, "exit_view")->model();
+            return model->index(exit_table_reach, 0).data().toString();
+        };
+        with_dialog(*s.window, "k_uri", [&](QWidget* dialog) {
+            type(dialog, "l_code", QStringLiteral("6758"));
+            type(dialog, "l_target", QStringLiteral("30000"));
+            bool seen = false;
+            when_modal([&](QWidget* table) {
+                seen = true;
+                auto* k_topix500 = find<QAbstractButton>(table, "k_topix500");
+                QVERIFY(!k_topix500->isChecked());
+                QCOMPARE(wanted_row(table), QStringLiteral("4,045"));
+                click(table, "k_topix500");
+                QCOMPARE(wanted_row(table), QStringLiteral("4,042"));
+                qobject_cast<QDialog*>(table)->accept();
+            });
+            click(dialog, "k_table");
+            QVERIFY(seen);
+            QVERIFY(finer_steps_of(*s.window->book(), "6758"));
+            click(dialog, "k_reverse");
+            QCOMPARE(find<QLineEdit>(dialog, "l_sell_money")->text(), QStringLiteral("4042"));
+        });
+        with_dialog(*s.window, "k_uri", [&](QWidget* dialog) {
+            type(dialog, "l_code", QStringLiteral("6758"));
+            bool seen = false;
+            when_modal([&](QWidget* table) {
+                seen = true;
+                QVERIFY(find<QAbstractButton>(table, "k_topix500")->isChecked());
+                qobject_cast<QDialog*>(table)->accept();
+            });
+            click(dialog, "k_table");
+            QVERIFY(seen);
         });
     }
 };

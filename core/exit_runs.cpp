@@ -1,0 +1,54 @@
+#include "core/exit_runs.h"
+
+#include "core/calculate.h"
+#include "core/number_text.h"
+#include "core/numbers.h"
+#include "core/price_steps.h"
+
+namespace torumea {
+
+std::optional<sale_of_shares> sale_of_texts(const global_ram& ram, std::string_view buy_money,
+                                            std::string_view buy_num, order_kind buy_kind,
+                                            order_kind sell_kind) {
+    try {
+        const std::int32_t price = text_to_long(buy_money);
+        const std::int32_t count = text_to_long(buy_num);
+        if (count <= 0) return std::nullopt; // nothing to sell
+        const buy_figures position = eval_buy(ram, price, count, order_flag(buy_kind));
+        return sale_of_shares{position, count, order_flag(sell_kind)};
+    } catch (const calc_error&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<std::int64_t> wanted_of_text(std::string_view target) {
+    if (target.find_first_not_of(' ') == std::string_view::npos) return 0;
+    try {
+        return text_to_long(target);
+    } catch (const calc_error&) {
+        return std::nullopt;
+    }
+}
+
+reverse_run run_reverse(const global_ram& ram, const sale_of_shares& sale, std::string_view target,
+                        bool topix500) {
+    const std::optional<std::int64_t> wanted = wanted_of_text(target);
+    if (!wanted) return {reverse_run::outcome::bad_target};
+    try {
+        return {reverse_run::outcome::found,
+                price_for_net_profit(ram, sale.position, sale.count, *wanted, sale.flag, topix500)};
+    } catch (const calc_error&) {
+        return {reverse_run::outcome::no_price};
+    }
+}
+
+reverse_run run_reverse(const global_ram& ram, std::string_view buy_money, std::string_view buy_num,
+                        std::string_view target, order_kind buy_kind, order_kind sell_kind,
+                        bool topix500) {
+    const std::optional<sale_of_shares> sale =
+        sale_of_texts(ram, buy_money, buy_num, buy_kind, sell_kind);
+    if (!sale) return {reverse_run::outcome::bad_position};
+    return run_reverse(ram, *sale, target, topix500);
+}
+
+} // namespace torumea
