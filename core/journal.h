@@ -75,8 +75,9 @@ public:
 
     // Opens the journal, creating it when missing with the permissions (and, for root, the
     // owner) of permissions_from when that is a regular file, else 0600. Throws journal_error
-    // with journal_fault::damaged for a file that is not a journal of ours or fails its check;
-    // the file is then left as it is.
+    // with journal_fault::damaged for a file that is not a database or not a journal of ours;
+    // the file is then left as it is. Its pages are checked by journal_passes_check, which
+    // reads them all and so is left to the caller to run when it suits.
     explicit journal(const std::filesystem::path& file,
                      const std::filesystem::path& permissions_from = {});
     ~journal();
@@ -100,8 +101,6 @@ public:
     // Writes a row and commits it: seq is given, written_at too when 0. A row with a code
     // makes the security known, with its name when one is given. Returns the row's seq.
     std::int64_t append(journal_row&);
-    // Takes back the row just appended, when the ledger could not be saved after it.
-    void remove_last(std::int64_t seq);
 
     // The newest rows, newest first: what start-up needs, whatever the journal's size.
     std::vector<journal_row> last_rows(int count) const;
@@ -120,5 +119,9 @@ private:
     struct impl;
     std::unique_ptr<impl> impl_;
 };
+
+// PRAGMA quick_check on a connection of its own, so it may run on another thread while the
+// journal is in use: false when the file is damaged.
+bool journal_passes_check(const std::filesystem::path& file);
 
 } // namespace torumea

@@ -77,7 +77,8 @@ public:
     // file cannot be used, or this user may not read it.
     static QString refusal_text(const ledger_session&);
 
-    // The journal of the run; null when it cannot be used.
+    // The journal of the run; null when it cannot be used. Read before its check is in, it is
+    // the journal as opened.
     journal* book() const;
 
 protected:
@@ -98,6 +99,8 @@ private:
     price_steps_keeper price_steps();
     // What the start-up has to tell of the journal: kept aside, unusable, rolled forward.
     void report_journal();
+    // Once the journal's pages are checked (on a thread of its own), what the check found.
+    void await_journal_check();
     // The undo item names what it would undo, or is disabled.
     void refresh_undo();
     void undo();

@@ -45,8 +45,6 @@ public:
     // The security code as typed, in ASCII, without a word to the user: empty when there is
     // none or the box does not hold a code.
     std::string code() const;
-    // Where the window's focus starts.
-    QWidget* first() const;
 
 private:
     void fill_name_from_code();
