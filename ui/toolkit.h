@@ -10,6 +10,8 @@
 #include <vector>
 
 class QButtonGroup;
+class QPrinter;
+class QTableView;
 class QComboBox;
 class QFont;
 class QGroupBox;
@@ -121,5 +123,15 @@ void open_document(const QString& path);
 
 // Sets the focus order through the widgets given, in order.
 void set_focus_order(const std::vector<QWidget*>& widgets);
+
+// A table of rows that come and go: column headers, no row numbers, read-only, whole rows
+// selected, Tab moving on to the next control.
+void set_up_table(QTableView*, const char* name, twips_rect);
+
+// Asks where to save a file, in the toolkit's own dialog; the path, or empty when cancelled.
+QString ask_save_path(QWidget* parent, const QString& title, const QString& suggested_name,
+                      const QString& filter);
+// Asks for the printer and its settings in the toolkit's print dialog; false when cancelled.
+bool ask_printer(QWidget* parent, QPrinter&);
 
 } // namespace torumea
