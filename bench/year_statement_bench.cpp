@@ -57,7 +57,7 @@ std::vector<journal_row> big_journal() {
 // it is open and works every year it is asked for from.
 void year_statement_of_big_journal(benchmark::State& state) {
     const std::vector<journal_row> rows = in_effect(big_journal());
-    const boxes_of_year boxes = [](int) { return typed_boxes{10000, 2031, {0, 0, 50000}}; };
+    const boxes_of_year boxes = [](int) { return year_boxes{10000, 2031, 0, 0, 50000}; };
     for (auto _ : state) {
         const year_report report = report_of_year(rows, first_year + years - 1, boxes);
         benchmark::DoNotOptimize(report.statement.balance);

@@ -57,7 +57,7 @@ constexpr std::size_t block_2_line = 40;
 constexpr std::size_t block_3_line = 45;
 constexpr std::size_t ledger_lines = 66;
 // The trailer of today's rates after line 66: its first line, then one line for each rate.
-constexpr std::size_t rates_line = 66;
+constexpr std::size_t rates_line = ledger_lines;
 constexpr std::size_t rates_lines = 69;
 constexpr std::string_view rates_mark = "[rates]";
 
@@ -173,14 +173,6 @@ std::string ledger_text(const global_ram& ram) {
     return text;
 }
 
-fs::path backup_path(const fs::path& ledger) {
-    return beside(file_behind_links(ledger), ".bak");
-}
-
-fs::path temporary_path(const fs::path& ledger) {
-    return beside(file_behind_links(ledger), ".tmp");
-}
-
 file_read_result file_read(global_ram& ram, const fs::path& ledger) {
     const fs::path file = file_behind_links(ledger);
     small_file found = read_small_file(file, ledger_size_limit);
@@ -218,6 +210,24 @@ file_read_result file_read(global_ram& ram, const fs::path& ledger) {
     read_rates(ram, lines, result);
     if (!result.damaged.empty()) result.kept_copy = keep_unusable(file, &*result.content);
     return result;
+}
+
+bool ledger_from_text(global_ram& ram, const std::string& text) {
+    const std::vector<std::string> lines = lines_of(text);
+    global_ram read = ram;
+    try {
+        read_block(read, lines, 0, [](auto& r, auto&& v) { visit_block_1(r, v); });
+    } catch (const calc_error&) {
+        return false;
+    }
+    file_read_result ignored{};
+    read_later_block(read, lines, block_2_line, ledger_block::tax, set_tax_defaults, ignored,
+                     [](auto& r, auto&& v) { visit_block_2(r, v); });
+    read_later_block(read, lines, block_3_line, ledger_block::flat, set_flat_defaults, ignored,
+                     [](auto& r, auto&& v) { visit_block_3(r, v); });
+    read_rates(read, lines, ignored);
+    ram = read;
+    return true;
 }
 
 void file_write(const global_ram& ram, const fs::path& ledger) {

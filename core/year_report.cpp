@@ -140,12 +140,16 @@ year_sales lines_of(const std::vector<dated_sale>& sales) {
     return year;
 }
 
-year_inputs inputs_of(std::vector<statement_sale> sales, const typed_boxes& boxes,
+year_inputs inputs_of(std::vector<statement_sale> sales, const year_boxes& boxes,
                       carried_losses carried_in) {
     return {std::move(sales), boxes.dividends, boxes.dividend_tax, carried_in};
 }
 
 } // namespace
+
+carried_losses carried_of(const year_boxes& boxes) {
+    return {boxes.carried_3, boxes.carried_2, boxes.carried_1};
+}
 
 year_sales sales_of_year(const std::vector<journal_row>& rows, int year) {
     return lines_of(collect(rows, year).by_year[year]);
@@ -160,13 +164,13 @@ year_report report_of_year(const std::vector<journal_row>& rows, int year,
     report.carried_typed = year <= report.first_year;
     const int from = std::min(year, report.first_year);
 
-    carried_losses carried = boxes(from).carried_in;
+    carried_losses carried = carried_of(boxes(from));
     for (int y = from; y < year; ++y) {
         const year_inputs in = inputs_of(statement_sales(found.by_year[y]), boxes(y), carried);
         carried = work_out_year(in).carried_out;
     }
-    const typed_boxes own = boxes(year);
-    if (report.carried_typed) carried = own.carried_in;
+    const year_boxes own = boxes(year);
+    if (report.carried_typed) carried = carried_of(own);
 
     const std::vector<dated_sale>& sales = found.by_year[year];
     report.sales = lines_of(sales);

@@ -3,6 +3,7 @@
 // the months for the chart, and the carried losses that the journal's earlier years feed.
 #pragma once
 
+#include "core/journal.h"
 #include "core/journal_row.h"
 #include "core/year_statement.h"
 
@@ -59,14 +60,12 @@ struct year_sales {
 // settlement date counts by its trade date.
 year_sales sales_of_year(const std::vector<journal_row>& rows, int year);
 
-// What the user types per year: dividends taxed separately, the tax withheld from them, and the
-// losses carried in from before the journal began.
-struct typed_boxes {
-    std::int64_t dividends = 0;
-    std::int64_t dividend_tax = 0;
-    carried_losses carried_in{0, 0, 0};
-};
-using boxes_of_year = std::function<typed_boxes(int year)>;
+// What the user types per year (the journal keeps it): dividends taxed separately, the tax
+// withheld from them, and the losses carried in from before the journal began.
+using boxes_of_year = std::function<year_boxes(int year)>;
+
+// The carried losses of a year's boxes.
+carried_losses carried_of(const year_boxes&);
 
 struct year_report {
     int year = 0;

@@ -35,10 +35,10 @@ ensure_japanese_locale() {
 }
 
 # What building and running the program needs; libc-l10n words the system's reasons in the
-# user's language. Qt Charts draws the year's chart and needs Qt's OpenGL module to build
-# against; Qt PrintSupport comes with qt6-base-dev.
+# user's language, libsqlite3-dev keeps the trade journal. Qt Charts draws the year's chart
+# and needs Qt's OpenGL module to build against; Qt PrintSupport comes with qt6-base-dev.
 build_packages=(cmake ninja-build g++ qt6-base-dev libgl-dev libqt6svg6 fonts-ipafont-gothic
-    libc-l10n qt6-charts-dev libqt6opengl6-dev)
+    libc-l10n libsqlite3-dev qt6-charts-dev libqt6opengl6-dev)
 # What building the Debian package needs on top (scripts/package.sh): dpkg-shlibdeps works out
 # the package's dependencies, and CPack asks file which of the files are programs.
 package_packages=(dpkg-dev file)

@@ -1,14 +1,8 @@
 #include "ui/statement_texts.h"
 
-namespace torumea {
+#include "ui/journal_texts.h"
 
-QString yen_text(std::int64_t yen) {
-    // The magnitude as unsigned, so the lowest value has one too.
-    std::uint64_t magnitude = yen < 0 ? 0 - static_cast<std::uint64_t>(yen) : yen;
-    QString digits = QString::number(magnitude);
-    for (int at = digits.size() - 3; at > 0; at -= 3) digits.insert(at, QLatin1Char(','));
-    return yen < 0 ? QLatin1Char('-') + digits : digits;
-}
+namespace torumea {
 
 QString statement_caption() {
     return QStringLiteral("年間損益");
@@ -34,7 +28,7 @@ statement_line heading(const QString& text) {
 }
 
 statement_line line(const QString& label, std::int64_t yen, bool total = false) {
-    return {label, yen_text(yen), false, total};
+    return {label, wide_amount_text(yen), false, total};
 }
 
 } // namespace
@@ -53,15 +47,15 @@ std::vector<QStringList> carry_rows(const year_report& r) {
     };
     // The loss of three years ago lapses: nothing of it carries on.
     return {
-        {year_label("3年前", 3), yen_text(in.three_years_ago), yen_text(used.three_years_ago),
-         yen_text(0)},
-        {year_label("2年前", 2), yen_text(in.two_years_ago), yen_text(used.two_years_ago),
-         yen_text(out.three_years_ago)},
-        {year_label("前年", 1), yen_text(in.last_year), yen_text(used.last_year),
-         yen_text(out.two_years_ago)},
+        {year_label("3年前", 3), wide_amount_text(in.three_years_ago),
+         wide_amount_text(used.three_years_ago), wide_amount_text(0)},
+        {year_label("2年前", 2), wide_amount_text(in.two_years_ago),
+         wide_amount_text(used.two_years_ago), wide_amount_text(out.three_years_ago)},
+        {year_label("前年", 1), wide_amount_text(in.last_year), wide_amount_text(used.last_year),
+         wide_amount_text(out.two_years_ago)},
         // This year's own loss: what the dividends took of it, and the rest.
-        {year_label("本年", 0), yen_text(r.offsets.loss),
-         yen_text(r.offsets.loss_against_dividends), yen_text(out.last_year)},
+        {year_label("本年", 0), wide_amount_text(r.offsets.loss),
+         wide_amount_text(r.offsets.loss_against_dividends), wide_amount_text(out.last_year)},
     };
 }
 
@@ -78,11 +72,11 @@ QStringList cells_of(const QString& treatment, const QString& code, const QStrin
     return {treatment,
             code,
             name,
-            yen_text(t.shares),
-            yen_text(t.proceeds),
-            yen_text(t.cost),
-            yen_text(t.fees),
-            yen_text(t.net)};
+            wide_amount_text(t.shares),
+            wide_amount_text(t.proceeds),
+            wide_amount_text(t.cost),
+            wide_amount_text(t.fees),
+            wide_amount_text(t.net)};
 }
 
 void add_group(std::vector<security_row>& rows, const sale_group& group, const QString& treatment) {

@@ -13,9 +13,6 @@
 
 namespace torumea {
 
-// "1,234,567", "-80,330".
-QString yen_text(std::int64_t);
-
 QString statement_caption();
 QString statement_title(int year); // "2025年分 上場株式等の譲渡所得等の計算明細"
 // The one line saying what the statement does not cover.

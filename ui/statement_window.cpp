@@ -94,11 +94,9 @@ std::optional<std::int64_t> box_amount(const QLineEdit* box) {
     }
 }
 
-bool same_boxes(const typed_boxes& a, const typed_boxes& b) {
+bool same_boxes(const year_boxes& a, const year_boxes& b) {
     return a.dividends == b.dividends && a.dividend_tax == b.dividend_tax &&
-           a.carried_in.three_years_ago == b.carried_in.three_years_ago &&
-           a.carried_in.two_years_ago == b.carried_in.two_years_ago &&
-           a.carried_in.last_year == b.carried_in.last_year;
+           a.carried_3 == b.carried_3 && a.carried_2 == b.carried_2 && a.carried_1 == b.carried_1;
 }
 
 } // namespace
@@ -160,6 +158,25 @@ statement_window::statement_window(QWidget* parent, const global_ram&, statement
     connect(k_export_pdf, &QPushButton::clicked, this, [this] { export_pdf(); });
     connect(k_print, &QPushButton::clicked, this, [this] { print(); });
     connect(k_cancel, &QPushButton::clicked, this, [this] { reject(); });
+}
+
+statement_window::statement_window(QWidget* parent, const global_ram& ram, journal& book)
+    : statement_window(
+          parent, ram,
+          {book.file().parent_path(), [&book] { return book.rows(); },
+           [&book](int year) { return book.boxes_of(year); },
+           [&book](int year, const year_boxes& boxes) { book.set_boxes(year, boxes); }}) {}
+
+// Hiding the dialog as it goes moves the focus out of a box, which would store the boxes
+// through members already gone.
+statement_window::~statement_window() {
+    for (QLineEdit* box : boxes_) box->disconnect(this);
+}
+
+void run_statement_dialog(QWidget* parent, const global_ram& ram, journal& book) {
+    statement_window window(parent, ram, book);
+    window.prepare();
+    window.exec();
 }
 
 bool statement_window::reach_source(const std::function<void()>& act) {
@@ -242,10 +259,9 @@ void statement_window::show_report() {
 }
 
 void statement_window::boxes_edited() {
-    typed_boxes typed;
-    std::int64_t* fields[] = {&typed.dividends, &typed.dividend_tax,
-                              &typed.carried_in.three_years_ago, &typed.carried_in.two_years_ago,
-                              &typed.carried_in.last_year};
+    year_boxes typed;
+    std::int64_t* fields[] = {&typed.dividends, &typed.dividend_tax, &typed.carried_3,
+                              &typed.carried_2, &typed.carried_1};
     for (std::size_t i = 0; i < boxes_.size(); ++i) {
         const std::optional<std::int64_t> amount = box_amount(boxes_[i]);
         if (!amount) {
@@ -258,44 +274,49 @@ void statement_window::boxes_edited() {
     const int year = report_.year;
     bool changed = false;
     reach_source([&] {
-        const typed_boxes kept = source_.boxes_of(year);
+        const year_boxes kept = source_.boxes_of(year);
         // A later year's carried losses are the journal's own; what was typed for it stays.
-        if (!report_.carried_typed) typed.carried_in = kept.carried_in;
+        if (!report_.carried_typed) {
+            typed.carried_3 = kept.carried_3;
+            typed.carried_2 = kept.carried_2;
+            typed.carried_1 = kept.carried_1;
+        }
         changed = !same_boxes(typed, kept);
         if (changed) source_.set_boxes(year, typed);
     });
     if (changed) show_year(year);
 }
 
-void statement_window::export_csv() {
-    const QString path = ask_save_path(this, statement_caption(),
-                                       QStringLiteral("年間損益_%1.csv").arg(report_.year),
-                                       QStringLiteral("CSV (*.csv)"));
+void statement_window::save_as(const QString& suffix,
+                               const std::function<QString(const QString& path)>& write) {
+    const QString name = QStringLiteral("年間損益_%1.%2").arg(report_.year).arg(suffix);
+    const QString path = ask_save_path(this, statement_caption(), source_.folder, name, suffix);
     if (path.isEmpty()) return;
-    const std::string bytes = sales_csv(report_.sales);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
-            static_cast<qint64>(bytes.size()) ||
-        !file.commit()) {
-        show_warning(this, statement_caption(),
-                     statement_save_failed_text(path, file.errorString()));
-        return;
-    }
-    show_information(this, statement_caption(), statement_saved_text(path));
-}
-
-void statement_window::export_pdf() {
-    const QString path = ask_save_path(this, statement_caption(),
-                                       QStringLiteral("年間損益_%1.pdf").arg(report_.year),
-                                       QStringLiteral("PDF (*.pdf)"));
-    if (path.isEmpty()) return;
-    const QString failure = write_statement_pdf(path, report_);
+    const QString failure = write(path);
     if (!failure.isEmpty()) {
         show_warning(this, statement_caption(), statement_save_failed_text(path, failure));
         return;
     }
     show_information(this, statement_caption(), statement_saved_text(path));
+}
+
+void statement_window::export_csv() {
+    save_as(QStringLiteral("csv"), [this](const QString& path) -> QString {
+        const std::string bytes = sales_csv(report_.sales);
+        // Whole or not at all: an existing file is replaced only once the new one is written.
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) ||
+            file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
+                static_cast<qint64>(bytes.size()) ||
+            !file.commit())
+            return file.errorString();
+        return {};
+    });
+}
+
+void statement_window::export_pdf() {
+    save_as(QStringLiteral("pdf"),
+            [this](const QString& path) { return write_statement_pdf(path, report_); });
 }
 
 void statement_window::print() {

@@ -4,10 +4,12 @@
 #pragma once
 
 #include "core/global_ram.h"
+#include "core/journal.h"
 #include "core/journal_row.h"
 #include "core/year_report.h"
 #include "ui/toolkit.h"
 
+#include <filesystem>
 #include <functional>
 #include <vector>
 
@@ -22,18 +24,22 @@ namespace torumea {
 
 class statement_model;
 
-// Where the window reads the journal's rows and keeps the boxes of each year. Each may throw;
-// the window then says why.
+// Where the window reads the journal's rows and keeps the boxes of each year, and the folder
+// its files are saved to first. Each may throw; the window then says why.
 struct statement_source {
+    std::filesystem::path folder;
     std::function<std::vector<journal_row>()> rows;
-    std::function<typed_boxes(int year)> boxes_of;
-    std::function<void(int year, const typed_boxes&)> set_boxes;
+    std::function<year_boxes(int year)> boxes_of;
+    std::function<void(int year, const year_boxes&)> set_boxes;
 };
 
 class statement_window : public fixed_dialog {
 public:
     // The statement needs none of the ledger's settings: each sale carries what was posted.
     statement_window(QWidget* parent, const global_ram&, statement_source source);
+    // On the journal, saving beside it.
+    statement_window(QWidget* parent, const global_ram&, journal&);
+    ~statement_window() override;
 
     // Reads the rows in effect, fills the year list and shows the year a return is due for:
     // the year before from January to March, else this one.
@@ -45,6 +51,8 @@ private:
     void show_year(int year);
     void show_report();
     void boxes_edited();
+    // Asks for a file of the type and writes it; write gives the reason it failed, or empty.
+    void save_as(const QString& suffix, const std::function<QString(const QString& path)>& write);
     void export_csv();
     void export_pdf();
     void print();
@@ -63,5 +71,8 @@ private:
     QTableWidget* lines_ = nullptr;
     QChartView* chart_ = nullptr;
 };
+
+// Shows the statement window on the journal modally, as the menu item does.
+void run_statement_dialog(QWidget* parent, const global_ram&, journal&);
 
 } // namespace torumea

@@ -5,7 +5,6 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDesktopServices>
-#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -414,13 +413,15 @@ void set_up_table(QTableView* table, const char* name, twips_rect r) {
     place(table, r);
 }
 
-QString ask_save_path(QWidget* parent, const QString& title, const QString& suggested_name,
-                      const QString& filter) {
+QString ask_save_path(QWidget* parent, const QString& title, const std::filesystem::path& folder,
+                      const QString& suggested_name, const QString& suffix) {
     // The toolkit's own dialog, so it looks and answers alike on every desktop.
-    QFileDialog dialog(parent, title, QDir::home().filePath(suggested_name), filter);
+    QFileDialog dialog(parent, title, QString::fromStdString(folder.string()),
+                       QStringLiteral("%1 (*.%2)").arg(suffix.toUpper(), suffix));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(suffix);
     dialog.selectFile(suggested_name);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().constFirst();

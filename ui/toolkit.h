@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QString>
 
+#include <filesystem>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -128,9 +129,10 @@ void set_focus_order(const std::vector<QWidget*>& widgets);
 // selected, Tab moving on to the next control.
 void set_up_table(QTableView*, const char* name, twips_rect);
 
-// Asks where to save a file, in the toolkit's own dialog; the path, or empty when cancelled.
-QString ask_save_path(QWidget* parent, const QString& title, const QString& suggested_name,
-                      const QString& filter);
+// Asks where to save a file of a type ("csv", "pdf"), in the toolkit's own dialog, starting in
+// folder with a name suggested; the path, or empty when cancelled.
+QString ask_save_path(QWidget* parent, const QString& title, const std::filesystem::path& folder,
+                      const QString& suggested_name, const QString& suffix);
 // Asks for the printer and its settings in the toolkit's print dialog; false when cancelled.
 bool ask_printer(QWidget* parent, QPrinter&);
 

@@ -51,7 +51,7 @@ std::vector<journal_row> journal_of(const std::vector<sale_spec>& sales) {
 }
 
 boxes_of_year no_boxes() {
-    return [](int) { return typed_boxes{}; };
+    return [](int) { return year_boxes{}; };
 }
 
 // The last trading days of December 2025: a sale on Friday the 26th settles on Tuesday the
@@ -152,10 +152,10 @@ TEST(YearReport, EarlierYearsOfTheJournalFeedTheCarriedLosses) {
         {year{2025} / 11 / 18, year{2025} / 11 / 20, "6758", "ソニー", 100, 300000, 379000, 1200,
          130, 0, 0},
     });
-    std::map<int, typed_boxes> typed;
-    typed[2024] = {0, 0, {0, 30000, 0}};
+    std::map<int, year_boxes> typed;
+    typed[2024] = {0, 0, 0, 30000, 0};
     // The 2025 boxes' carried losses are the journal's to work out and are not read.
-    typed[2025] = {20000, 4063, {1, 2, 3}};
+    typed[2025] = {20000, 4063, 1, 2, 3};
     const boxes_of_year boxes = [&](int y) { return typed[y]; };
 
     const year_report r2024 = report_of_year(rows, 2024, boxes);
@@ -179,7 +179,7 @@ TEST(YearReport, EarlierYearsOfTheJournalFeedTheCarriedLosses) {
     EXPECT_EQ(r.offsets.carried_against_dividends, 20000);
 
     // Before the journal, everything is typed.
-    typed[2023] = {0, 0, {7, 8, 9}};
+    typed[2023] = {0, 0, 7, 8, 9};
     const year_report before = report_of_year(rows, 2023, boxes);
     EXPECT_TRUE(before.carried_typed);
     EXPECT_TRUE(before.sales.sales.empty());

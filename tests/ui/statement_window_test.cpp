@@ -70,17 +70,18 @@ struct memory_journal {
         sale(6, year{2025} / 12 / 29, year{2026} / 1 / 5, "7203", "トヨタ", 510000, 446000, 1885,
              1),
     };
-    std::map<int, typed_boxes> boxes{{2024, {0, 0, {0, 30000, 0}}}, {2025, {20000, 4063, {}}}};
+    std::map<int, year_boxes> boxes{{2024, {0, 0, 0, 30000, 0}}, {2025, {20000, 4063, 0, 0, 0}}};
     int stored = 0;
     bool failing = false;
 
     statement_source source() {
-        return {[this] {
+        return {std::filesystem::temp_directory_path(),
+                [this] {
                     if (failing) throw std::runtime_error("disk I/O error");
                     return rows;
                 },
                 [this](int year) { return boxes[year]; },
-                [this](int year, const typed_boxes& typed) {
+                [this](int year, const year_boxes& typed) {
                     boxes[year] = typed;
                     ++stored;
                 }};
@@ -216,6 +217,41 @@ private slots:
         QCOMPARE(find<QLineEdit>(&window, "l_carried_2")->text(), QStringLiteral("18765"));
     }
 
+    // The window on a journal file: its rows, and the boxes kept in it.
+    void on_the_journal() {
+        ledger_folder folder;
+        memory_journal memory;
+        {
+            journal book(folder.path() / "k_journal.db");
+            journal_row opening;
+            opening.seq = 1;
+            book.append(opening);
+            for (journal_row row : memory.rows) book.append(row);
+            book.set_boxes(2025, memory.boxes[2025]);
+            book.set_boxes(2024, memory.boxes[2024]);
+        }
+        journal book(folder.path() / "k_journal.db");
+        statement_window window(nullptr, global_ram{}, book);
+        window.prepare();
+        window.show();
+        choose_year(&window, 2025);
+        QCOMPARE(line_figure(&window, QStringLiteral("還付される税額")), QStringLiteral("22,596"));
+
+        auto* dividends = find<QLineEdit>(&window, "l_dividends");
+        activate(dividends);
+        dividends->setFocus();
+        dividends->selectAll();
+        type_text(dividends, QStringLiteral("30000"));
+        QTest::keyClick(dividends, Qt::Key_Return);
+        settle();
+        QCOMPARE(book.boxes_of(2025).dividends, 30000);
+        QCOMPARE(book.boxes_of(2025).dividend_tax, 4063);
+        // The journal's own carried losses are not written into a later year's boxes.
+        QCOMPARE(book.boxes_of(2025).carried_1, 0);
+        // 10,000 more of 2024's loss is used: 8,765 carries on.
+        QCOMPARE(window.report().statement.carried_out.two_years_ago, 8765);
+    }
+
     void chart_of_the_months() {
         memory_journal journal;
         statement_window window(nullptr, global_ram{}, journal.source());
@@ -258,8 +294,8 @@ private slots:
         QTest::keyClick(carried_3, Qt::Key_Return);
         settle();
         QCOMPARE(journal.stored, 1);
-        QCOMPARE(journal.boxes[2024].carried_in.three_years_ago, 50000);
-        QCOMPARE(journal.boxes[2024].carried_in.two_years_ago, 30000);
+        QCOMPARE(journal.boxes[2024].carried_3, 50000);
+        QCOMPARE(journal.boxes[2024].carried_2, 30000);
         // 2021's loss lapses in 2024; 2025 carries in what is left of 2022's and 2024's own.
         choose_year(&window, 2025);
         QCOMPARE(find<QLineEdit>(&window, "l_carried_3")->text(), QStringLiteral("30000"));
