@@ -91,8 +91,11 @@ private:
         for (int c = 0; c < cells.size() && c < static_cast<int>(widths.size()); ++c) {
             const int w = width * widths[c] / parts;
             const Qt::Alignment alignment = c < table.text_columns ? Qt::AlignLeft : Qt::AlignRight;
-            painter_.drawText(QRect(x + w / 40, y_, w - w / 20, height),
-                              alignment | Qt::AlignVCenter, cells[c]);
+            const QRect cell(x + w / 40, y_, w - w / 20, height);
+            // A name too long for its column ends in "…" rather than being cut anywhere.
+            const QString text = QFontMetrics(painter_.font(), &device_)
+                                     .elidedText(cells[c], Qt::ElideRight, cell.width());
+            painter_.drawText(cell, alignment | Qt::AlignVCenter, text);
             x += w;
         }
         if (header) painter_.drawLine(left_ + indent(), y_ + height, right_, y_ + height);

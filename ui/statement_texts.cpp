@@ -34,8 +34,8 @@ statement_line line(const QString& label, std::int64_t yen, bool total = false) 
 } // namespace
 
 QStringList carry_headers() {
-    return {QStringLiteral("損失の年分"), QStringLiteral("繰り越された損失"),
-            QStringLiteral("本年に差し引く"), QStringLiteral("翌年以後に繰り越す")};
+    return {QStringLiteral("損失の年分"), QStringLiteral("繰り越された額"),
+            QStringLiteral("本年に差し引く"), QStringLiteral("翌年へ繰り越す")};
 }
 
 std::vector<QStringList> carry_rows(const year_report& r) {

@@ -3,6 +3,7 @@
 #include "core/number_text.h"
 #include "core/numbers.h"
 #include "core/statement_csv.h"
+#include "ui/journal_texts.h"
 #include "ui/messages.h"
 #include "ui/statement_chart.h"
 #include "ui/statement_model.h"
@@ -48,12 +49,10 @@ constexpr twips_rect boxes_frame_rect{8640, 540, 6240, 1860};
 constexpr int box_top = 300, box_step = 300;
 constexpr twips_rect box_label_rect{120, 0, 3900, 255};
 constexpr twips_rect box_rect{4080, 0, 1920, 270};
-constexpr twips_rect carry_rect{8640, 2520, 6240, 1380};
+constexpr twips_rect carry_rect{8640, 2520, 6240, 1320};
 constexpr twips_rect lines_rect{8640, 4020, 6240, 6270};
 constexpr int lines_label_width = 4380;
 constexpr int lines_figure_width = 1800;
-constexpr int carry_first_width = 1680;
-constexpr int carry_figure_width = 1500;
 
 const char* const box_names[] = {"l_dividends", "l_dividend_tax", "l_carried_3", "l_carried_2",
                                  "l_carried_1"};
@@ -136,9 +135,9 @@ statement_window::statement_window(QWidget* parent, const global_ram&, statement
     carry_ = new QTableWidget(4, 4, this);
     set_up_table(carry_, "statement_carry", carry_rect);
     carry_->setHorizontalHeaderLabels(carry_headers());
-    carry_->setColumnWidth(0, twips_to_px(carry_first_width));
-    for (int c = 1; c < 4; ++c) carry_->setColumnWidth(c, twips_to_px(carry_figure_width));
-    carry_->horizontalHeader()->setStretchLastSection(true);
+    // The year's caption whole, the figures sharing the rest.
+    carry_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    carry_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     carry_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     carry_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
@@ -231,7 +230,7 @@ void statement_window::show_report() {
         r.inputs.carried_in.two_years_ago, r.inputs.carried_in.last_year};
     for (int i = 0; i < 5; ++i) {
         QLineEdit* box = boxes_[static_cast<std::size_t>(i)];
-        box->setText(QString::number(figures[i]));
+        box->setText(wide_amount_text(figures[i]));
         // The journal works out what later years carry in.
         if (i >= 2) set_locked(box, !r.carried_typed);
     }

@@ -14,6 +14,8 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
@@ -22,6 +24,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QTableView>
 #include <QTableWidget>
 #include <QtTest>
@@ -176,11 +180,11 @@ private slots:
         QCOMPARE(model_cell(view, 4, 7), QStringLiteral("91,235"));
 
         // Carried in from the journal's 2024: locked, and worked out.
-        for (const auto& [name, text] : {std::pair{"l_dividends", "20000"},
-                                         {"l_dividend_tax", "4063"},
-                                         {"l_carried_3", "30000"},
+        for (const auto& [name, text] : {std::pair{"l_dividends", "20,000"},
+                                         {"l_dividend_tax", "4,063"},
+                                         {"l_carried_3", "30,000"},
                                          {"l_carried_2", "0"},
-                                         {"l_carried_1", "100000"}})
+                                         {"l_carried_1", "100,000"}})
             QCOMPARE(find<QLineEdit>(&window, name)->text(), QString::fromUtf8(text));
         QVERIFY(find<QLineEdit>(&window, "l_carried_1")->isReadOnly());
         QVERIFY(!find<QLineEdit>(&window, "l_dividends")->isReadOnly());
@@ -214,7 +218,7 @@ private slots:
         QCOMPARE(view->model()->rowCount(), 3);
         QCOMPARE(model_cell(view, 0, 0), QStringLiteral("申告"));
         QCOMPARE(model_cell(view, 2, 7), QStringLiteral("62,115"));
-        QCOMPARE(find<QLineEdit>(&window, "l_carried_2")->text(), QStringLiteral("18765"));
+        QCOMPARE(find<QLineEdit>(&window, "l_carried_2")->text(), QStringLiteral("18,765"));
     }
 
     // The window on a journal file: its rows, and the boxes kept in it.
@@ -298,7 +302,7 @@ private slots:
         QCOMPARE(journal.boxes[2024].carried_2, 30000);
         // 2021's loss lapses in 2024; 2025 carries in what is left of 2022's and 2024's own.
         choose_year(&window, 2025);
-        QCOMPARE(find<QLineEdit>(&window, "l_carried_3")->text(), QStringLiteral("30000"));
+        QCOMPARE(find<QLineEdit>(&window, "l_carried_3")->text(), QStringLiteral("30,000"));
 
         // A bad amount is refused and nothing is stored.
         auto* dividends = find<QLineEdit>(&window, "l_dividends");
@@ -415,6 +419,48 @@ private slots:
                                     .arg(line, text.mid(at, 700))));
             at = found.capturedEnd();
         }
+    }
+
+    // What offscreen cannot show: a caption cut by its label, a box on its frame's caption or
+    // border, a cell figure too wide for its column.
+    void texts_fit_their_places() {
+        memory_journal journal;
+        statement_window window(nullptr, global_ram{}, journal.source());
+        window.prepare();
+        window.show();
+        choose_year(&window, 2025);
+        QStringList faults;
+        for (const QLabel* label : window.findChildren<QLabel*>())
+            if (label->fontMetrics().horizontalAdvance(label->text()) >
+                label->contentsRect().width())
+                faults << QStringLiteral("label '%1' is cut").arg(label->text());
+        for (const QGroupBox* frame : window.findChildren<QGroupBox*>()) {
+            QStyleOptionGroupBox option;
+            option.initFrom(frame);
+            option.text = frame->title();
+            option.lineWidth = 1;
+            option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+            const QStyle* style = frame->style();
+            const QRect inside = style->subControlRect(QStyle::CC_GroupBox, &option,
+                                                       QStyle::SC_GroupBoxContents, frame);
+            const QRect caption = style->subControlRect(QStyle::CC_GroupBox, &option,
+                                                        QStyle::SC_GroupBoxLabel, frame);
+            for (const QWidget* control : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (!inside.contains(control->geometry()) ||
+                    caption.intersects(control->geometry()))
+                    faults << QStringLiteral("%1 is not clear of its frame")
+                                  .arg(control->objectName());
+        }
+        const auto* carry = find<QTableWidget>(&window, "statement_carry");
+        for (int row = 0; row < carry->rowCount(); ++row)
+            for (int column = 0; column < carry->columnCount(); ++column)
+                if (carry->fontMetrics().horizontalAdvance(carry->item(row, column)->text()) >
+                    carry->columnWidth(column))
+                    faults << QStringLiteral("carried cell %1,%2 is cut").arg(row).arg(column);
+        const int carry_width = carry->horizontalHeader()->length();
+        if (carry_width > carry->viewport()->width())
+            faults << QStringLiteral("the carried losses are wider than their table");
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
     void print_asks_for_a_printer() {
