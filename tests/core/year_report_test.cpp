@@ -3,6 +3,8 @@
 // and carried losses fed by the journal's earlier years.
 #include "core/year_report.h"
 
+#include "core/exchange_calendar.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -54,14 +56,16 @@ boxes_of_year no_boxes() {
     return [](int) { return year_boxes{}; };
 }
 
-// The last trading days of December 2025: a sale on Friday the 26th settles on Tuesday the
-// 30th, one on Monday the 29th only after the holidays, on Monday 5 January.
+// The last trading days of December 2025, settled by the exchange calendar: a sale on Friday
+// the 26th settles on Tuesday the 30th, one on Monday the 29th only after the holidays, on
+// Monday 5 January.
 TEST(YearReport, TheYearOfASaleIsItsSettlementYear) {
-    const std::vector<journal_row> rows =
-        journal_of({{year{2025} / 12 / 26, year{2025} / 12 / 30, "7203", "トヨタ", 100, 300000,
-                     280000, 500, 50, 0, 1},
-                    {year{2025} / 12 / 29, year{2026} / 1 / 5, "7203", "トヨタ", 100, 310000,
-                     280000, 500, 50, 0, 1}});
+    const year_month_day friday = year{2025} / 12 / 26, monday = year{2025} / 12 / 29;
+    ASSERT_EQ(settlement_date(friday), year{2025} / 12 / 30);
+    ASSERT_EQ(settlement_date(monday), year{2026} / 1 / 5);
+    const std::vector<journal_row> rows = journal_of(
+        {{friday, settlement_date(friday), "7203", "トヨタ", 100, 300000, 280000, 500, 50, 0, 1},
+         {monday, settlement_date(monday), "7203", "トヨタ", 100, 310000, 280000, 500, 50, 0, 1}});
     const year_sales y2025 = sales_of_year(rows, 2025);
     ASSERT_EQ(y2025.sales.size(), 1u);
     EXPECT_EQ(y2025.sales[0].settled, year{2025} / 12 / 30);
@@ -69,7 +73,7 @@ TEST(YearReport, TheYearOfASaleIsItsSettlementYear) {
     EXPECT_EQ(y2025.monthly_net[11], 19450);
     const year_sales y2026 = sales_of_year(rows, 2026);
     ASSERT_EQ(y2026.sales.size(), 1u);
-    EXPECT_EQ(y2026.sales[0].traded, year{2025} / 12 / 29);
+    EXPECT_EQ(y2026.sales[0].traded, monday);
     EXPECT_EQ(y2026.total.net, 29450);
     EXPECT_EQ(y2026.monthly_net[0], 29450);
     EXPECT_TRUE(sales_of_year(rows, 2024).sales.empty());
