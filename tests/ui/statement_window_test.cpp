@@ -468,6 +468,7 @@ private slots:
         statement_window window(nullptr, global_ram{}, journal.source());
         window.prepare();
         window.show();
+        choose_year(&window, 2025);
         bool asked = false;
         when_modal([&](QWidget* modal) {
             if (auto* dialog = qobject_cast<QPrintDialog*>(modal)) {
@@ -478,6 +479,27 @@ private slots:
         QTest::mouseClick(find<QPushButton>(&window, "k_print"), Qt::LeftButton);
         settle();
         QVERIFY(asked);
+
+        // Printed to a file, which a machine without printers offers: the statement's pages.
+        ledger_folder folder;
+        const QString path = QString::fromStdString((folder.path() / "printed.pdf").string());
+        when_modal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QPrintDialog*>(modal);
+            auto* file_name =
+                dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("filename")) : nullptr;
+            if (!file_name) {
+                if (dialog) dialog->reject();
+                return;
+            }
+            file_name->setText(path);
+            dialog->accept();
+        });
+        QTest::mouseClick(find<QPushButton>(&window, "k_print"), Qt::LeftButton);
+        settle();
+        const QString text = run_tool(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+        QVERIFY2(text.contains(QStringLiteral("2025年分 上場株式等の譲渡所得等の計算明細")),
+                 qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("22,596")));
     }
 };
 
