@@ -8,6 +8,7 @@
 #include "ui/statement_window.h"
 
 #include <QAbstractItemModel>
+#include <QAction>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
@@ -254,6 +255,23 @@ private slots:
         QCOMPARE(book.boxes_of(2025).carried_1, 0);
         // 10,000 more of 2024's loss is used: 8,765 carries on.
         QCOMPARE(window.report().statement.carried_out.two_years_ago, 8765);
+    }
+
+    // 編集 → 年間損益 (Ctrl+Y) in the main window opens it on the run's journal.
+    void from_the_menu() {
+        session s(default_ram());
+        auto* item = s.window->findChild<QAction*>(QStringLiteral("m_statement"));
+        QVERIFY(item);
+        QCOMPARE(item->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Y));
+        QString opened;
+        const dialog_run run = in_dialog(s.window.get(), "m_statement", [&](QWidget* dialog) {
+            opened = dialog->objectName();
+            const auto* view = find<QTableView>(dialog, "statement_view");
+            if (view && view->model()->rowCount() == 1) static_cast<QDialog*>(dialog)->reject();
+        });
+        QVERIFY(run.came_up);
+        QCOMPARE(opened, QStringLiteral("statement"));
+        QVERIFY(run.closed_by_act);
     }
 
     void chart_of_the_months() {
