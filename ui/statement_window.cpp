@@ -178,14 +178,12 @@ void run_statement_dialog(QWidget* parent, const global_ram& ram, journal& book)
     window.exec();
 }
 
-bool statement_window::reach_source(const std::function<void()>& act) {
+void statement_window::reach_source(const std::function<void()>& act) {
     try {
         act();
-        return true;
     } catch (const std::exception& failure) {
         show_warning(this, statement_caption(),
                      statement_journal_failed_text(QString::fromUtf8(failure.what())));
-        return false;
     }
 }
 

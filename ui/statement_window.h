@@ -56,8 +56,8 @@ private:
     void export_csv();
     void export_pdf();
     void print();
-    // Tells the source's failure; false when there was one.
-    bool reach_source(const std::function<void()>& act);
+    // Runs act on the source and tells the user if it fails.
+    void reach_source(const std::function<void()>& act);
 
     statement_source source_;
     std::vector<journal_row> rows_; // in effect, read when prepared
