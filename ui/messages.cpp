@@ -166,7 +166,7 @@ QString statement_print_failed_text() {
 }
 
 QString statement_journal_failed_text(const QString& reason) {
-    return QStringLiteral("取引記録を読み書きできませんでした。\r\n理由: %1").arg(reason);
+    return QStringLiteral("取引履歴を読み書きできませんでした。\r\n理由: %1").arg(reason);
 }
 
 } // namespace torumea

@@ -154,9 +154,9 @@ std::vector<statement_block> statement_document(const year_report& r) {
           line(QStringLiteral("源泉徴収税額　配当等"), r.inputs.dividend_tax_withheld),
           s.balance >= 0 ? line(QStringLiteral("納付する税額"), s.balance, true)
                          : line(QStringLiteral("還付される税額"), -s.balance, true)}},
-        {QStringLiteral("取引記録との照合（源泉徴収ありの売却）"),
+        {QStringLiteral("取引履歴との照合（源泉徴収ありの売却）"),
          {},
-         {line(QStringLiteral("取引記録の譲渡税（その時の税率）"), r.sales.journal_withheld),
+         {line(QStringLiteral("取引履歴の譲渡税（その時の税率）"), r.sales.journal_withheld),
           line(QStringLiteral("証券会社の計算との差額"),
                r.sales.journal_withheld - r.sales.broker_withheld)}},
     };

@@ -423,7 +423,7 @@ private slots:
             QStringLiteral("源泉徴収税額　譲渡（証券会社の計算）\\s+18,533"),
             QStringLiteral("源泉徴収税額　配当等\\s+4,063"),
             QStringLiteral("還付される税額\\s+22,596"),
-            QStringLiteral("取引記録との照合"),
+            QStringLiteral("取引履歴との照合"),
             QStringLiteral("証券会社の計算との差額\\s+16,320"),
         };
         qsizetype at = 0;
