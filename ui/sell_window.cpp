@@ -117,7 +117,8 @@ void sell_window::calculate() {
     const sell_run run =
         run_sell(ram_, money_text_.toStdString(), l_buy_money_->currentText().toStdString(),
                  l_sell_money_->text().toStdString(), l_buy_num_->currentText().toStdString(),
-                 option_selected(k_buy_sw_, limit), option_selected(k_sell_sw_, limit));
+                 option_selected(k_buy_sw_, limit) ? order_kind::limit : order_kind::market,
+                 option_selected(k_sell_sw_, limit) ? order_kind::limit : order_kind::market);
     if (run.buy) show_figures(buy_fig_, *run.buy);
     if (run.sell) show_figures(sell_fig_, *run.sell);
     if (run.cash) show_figures(cash_fig_, *run.cash);
