@@ -42,8 +42,6 @@ public:
     // The facts as typed, or nullopt when the code box holds no code: the box then has the
     // focus with its text selected, and the window says why.
     std::optional<band_facts> facts();
-    // Where the window's focus starts.
-    QWidget* first() const;
 
 private:
     void fill_name_from_code();

@@ -3,6 +3,7 @@
 // window starts from the widest balance a grid can hold. The year's statement shows a year of
 // sales with losses carried in. Run under Xvfb by
 // scripts/screenshots.sh; not a test.
+#include "tests/ui/journal_samples.h"
 #include "tests/ui/ui_test_support.h"
 
 #include "core/global_ram.h"
@@ -172,6 +173,7 @@ int main(int argc, char** argv) {
     ram.sotozei_sw = 1;
     ram.sotozei_ritu = 10.0f;
     ledger.write(ram);
+    testing::write_sample_journal(ledger.ledger(), ram);
 
     main_window window(ledger.ledger());
     window.show();
@@ -183,6 +185,7 @@ int main(int argc, char** argv) {
             [&window, name] { window.findChild<QAction*>(QString::fromLatin1(name))->trigger(); };
     };
     picture(press("k_kai"), "buy", [](QWidget* d) {
+        type_into(d, "l_code", "6758");
         type_into(d, "l_cost", "1000");
         type_into(d, "l_numral", "1000");
         click(d, "k_keisan");
@@ -198,6 +201,7 @@ int main(int argc, char** argv) {
         type_into(d, "l_sell_money", "1100");
         click(d, "k_keisan");
     });
+    picture(trigger("m_history"), "history", [](QWidget*) {});
     statement_picture(ram);
     return all_saved ? 0 : 1;
 }
