@@ -245,12 +245,21 @@ void statement_window::show_report() {
     }
 
     const std::vector<statement_line> lines = statement_lines(r);
-    for (int row = 0; row < static_cast<int>(lines.size()); ++row) {
+    const int rows = static_cast<int>(lines.size());
+    for (int row = 0; row < rows; ++row) {
+        set_cell_text(lines_, row, 0, lines[static_cast<std::size_t>(row)].label);
+        set_cell_text(lines_, row, 1, lines[static_cast<std::size_t>(row)].figure);
+    }
+    // Once every text is in, since a text set fits its whole column's font again.
+    for (int row = 0; row < rows; ++row) {
         const statement_line& line = lines[static_cast<std::size_t>(row)];
-        set_cell_text(lines_, row, 0, line.label);
-        set_cell_text(lines_, row, 1, line.figure);
-        const QFont font = program_font(line.heading || line.total);
-        for (int column = 0; column < 2; ++column) lines_->item(row, column)->setFont(font);
+        if (!line.heading && !line.total) continue;
+        for (int column = 0; column < 2; ++column) {
+            QTableWidgetItem* item = lines_->item(row, column);
+            QFont font = item->data(Qt::FontRole).isValid() ? item->font() : lines_->font();
+            font.setBold(true);
+            item->setFont(font);
+        }
     }
     show_months(chart_, r.sales);
 }

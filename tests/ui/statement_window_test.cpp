@@ -199,6 +199,18 @@ private slots:
         QCOMPARE(carry->item(3, 3)->text(), QStringLiteral("0"));
 
         QCOMPARE(line_figure(&window, QStringLiteral("差引金額")), QStringLiteral("91,235"));
+        // Headings and totals in bold, the other lines not.
+        const auto* lines = find<QTableWidget>(&window, "statement_lines");
+        for (int row = 0; row < lines->rowCount(); ++row) {
+            const QString label = lines->item(row, 0)->text();
+            const bool bold = label == QStringLiteral("計算明細書（上場株式等）") ||
+                              label == QStringLiteral("差引金額") ||
+                              label == QStringLiteral("還付される税額");
+            if (bold || label == QStringLiteral("取得費（取得価額）"))
+                QVERIFY2(lines->item(row, 1)->font().bold() == bold &&
+                             lines->item(row, 0)->font().bold() == bold,
+                         qPrintable(label));
+        }
         QCOMPARE(line_figure(&window, QStringLiteral("繰越控除　配当等から")),
                  QStringLiteral("20,000"));
         QCOMPARE(line_figure(&window, QStringLiteral("課税される所得金額（千円未満切捨て）")),
