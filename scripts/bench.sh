@@ -49,7 +49,9 @@ median_us() {
         $1 == want && $9 != "true" { printf "%.3f", $3 * scale[$5] }' "$results"
 }
 # Targets in microseconds.
-for target in calc_break_even_worst:3 sell_run_to_shown_texts:5 file_read_full_ledger:50; do
+# The year's statement of a 100,000-row journal: under 20 ms.
+for target in calc_break_even_worst:3 sell_run_to_shown_texts:5 file_read_full_ledger:50 \
+    year_statement_of_big_journal:20000; do
     name=${target%%:*}
     limit=${target#*:}
     judge "$name, wall time" "$(median_us "$name")" "<" "$limit" us

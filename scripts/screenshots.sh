@@ -51,6 +51,6 @@ cmake --preset default >/dev/null
 cmake --build --preset default --target torumea_screenshots
 mkdir -p "$folder"
 # A display number of its own, away from those other X servers on the machine may take.
-TORUMEA_INSIDE_XVFB=1 xvfb-run -a -n $((100 + $$ % 800)) -s "-screen 0 1800x1400x24 -dpi 96" \
+TORUMEA_INSIDE_XVFB=1 xvfb-run -a -n $((100 + $$ % 800)) -s "-screen 0 2400x1800x24 -dpi 96" \
     bash scripts/screenshots.sh "$folder" "$scale"
 ls "$folder"/*.png

@@ -12,6 +12,7 @@
 #include "ui/journal_texts.h"
 #include "ui/messages.h"
 #include "ui/set_fig.h"
+#include "ui/statement_window.h"
 #include "ui/toolkit.h"
 
 #include <QApplication>
@@ -104,9 +105,12 @@ void main_window::build() {
     m_edit->addSeparator();
     QAction* m_history = add_item(m_edit, "m_history", QStringLiteral("取引履歴(&H)..."));
     m_history->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    QAction* m_statement = add_item(m_edit, "m_statement", QStringLiteral("年間損益(&Y)..."));
+    m_statement->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
     // Shortcuts of the window, whether or not the menu is open.
     addAction(m_undo_);
     addAction(m_history);
+    addAction(m_statement);
     QMenu* m_help = menu_bar->addMenu(QStringLiteral("ヘルプ(&H)"));
     m_help->setObjectName(QStringLiteral("m_help"));
     QAction* m_index = add_item(m_help, "m_index", QStringLiteral("目次(&E)"));
@@ -148,6 +152,9 @@ void main_window::build() {
     connect(m_edit, &QMenu::aboutToShow, this, [this] { refresh_undo(); });
     connect(m_undo_, &QAction::triggered, this, [this] { undo(); });
     connect(m_history, &QAction::triggered, this, [this] { open_history(); });
+    connect(m_statement, &QAction::triggered, this, [this] {
+        if (journal* open = usable_book()) run_statement_dialog(this, ram(), *open);
+    });
     connect(k_tax_clear, &QPushButton::clicked, this, [this] { clear_tax(); });
     connect(m_tax, &QAction::triggered, this,
             [this, posting] { run_tax_dialog(this, ram(), posting); });
@@ -269,14 +276,15 @@ void main_window::undo() {
     refresh_undo();
 }
 
+journal* main_window::usable_book() {
+    if (!book() && journal_.link && journal_.link->opened().failure)
+        tell(journal_unusable_text(journal_.link->file(), *journal_.link->opened().failure), true);
+    return book();
+}
+
 void main_window::open_history() {
-    if (!book()) {
-        if (journal_.link && journal_.link->opened().failure)
-            tell(journal_unusable_text(journal_.link->file(), *journal_.link->opened().failure),
-                 true);
-        return;
-    }
-    run_history_dialog(this, *book(), journal_.link->file().parent_path());
+    if (journal* open = usable_book())
+        run_history_dialog(this, *open, journal_.link->file().parent_path());
 }
 
 void main_window::report_journal() {

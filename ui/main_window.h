@@ -105,6 +105,8 @@ private:
     void refresh_undo();
     void undo();
     void open_history();
+    // The journal, or null after telling why it cannot be used.
+    journal* usable_book();
     std::vector<security_facts> known_securities() const;
     // Posts one change through the session and tells what the posting has to tell; false when
     // it was refused.

@@ -213,4 +213,24 @@ QString ledger_in_use_text(const QString& ledger) {
         .arg(ledger);
 }
 
+QString statement_bad_box_text() {
+    return QStringLiteral("金額は 0 以上の整数で入力してください。");
+}
+
+QString statement_saved_text(const QString& path) {
+    return QStringLiteral("次のファイルに保存しました。\r\n%1").arg(path);
+}
+
+QString statement_save_failed_text(const QString& path, const QString& reason) {
+    return QStringLiteral("%1 に保存できませんでした。\r\n理由: %2").arg(path, reason);
+}
+
+QString statement_print_failed_text() {
+    return QStringLiteral("印刷を始められませんでした。");
+}
+
+QString statement_journal_failed_text(const QString& reason) {
+    return QStringLiteral("取引履歴を読み書きできませんでした。\r\n理由: %1").arg(reason);
+}
+
 } // namespace torumea

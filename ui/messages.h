@@ -73,4 +73,12 @@ QString ledger_in_use_text(const QString& ledger);
 // A lock file that cannot be used, so the program ends rather than risk a second one.
 QString lock_unusable_text(const QString& lock_file, const QString& reason);
 
+// The year's statement: a box that is not an amount of 0 or more; an export written or not;
+// the journal that could not be read or written.
+QString statement_bad_box_text();
+QString statement_saved_text(const QString& path);
+QString statement_save_failed_text(const QString& path, const QString& reason);
+QString statement_print_failed_text();
+QString statement_journal_failed_text(const QString& reason);
+
 } // namespace torumea

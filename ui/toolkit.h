@@ -5,12 +5,15 @@
 #include <QDialog>
 #include <QString>
 
+#include <filesystem>
 #include <functional>
 #include <utility>
 #include <vector>
 
 class QAbstractItemModel;
 class QButtonGroup;
+class QPrinter;
+class QTableView;
 class QComboBox;
 class QFont;
 class QGroupBox;
@@ -126,5 +129,16 @@ void open_document(const QString& path);
 
 // Sets the focus order through the widgets given, in order.
 void set_focus_order(const std::vector<QWidget*>& widgets);
+
+// A table of rows that come and go: column headers, no row numbers, read-only, whole rows
+// selected, Tab moving on to the next control.
+void set_up_table(QTableView*, const char* name, twips_rect);
+
+// Asks where to save a file of a type ("csv", "pdf"), in the toolkit's own dialog, starting in
+// folder with a name suggested; the path, or empty when cancelled.
+QString ask_save_path(QWidget* parent, const QString& title, const std::filesystem::path& folder,
+                      const QString& suggested_name, const QString& suffix);
+// Asks for the printer and its settings in the toolkit's print dialog; false when cancelled.
+bool ask_printer(QWidget* parent, QPrinter&);
 
 } // namespace torumea

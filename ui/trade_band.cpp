@@ -73,8 +73,7 @@ struct band_grid {
 void lower_controls(fixed_dialog* window, QWidget* band, int band_height, int width, int height) {
     auto* body = new QWidget(window);
     body->setObjectName(QStringLiteral("body"));
-    // A copy: moving a child out of the window takes it off the window's own list.
-    const QObjectList children = window->children();
+    const QObjectList children = window->children(); // a copy: moving a child changes the list
     for (QObject* child : children) {
         auto* widget = qobject_cast<QWidget*>(child);
         if (!widget || widget == body || widget == band || widget->isWindow()) continue;

@@ -1,6 +1,7 @@
 // Takes the README's pictures: the main window and each dialog after a calculation, on a
 // ledger with one buy, as the screen shows them with the window manager's frame. The sell
-// window starts from the widest balance a grid can hold. Run under Xvfb by
+// window starts from the widest balance a grid can hold. The year's statement shows a year of
+// sales with losses carried in. Run under Xvfb by
 // scripts/screenshots.sh; not a test.
 #include "tests/ui/journal_samples.h"
 #include "tests/ui/ui_test_support.h"
@@ -8,6 +9,7 @@
 #include "core/global_ram.h"
 #include "ui/application.h"
 #include "ui/main_window.h"
+#include "ui/statement_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,7 +25,10 @@
 #include <QTest>
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
+#include <map>
+#include <vector>
 
 using namespace torumea;
 using namespace torumea::testing;
@@ -106,6 +111,49 @@ void picture(const std::function<void()>& open, const char* name,
     open();
 }
 
+// The year's statement of 2025 after a loss in 2024, with sales through the year.
+void statement_picture(const global_ram& ram) {
+    using namespace std::chrono;
+    std::vector<journal_row> rows;
+    const auto sell = [&rows](year_month_day settled, const char* code, const char* name,
+                              std::int64_t amount, std::int64_t cost, std::uint8_t tax_sw) {
+        journal_row row;
+        row.seq = static_cast<std::int64_t>(rows.size()) + 1;
+        row.kind = journal_kind::sell;
+        row.trade_date = year_month_day{sys_days{settled} - days{2}};
+        row.settle_date = settled;
+        row.code = code;
+        row.name = name;
+        row.shares = 100;
+        row.amount = amount;
+        row.position_cost = cost;
+        row.commission = amount / 1000;
+        row.consumption_tax = amount / 10000;
+        row.tax_sw = tax_sw;
+        // Withheld at 20.315 % of the sale's own gain, as the sell run does.
+        const std::int64_t gain = amount - cost - row.commission - row.consumption_tax;
+        if (tax_sw == 0 && gain > 0) row.transfer_tax = gain * 20315 / 100000;
+        rows.push_back(row);
+    };
+    sell(year{2024} / 9 / 4, "6758", "ソニーグループ", 300000, 398000, 0);
+    sell(year{2025} / 2 / 14, "7203", "トヨタ自動車", 500000, 446000, 0);
+    sell(year{2025} / 4 / 10, "9432", "日本電信電話", 160000, 151000, 0);
+    sell(year{2025} / 6 / 4, "8306", "三菱UFJフィナンシャル・グループ", 1200000, 1078000, 0);
+    sell(year{2025} / 8 / 20, "6758", "ソニーグループ", 300000, 379000, 0);
+    sell(year{2025} / 10 / 8, "130A", "ベリサーブ", 420000, 380000, 1);
+    sell(year{2025} / 11 / 20, "9984", "ソフトバンクグループ", 650000, 702000, 1);
+    std::map<int, year_boxes> boxes{{2024, {0, 0, 0, 30000, 0}}, {2025, {20000, 4063, 0, 0, 0}}};
+    statement_window window(nullptr, ram,
+                            {std::filesystem::temp_directory_path(), [rows] { return rows; },
+                             [&boxes](int year) { return boxes[year]; },
+                             [&boxes](int year, const year_boxes& b) { boxes[year] = b; }});
+    window.prepare();
+    auto* l_year = window.findChild<QComboBox*>(QStringLiteral("l_year"));
+    l_year->setCurrentIndex(l_year->findData(2025));
+    window.show();
+    save(&window, "statement");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -162,5 +210,6 @@ int main(int argc, char** argv) {
     });
     click(&window, "k_uri");
     picture(trigger("m_history"), "history", [](QWidget*) {});
+    statement_picture(ram);
     return all_saved ? 0 : 1;
 }

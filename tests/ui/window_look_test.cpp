@@ -45,8 +45,13 @@ struct window_opener {
 };
 
 const window_opener every_window[] = {
-    {"main", nullptr}, {"in_out", "k_input"}, {"buy", "k_kai"},
-    {"sell", "k_uri"}, {"fee", "m_fee"},      {"tax", "m_tax"},
+    {"main", nullptr},
+    {"in_out", "k_input"},
+    {"buy", "k_kai"},
+    {"sell", "k_uri"},
+    {"fee", "m_fee"},
+    {"tax", "m_tax"},
+    {"statement", "m_statement"},
 };
 
 // One row a window, by the name of its opener; empty for the main window.
