@@ -12,6 +12,8 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
+
 namespace torumea {
 namespace {
 
@@ -179,8 +181,14 @@ TEST_F(Journal, ABrokenPageFailsTheCheck) {
     EXPECT_EQ(slurp(file()), before);
 }
 
+// The kept files, where the build put them or where a run as another user copied them.
+fs::path test_data() {
+    const char* copied = std::getenv("TORUMEA_TEST_DATA");
+    return copied != nullptr && *copied != '\0' ? fs::path(copied) : fs::path(TORUMEA_TEST_DATA);
+}
+
 TEST_F(Journal, AVersionOneFileIsMigrated) {
-    fs::copy_file(fs::path(TORUMEA_TEST_DATA) / "k_journal_v1.db", file());
+    fs::copy_file(test_data() / "k_journal_v1.db", file());
     journal book(file());
     const std::vector<journal_row> rows = book.rows();
     ASSERT_EQ(rows.size(), 6u);
