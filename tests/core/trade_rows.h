@@ -1,4 +1,4 @@
-// Journal rows for the tests of what is worked out from the journal.
+// Trade rows of the journal for the tests of what is worked out from them.
 #pragma once
 
 #include "core/journal_row.h"
