@@ -220,6 +220,24 @@ file_read_result file_read(global_ram& ram, const fs::path& ledger) {
     return result;
 }
 
+bool ledger_from_text(global_ram& ram, const std::string& text) {
+    const std::vector<std::string> lines = lines_of(text);
+    global_ram read = ram;
+    try {
+        read_block(read, lines, 0, [](auto& r, auto&& v) { visit_block_1(r, v); });
+    } catch (const calc_error&) {
+        return false;
+    }
+    file_read_result ignored{};
+    read_later_block(read, lines, block_2_line, ledger_block::tax, set_tax_defaults, ignored,
+                     [](auto& r, auto&& v) { visit_block_2(r, v); });
+    read_later_block(read, lines, block_3_line, ledger_block::flat, set_flat_defaults, ignored,
+                     [](auto& r, auto&& v) { visit_block_3(r, v); });
+    read_rates(read, lines, ignored);
+    ram = read;
+    return true;
+}
+
 void file_write(const global_ram& ram, const fs::path& ledger) {
     const fs::path file = file_behind_links(ledger);
     replace_file_durably(file, ledger_text(ram), temporary_path(file), file);

@@ -51,6 +51,10 @@ void file_write(const global_ram&, const std::filesystem::path& ledger);
 // The 66 lines the writer produces, CR LF after each, and the rates trailer when a rate is set.
 std::string ledger_text(const global_ram&);
 
+// Reads a ledger's text, as the journal keeps it, into the record (in_flag left alone). False,
+// and the record unchanged, when its first block does not read.
+bool ledger_from_text(global_ram&, const std::string& text);
+
 // The names beside the ledger (behind any link): its kept generation and its temporary file.
 std::filesystem::path backup_path(const std::filesystem::path& ledger);
 std::filesystem::path temporary_path(const std::filesystem::path& ledger);

@@ -35,9 +35,9 @@ ensure_japanese_locale() {
 }
 
 # What building and running the program needs; libc-l10n words the system's reasons in the
-# user's language.
+# user's language, libsqlite3-dev keeps the trade journal.
 build_packages=(cmake ninja-build g++ qt6-base-dev libgl-dev libqt6svg6 fonts-ipafont-gothic
-    libc-l10n)
+    libc-l10n libsqlite3-dev)
 # What building the Debian package needs on top (scripts/package.sh): dpkg-shlibdeps works out
 # the package's dependencies, and CPack asks file which of the files are programs.
 package_packages=(dpkg-dev file)

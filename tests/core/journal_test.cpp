@@ -1,0 +1,295 @@
+// The journal's store: rows of every kind kept whole, the facts per security and the boxes
+// per year, the file's identity and permissions, migration, damage and the history's pages.
+#include "core/journal.h"
+
+#include "core/journal_file.h"
+#include "core/journal_schema.h"
+#include "core/sqlite_db.h"
+#include "tests/core/journal_rows.h"
+#include "tests/core/ledger_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace torumea {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::put_file;
+using testing::slurp;
+
+class Journal : public testing::ledger_folder_test {
+protected:
+    fs::path file() const { return folder / "k_journal.db"; }
+};
+
+class JournalKinds : public Journal, public ::testing::WithParamInterface<journal_kind> {};
+
+TEST_P(JournalKinds, ARowComesBackWhole) {
+    journal_row row = testing::full_row(GetParam());
+    {
+        journal book(file());
+        EXPECT_EQ(book.append(row), 1);
+        journal_row second = testing::full_row(journal_kind::deposit);
+        EXPECT_EQ(book.append(second), 2);
+    }
+    journal book(file()); // reopened: committed, not only cached
+    const std::vector<journal_row> rows = book.rows();
+    ASSERT_EQ(rows.size(), 2u);
+    testing::expect_same(rows[0], row);
+    EXPECT_EQ(rows[0].seq, 1);
+    EXPECT_EQ(rows[1].seq, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, JournalKinds,
+                         ::testing::Values(journal_kind::opening, journal_kind::deposit,
+                                           journal_kind::withdrawal, journal_kind::buy,
+                                           journal_kind::sell, journal_kind::clear,
+                                           journal_kind::settings, journal_kind::outside_change,
+                                           journal_kind::split));
+
+TEST_F(Journal, AnUndoRowNamesARowThatExists) {
+    journal book(file());
+    journal_row buy = testing::full_row(journal_kind::buy);
+    book.append(buy);
+    journal_row undo = testing::undo_of(1);
+    book.append(undo);
+    EXPECT_EQ(book.rows().back().undoes, 1);
+    journal_row dangling = testing::undo_of(99);
+    EXPECT_THROW(book.append(dangling), journal_error);
+    EXPECT_EQ(book.row_count(), 2);
+}
+
+TEST_F(Journal, TheFileIsOursInWriteAheadModeWithItsLedgersPermissions) {
+    const mode_t old_mask = ::umask(0);
+    put(std::string(66 * 3, 'x'));
+    fs::permissions(ledger, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    {
+        journal book(journal_path(ledger), ledger);
+        EXPECT_EQ(book.mode(), "wal");
+        EXPECT_TRUE(book.began_empty());
+        journal_row row = testing::full_row(journal_kind::deposit);
+        book.append(row);
+        for (const char* name : {"k_journal.db", "k_journal.db-wal", "k_journal.db-shm"}) {
+            struct stat info {};
+            ASSERT_EQ(::stat((folder / name).c_str(), &info), 0) << name;
+            EXPECT_EQ(info.st_mode & 0777, 0640u) << name;
+        }
+        EXPECT_FALSE(journal(file()).began_empty());
+    }
+    ::umask(old_mask);
+    sqlite_db db(file(), false);
+    EXPECT_EQ(db.integer("PRAGMA application_id"), journal_application_id);
+    EXPECT_EQ(db.integer("PRAGMA user_version"), journal_schema_version);
+}
+
+TEST_F(Journal, WithoutALedgerTheJournalIsPrivate) {
+    const mode_t old_mask = ::umask(0);
+    { journal book(journal_path(ledger), ledger); }
+    ::umask(old_mask);
+    struct stat info {};
+    ASSERT_EQ(::stat(file().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST_F(Journal, ALinkIsNeverFollowed) {
+    put_file(folder / "elsewhere.db", "");
+    fs::create_symlink(folder / "elsewhere.db", file());
+    try {
+        journal book(file());
+        FAIL() << "opened through a link";
+    } catch (const journal_error& error) {
+        EXPECT_EQ(error.fault, journal_fault::damaged);
+    }
+    EXPECT_EQ(slurp(folder / "elsewhere.db"), "");
+}
+
+struct damage_case {
+    const char* label;
+    void (*make)(const fs::path&);
+    journal_fault fault;
+};
+
+class JournalDamage : public Journal, public ::testing::WithParamInterface<damage_case> {};
+
+TEST_P(JournalDamage, IsReportedAndTheFileLeftAsItWas) {
+    GetParam().make(file());
+    const std::string before = slurp(file());
+    try {
+        journal book(file());
+        FAIL() << "opened";
+    } catch (const journal_error& error) {
+        EXPECT_EQ(error.fault, GetParam().fault);
+    }
+    EXPECT_EQ(slurp(file()), before);
+}
+
+void garbage(const fs::path& file) {
+    put_file(file, std::string(5000, 'g'));
+}
+
+void someone_elses_database(const fs::path& file) {
+    sqlite_db db(file, true);
+    db.execute("CREATE TABLE t (x); PRAGMA journal_mode = DELETE");
+}
+
+void newer_journal(const fs::path& file) {
+    { journal book(file); }
+    sqlite_db db(file, false);
+    db.execute("PRAGMA journal_mode = DELETE; PRAGMA user_version = 3");
+}
+
+// A leaf page of the rows overwritten: the header still reads, the check does not pass.
+void broken_page(const fs::path& file) {
+    {
+        journal book(file);
+        for (int i = 0; i < 200; ++i) {
+            journal_row row = testing::full_row(journal_kind::buy);
+            book.append(row);
+        }
+    }
+    {
+        sqlite_db db(file, false);
+        db.execute("PRAGMA journal_mode = DELETE");
+    }
+    std::string bytes = slurp(file);
+    for (std::size_t i = 4096 * 3; i < 4096 * 3 + 600 && i < bytes.size(); ++i) bytes[i] = '\x5a';
+    put_file(file, bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, JournalDamage,
+    ::testing::Values(damage_case{"garbage", garbage, journal_fault::damaged},
+                      damage_case{"foreign", someone_elses_database, journal_fault::damaged},
+                      damage_case{"broken_page", broken_page, journal_fault::damaged},
+                      damage_case{"newer", newer_journal, journal_fault::too_new}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(Journal, AVersionOneFileIsMigrated) {
+    fs::copy_file(fs::path(TORUMEA_TEST_DATA) / "k_journal_v1.db", file());
+    journal book(file());
+    const std::vector<journal_row> rows = book.rows();
+    ASSERT_EQ(rows.size(), 6u);
+    EXPECT_EQ(rows[2].code, "7203");
+    EXPECT_EQ(rows[2].amount, 280000);
+    EXPECT_EQ(rows[3].settle_date, std::chrono::year(2025) / 1 / 14);
+    EXPECT_EQ(rows[5].undoes, 5);
+    EXPECT_EQ(rows[5].position_cost, 0);
+    // Each security under the latest name it was used with.
+    const std::vector<security_facts> securities = book.securities();
+    ASSERT_EQ(securities.size(), 2u);
+    EXPECT_EQ(securities[0].code, "130A");
+    EXPECT_EQ(securities[0].name, "");
+    EXPECT_EQ(securities[1].code, "7203");
+    EXPECT_EQ(securities[1].name, "トヨタ自動車");
+    EXPECT_EQ(book.boxes_of(2025).dividends, 0);
+    journal_row split = testing::full_row(journal_kind::split);
+    book.append(split);
+    EXPECT_EQ(book.rows().back().split_to, split.split_to);
+    sqlite_db db(file(), false);
+    EXPECT_EQ(db.integer("PRAGMA user_version"), 2);
+}
+
+TEST_F(Journal, SecuritiesKeepTheirLatestNameAndTheirFacts) {
+    journal book(file());
+    journal_row row = testing::full_row(journal_kind::buy);
+    row.code = "7203";
+    row.name = "トヨタ";
+    book.append(row);
+    row.name = "トヨタ自動車";
+    book.append(row);
+    row.name = ""; // a buy without a name keeps the one known
+    book.append(row);
+    book.set_todays_price("7203", 2950);
+    book.set_topix500("7203", true);
+    book.set_todays_price("9984", std::nullopt);
+    ASSERT_TRUE(book.security("7203"));
+    EXPECT_EQ(book.security("7203")->name, "トヨタ自動車");
+    EXPECT_EQ(book.security("7203")->todays_price, 2950);
+    EXPECT_TRUE(book.security("7203")->topix500);
+    EXPECT_FALSE(book.security("6758"));
+    book.set_todays_price("7203", std::nullopt);
+    EXPECT_FALSE(book.security("7203")->todays_price);
+    ASSERT_EQ(book.securities().size(), 2u);
+    EXPECT_EQ(book.securities()[1].code, "9984");
+}
+
+TEST_F(Journal, YearBoxesAreKeptPerYear) {
+    journal book(file());
+    book.set_boxes(2025, {20000, 4063, 30000, 0, 100000});
+    book.set_boxes(2025, {21000, 4266, 30000, 0, 100000});
+    book.set_boxes(2026, {1, 2, 3, 4, 5});
+    EXPECT_EQ(book.boxes_of(2025).dividends, 21000);
+    EXPECT_EQ(book.boxes_of(2025).dividend_tax, 4266);
+    EXPECT_EQ(book.boxes_of(2025).carried_1, 100000);
+    EXPECT_EQ(book.boxes_of(2026).carried_2, 4);
+    EXPECT_EQ(book.boxes_of(2024).dividends, 0);
+}
+
+TEST_F(Journal, UndoTakesBackTheNewestRowStillInEffectDownToTheOpening) {
+    journal book(file());
+    for (journal_kind kind : {journal_kind::opening, journal_kind::deposit, journal_kind::buy}) {
+        journal_row row = testing::full_row(kind);
+        book.append(row);
+    }
+    std::vector<std::pair<std::int64_t, std::int64_t>> steps;
+    while (const std::optional<undo_step> step = book.next_undo()) {
+        steps.emplace_back(step->target.seq, step->back_to.seq);
+        journal_row undo = testing::undo_of(step->target.seq);
+        book.append(undo);
+    }
+    EXPECT_EQ(steps, (std::vector<std::pair<std::int64_t, std::int64_t>>{{3, 2}, {2, 1}}));
+    journal_row sell = testing::full_row(journal_kind::sell);
+    book.append(sell); // seq 6, on the opening's ledger
+    ASSERT_TRUE(book.next_undo());
+    EXPECT_EQ(book.next_undo()->target.seq, 6);
+    EXPECT_EQ(book.next_undo()->back_to.seq, 1);
+}
+
+TEST_F(Journal, PagesAreNewestFirstAndFiltered) {
+    journal book(file());
+    for (int i = 0; i < 30; ++i) {
+        journal_row row = testing::full_row(journal_kind::buy);
+        row.code = i % 3 == 0 ? "7203" : "130A";
+        row.trade_date = std::chrono::year(2024 + i % 2) / 3 / 1;
+        book.append(row);
+    }
+    journal_row undo = testing::undo_of(30);
+    book.append(undo);
+
+    std::vector<history_entry> first = book.page({}, std::nullopt, 10);
+    ASSERT_EQ(first.size(), 10u);
+    EXPECT_EQ(first[0].row.seq, 31);
+    EXPECT_EQ(first[0].row.ledger_text, ""); // left out of the history
+    EXPECT_TRUE(first[1].undone);
+    EXPECT_FALSE(first[2].undone);
+    const std::vector<history_entry> next = book.page({}, first.back().row.seq, 100);
+    ASSERT_EQ(next.size(), 21u);
+    EXPECT_EQ(next[0].row.seq, 21);
+
+    const journal_filter both{2025, "7203"}; // odd i, multiples of 3: 3, 9, 15, 21, 27
+    std::vector<std::int64_t> seqs;
+    for (const history_entry& entry : book.page(both, std::nullopt, 100))
+        seqs.push_back(entry.row.seq);
+    EXPECT_EQ(seqs, (std::vector<std::int64_t>{28, 22, 16, 10, 4}));
+    std::vector<std::int64_t> each;
+    book.each(both, [&](const history_entry& entry) { each.push_back(entry.row.seq); });
+    EXPECT_EQ(each, seqs);
+    EXPECT_EQ(book.year_range(), (std::pair{2024, 2025}));
+    EXPECT_EQ(book.page({2023, ""}, std::nullopt, 10).size(), 0u);
+}
+
+TEST_F(Journal, RemoveLastTakesBackOnlyTheNewestRow) {
+    journal book(file());
+    journal_row a = testing::full_row(journal_kind::deposit), b = a;
+    book.append(a);
+    book.append(b);
+    book.remove_last(1); // not the newest: left
+    EXPECT_EQ(book.row_count(), 2);
+    book.remove_last(2);
+    EXPECT_EQ(book.row_count(), 1);
+}
+
+} // namespace
+} // namespace torumea
