@@ -1,0 +1,134 @@
+#include "ui/history_window.h"
+
+#include "ui/history_model.h"
+#include "ui/journal_texts.h"
+#include "ui/messages.h"
+#include "ui/toolkit.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace torumea {
+
+namespace {
+
+constexpr int window_width = 15000; // twips
+constexpr int window_height = 7200;
+
+const QString caption = QStringLiteral("取引履歴");
+const QString csv_name = QStringLiteral("取引履歴.csv");
+
+QComboBox* make_filter(QWidget* parent, const char* name) {
+    auto* combo = new QComboBox(parent);
+    combo->setObjectName(QString::fromLatin1(name));
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    return combo;
+}
+
+} // namespace
+
+history_window::history_window(QWidget* parent, const journal& book,
+                               std::filesystem::path csv_folder)
+    : QDialog(parent), book_(book), csv_folder_(std::move(csv_folder)) {
+    setObjectName(QStringLiteral("history"));
+    setWindowTitle(caption);
+    resize(twips_to_px(window_width), twips_to_px(window_height));
+
+    l_year_ = make_filter(this, "l_year");
+    l_year_->addItem(QStringLiteral("すべての年"));
+    if (const auto years = book_.year_range())
+        for (int year = years->second; year >= years->first; --year)
+            l_year_->addItem(QStringLiteral("%1年").arg(year), year);
+    l_code_ = make_filter(this, "l_code");
+    l_code_->addItem(QStringLiteral("すべての銘柄"));
+    for (const security_facts& security : book_.securities())
+        l_code_->addItem(QString::fromStdString(security.code + (security.name.empty() ? "" : " ") +
+                                                security.name),
+                         QString::fromStdString(security.code));
+    auto* k_export_csv = new QPushButton(QStringLiteral("CSVに保存(&S)..."), this);
+    k_export_csv->setObjectName(QStringLiteral("k_export_csv"));
+    k_export_csv->setAutoDefault(false);
+    auto* k_close = new QPushButton(QStringLiteral("閉じる(&C)"), this);
+    k_close->setObjectName(QStringLiteral("k_close"));
+    k_close->setAutoDefault(false);
+
+    model_ = new history_model(book_, this);
+    view_ = new QTableView(this);
+    view_->setObjectName(QStringLiteral("history_view"));
+    view_->setModel(model_);
+    view_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view_->setWordWrap(false);
+    view_->verticalHeader()->hide();
+    // Rows of one height, so the view never measures rows it has not fetched.
+    view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    view_->horizontalHeader()->setHighlightSections(false);
+
+    auto* filters = new QHBoxLayout;
+    filters->addWidget(new QLabel(QStringLiteral("年:"), this));
+    filters->addWidget(l_year_);
+    filters->addSpacing(twips_to_px(240));
+    filters->addWidget(new QLabel(QStringLiteral("銘柄:"), this));
+    filters->addWidget(l_code_);
+    filters->addStretch();
+    filters->addWidget(k_export_csv);
+    filters->addWidget(k_close);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(filters);
+    layout->addWidget(view_);
+
+    connect(l_year_, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            [this] { apply_filter(); });
+    connect(l_code_, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            [this] { apply_filter(); });
+    connect(k_export_csv, &QPushButton::clicked, this, [this] { export_csv(); });
+    connect(k_close, &QPushButton::clicked, this, [this] { accept(); });
+    apply_filter();
+}
+
+void history_window::apply_filter() {
+    journal_filter filter;
+    if (l_year_->currentData().isValid()) filter.year = l_year_->currentData().toInt();
+    filter.code = l_code_->currentData().toString().toStdString();
+    model_->set_filter(std::move(filter));
+    if (model_->canFetchMore({})) model_->fetchMore({});
+    view_->resizeColumnsToContents();
+}
+
+void history_window::export_csv() {
+    QFileDialog dialog(this, QStringLiteral("CSVファイルに保存"),
+                       QString::fromStdString((csv_folder_ / csv_name.toStdString()).string()),
+                       QStringLiteral("CSV ファイル (*.csv)"));
+    dialog.setObjectName(QStringLiteral("csv_file"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    const QString path = dialog.selectedFiles().front();
+    QByteArray bytes;
+    try {
+        bytes = history_csv(book_, model_->filter());
+    } catch (const journal_error& error) {
+        show_warning(this, caption, csv_failed_text(path, QString::fromStdString(error.what())));
+        return;
+    }
+    // Whole or not at all: an existing file is replaced only once the new one is written.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        show_warning(this, caption, csv_failed_text(path, file.errorString()));
+}
+
+void run_history_dialog(QWidget* parent, const journal& book,
+                        const std::filesystem::path& csv_folder) {
+    history_window window(parent, book, csv_folder);
+    window.exec();
+}
+
+} // namespace torumea
