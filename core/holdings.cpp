@@ -222,4 +222,20 @@ std::vector<holding> work_out_holdings(const std::vector<journal_row>& rows) {
     return holdings;
 }
 
+holding holding_with(const std::vector<journal_row>& rows, const journal_row& added) {
+    std::vector<journal_row> same_code;
+    for (const journal_row& row : rows) {
+        // Undo rows are kept: they may take back one of the security's rows.
+        if (row.code == added.code || row.kind == journal_kind::undo) same_code.push_back(row);
+    }
+    same_code.push_back(added);
+    same_code.back().seq = rows.empty() ? 1 : rows.back().seq + 1;
+    for (holding& h : work_out_holdings(same_code))
+        if (h.code == added.code) return std::move(h);
+    holding none;
+    none.code = added.code;
+    none.name = added.name;
+    return none;
+}
+
 } // namespace torumea

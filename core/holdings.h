@@ -41,4 +41,8 @@ struct holding {
 // were not written in that order.
 std::vector<holding> work_out_holdings(const std::vector<journal_row>& rows);
 
+// The holding of added.code as it would be with `added` written after the rows: a row checked
+// before it is written. Shares 0 and no fault when nothing would be held.
+holding holding_with(const std::vector<journal_row>& rows, const journal_row& added);
+
 } // namespace torumea

@@ -142,6 +142,19 @@ TEST(Holdings, ARowThatWouldGoWrongFlagsItsHoldingAndTheRestAreStillWorkedOut) {
     expect_flagged(held[5], "9984", holding_fault::out_of_range, 8);
 }
 
+TEST(Holdings, ARowIsCheckedBeforeItIsWritten) {
+    std::vector<journal_row> rows = worked_example();
+    rows.push_back(buy(4, day(2025, 4, 1), "6758", 155, 1000, 0, 0));
+    rows.push_back(sell(5, day(2025, 7, 1), "7203", 250));
+    rows.push_back(undo(6, 5));
+    const holding even = holding_with(rows, split(0, day(2025, 8, 1), "7203", 1, 10));
+    expect_holding(even, "7203", 40, 595935, 14899); // the undone sale does not count
+    const holding uneven = holding_with(rows, split(0, day(2025, 8, 1), "6758", 1, 10));
+    expect_flagged(uneven, "6758", holding_fault::uneven_split, 7);
+    const holding none = holding_with(rows, split(0, day(2025, 8, 1), "9999", 2, 1));
+    expect_holding(none, "9999", 0, 0, 0);
+}
+
 TEST(Holdings, NoRowsNoHoldings) {
     EXPECT_TRUE(work_out_holdings({}).empty());
 }
