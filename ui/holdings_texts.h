@@ -1,0 +1,36 @@
+// The texts of the holdings window, its split dialog and a sale of a holding.
+#pragma once
+
+#include "core/holdings.h"
+
+#include <QString>
+
+namespace torumea::holdings_texts {
+
+QString caption();             // 保有銘柄
+QString column(int column);    // the view's column headers
+QString total();               // 合計
+QString flagged();             // what a flagged holding's cells say
+QString fault(const holding&); // why a holding is flagged, with the row to look at
+QString sell_button();
+QString split_button();
+QString close_button();
+QString none_chosen();          // the sell band's entry for a sale without a holding
+QString choice(const holding&); // the sell band's entry for a holding: code, name, shares
+QString band_label();           // 保有銘柄
+
+QString bad_price(const QString& text);
+QString price_not_kept(const QString& reason);
+QString rows_unreadable(const QString& reason);
+QString nothing_selected();
+QString beyond_held(const holding&);
+
+// The split dialog.
+QString split_caption();
+QString split_date();
+QString split_ratio();  // the label before "from → to"
+QString split_shares(); // 株
+QString bad_ratio();
+QString uneven_split(std::int64_t to, std::int64_t from);
+
+} // namespace torumea::holdings_texts
