@@ -24,11 +24,11 @@ struct command_line {
 
 // arguments as QCoreApplication::arguments() gives them, the program first; raw_arguments,
 // when given, the same words as the system passed them, for a folder's exact bytes.
-command_line parse_command_line(const QStringList& arguments,
-                                const std::vector<std::string>& raw_arguments = {});
+[[nodiscard]] command_line parse_command_line(const QStringList& arguments,
+                                              const std::vector<std::string>& raw_arguments = {});
 
 // main's argc and argv, before QApplication has taken its own options out.
-command_line read_command_line(int argc, char* argv[]);
+[[nodiscard]] command_line read_command_line(int argc, char* argv[]);
 
 // Prints the text of a done or failed command line where it belongs; returns its exit status.
 int report(const command_line&);

@@ -1,9 +1,11 @@
 #include "app/program.h"
 
-#include "core/ledger_lock.h"
+#include "app/command_line.h"
+#include "app/signals.h"
+#include "core/ledger_session.h"
+#include "ui/application.h"
 #include "ui/main_window.h"
 #include "ui/messages.h"
-#include "ui/termination.h"
 #include "ui/toolkit.h"
 
 #include <QApplication>
@@ -14,6 +16,19 @@
 
 namespace torumea {
 
+int start_program(int argc, char* argv[], void (*once_set_up)(QApplication&)) {
+    // First, so that a signal during start-up waits for the window instead of killing it.
+    catch_termination_signals();
+    // Before QApplication, which needs a display: --help and --version need none.
+    const command_line command = read_command_line(argc, argv);
+    if (command.state != command_line::outcome::run) return report(command);
+
+    QApplication app(argc, argv);
+    set_up_application(app);
+    if (once_set_up) once_set_up(app);
+    return run_program(command.ledger);
+}
+
 int run_program(const std::filesystem::path& ledger) {
     std::unique_ptr<main_window> window;
     on_termination_signal(qApp, [&window] {
@@ -23,26 +38,26 @@ int run_program(const std::filesystem::path& ledger) {
             close_modal_widgets();
     });
 
-    // A folder where nothing can be saved needs no lock: the first save says so.
-    const ledger_lock lock(ledger);
-    if (lock.state() == ledger_lock::outcome::in_use ||
-        lock.state() == ledger_lock::outcome::unusable) {
-        const QString text =
-            lock.state() == ledger_lock::outcome::in_use
-                ? ledger_in_use_text(path_text(ledger))
-                : lock_unusable_text(path_text(lock_path(ledger)), reason_text(lock.error()));
+    // The lock first: a ledger another program holds is neither read nor written.
+    auto session = std::make_unique<ledger_session>(ledger);
+    if (!session->usable()) {
+        const QString text = session->lock_state() == ledger_lock::outcome::in_use
+                                 ? ledger_in_use_text(path_text(ledger))
+                                 : lock_unusable_text(path_text(lock_path(ledger)),
+                                                      reason_text(session->lock_error()));
         std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
         show_warning(nullptr, program_caption(), text);
         return 1;
     }
 
-    window = std::make_unique<main_window>(ledger);
+    window = std::make_unique<main_window>(std::move(session));
     QObject::connect(qApp, &QGuiApplication::commitDataRequest, window.get(),
                      [&window](QSessionManager&) { window->save_now(); });
     window->show();
     const int status = QApplication::exec();
+    const int ending = window->exit_status();
     window.reset();
-    return status;
+    return status != 0 ? status : ending;
 }
 
 } // namespace torumea

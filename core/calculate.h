@@ -7,7 +7,8 @@
 
 namespace torumea {
 
-// The order-kind flag the windows pass: nonzero for a limit order.
+// The order-kind flag of calc_fee and calc_break_even: nonzero for a limit order. The runs
+// (core/trade_runs.h) take the windows' choice as a bool and pass these.
 constexpr std::uint8_t market_order = 0;
 constexpr std::uint8_t limit_order = 255;
 

@@ -1,6 +1,7 @@
 #include "core/durable_file.h"
 
 #include "core/file_error.h"
+#include "core/unique_fd.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -26,10 +27,9 @@ void write_all(int fd, std::string_view content, const fs::path& path) {
 
 void flush_folder(const fs::path& file) {
     const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return; // the rename has happened; some file systems cannot flush folders
-    ::fsync(fd);
-    ::close(fd);
+    const unique_fd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd) return; // the rename has happened; some file systems cannot flush folders
+    ::fsync(fd.get());
 }
 
 // The permissions of a regular file to copy, if it is one.
@@ -44,17 +44,18 @@ bool mode_of(const fs::path& model, mode_t& mode) {
 // mode to copy it is made readable by its owner alone until it has that mode, so the ledger's
 // content is never open to more eyes than the ledger is.
 void write_new_file(const fs::path& file, std::string_view content, mode_t mode, bool set_mode) {
-    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, set_mode ? 0600 : 0666);
-    if (fd < 0) throw file_error(file_step::create_temporary, file, last_error());
+    unique_fd fd(
+        ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, set_mode ? 0600 : 0666));
+    if (!fd) throw file_error(file_step::create_temporary, file, last_error());
     try {
-        write_all(fd, content, file);
-        if (set_mode) ::fchmod(fd, mode);
-        if (::fsync(fd) != 0) throw file_error(file_step::flush_temporary, file, last_error());
-        const int closed = ::close(fd);
-        fd = -1;
-        if (closed != 0) throw file_error(file_step::flush_temporary, file, last_error());
+        write_all(fd.get(), content, file);
+        if (set_mode) ::fchmod(fd.get(), mode);
+        if (::fsync(fd.get()) != 0)
+            throw file_error(file_step::flush_temporary, file, last_error());
+        if (const std::error_code closed = fd.close())
+            throw file_error(file_step::flush_temporary, file, closed);
     } catch (...) {
-        if (fd >= 0) ::close(fd);
+        fd = unique_fd();
         ::unlink(file.c_str());
         throw;
     }

@@ -21,6 +21,8 @@ const char* step_name(file_step step) {
         return "keep backup";
     case file_step::keep_copy:
         return "keep copy";
+    case file_step::write_journal:
+        return "write journal";
     }
     return "?";
 }

@@ -15,6 +15,7 @@ enum class file_step {
     replace_ledger, // the rename of the temporary file over the ledger
     keep_backup,    // k_cash.dat.bak, the ledger as the run found it
     keep_copy,      // a kept copy of a damaged, strange or changed ledger
+    write_journal,  // the journal's row of a posting (k_journal.db)
 };
 
 struct file_error : std::system_error {

@@ -57,7 +57,7 @@ constexpr std::size_t block_2_line = 40;
 constexpr std::size_t block_3_line = 45;
 constexpr std::size_t ledger_lines = 66;
 // The trailer of today's rates after line 66: its first line, then one line for each rate.
-constexpr std::size_t rates_line = 66;
+constexpr std::size_t rates_line = ledger_lines;
 constexpr std::size_t rates_lines = 69;
 constexpr std::string_view rates_mark = "[rates]";
 
@@ -171,14 +171,6 @@ std::string ledger_text(const global_ram& ram) {
         write(ram.sotozei_ritu);
     }
     return text;
-}
-
-fs::path backup_path(const fs::path& ledger) {
-    return beside(file_behind_links(ledger), ".bak");
-}
-
-fs::path temporary_path(const fs::path& ledger) {
-    return beside(file_behind_links(ledger), ".tmp");
 }
 
 file_read_result file_read(global_ram& ram, const fs::path& ledger) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/global_ram.h"
+#include "core/ledger_paths.h"
 
 #include <cstddef>
 #include <filesystem>
@@ -42,7 +43,7 @@ struct file_read_result {
 // beside the ledger: copied when it could be read, else moved aside. A symbolic link is read
 // through; one that leads to anything but a ledger is itself moved aside, and what it leads
 // to is left alone.
-file_read_result file_read(global_ram&, const std::filesystem::path& ledger);
+[[nodiscard]] file_read_result file_read(global_ram&, const std::filesystem::path& ledger);
 
 // Replaces the ledger atomically, through a symbolic link, by way of the one temporary name
 // k_cash.dat.tmp. Throws file_error; the existing ledger is then untouched.
@@ -54,9 +55,5 @@ std::string ledger_text(const global_ram&);
 // Reads a ledger's text, as the journal keeps it, into the record (in_flag left alone). False,
 // and the record unchanged, when its first block does not read.
 bool ledger_from_text(global_ram&, const std::string& text);
-
-// The names beside the ledger (behind any link): its kept generation and its temporary file.
-std::filesystem::path backup_path(const std::filesystem::path& ledger);
-std::filesystem::path temporary_path(const std::filesystem::path& ledger);
 
 } // namespace torumea

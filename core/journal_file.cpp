@@ -13,20 +13,6 @@ namespace torumea {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-fs::path with_suffix(const fs::path& file, const char* suffix) {
-    fs::path name = file;
-    name += suffix;
-    return name;
-}
-
-} // namespace
-
-fs::path journal_path(const fs::path& ledger_file) {
-    return ledger_file.parent_path() / "k_journal.db";
-}
-
 bool on_shared_file_system(const fs::path& folder) {
     struct statfs info {};
     if (::statfs(folder.empty() ? "." : folder.c_str(), &info) != 0) return false;
@@ -66,10 +52,10 @@ std::error_code create_private_file(const fs::path& file, const fs::path& model)
 fs::path move_journal_aside(const fs::path& file) {
     const fs::path kept = move_aside(file, unreadable_suffix);
     std::error_code ignored;
-    const fs::path log = with_suffix(file, "-wal");
+    const fs::path log = beside(file, journal_wal_suffix);
     if (fs::is_regular_file(fs::symlink_status(log, ignored)))
-        fs::rename(log, with_suffix(kept, "-wal"), ignored);
-    const fs::path shared = with_suffix(file, "-shm");
+        fs::rename(log, beside(kept, journal_wal_suffix), ignored);
+    const fs::path shared = beside(file, journal_shm_suffix);
     if (fs::is_regular_file(fs::symlink_status(shared, ignored))) fs::remove(shared, ignored);
     return kept;
 }

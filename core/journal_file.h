@@ -1,13 +1,12 @@
 // The journal's files beside the ledger: k_journal.db and SQLite's -wal and -shm files.
 #pragma once
 
+#include "core/ledger_paths.h"
+
 #include <filesystem>
 #include <system_error>
 
 namespace torumea {
-
-// k_journal.db in the folder of the ledger's file (behind its links).
-std::filesystem::path journal_path(const std::filesystem::path& ledger_file);
 
 // True on a network or user-space file system (NFS, SMB/CIFS, sshfs and other FUSE mounts,
 // 9p, AFS, Ceph), where the shared memory of a write-ahead log is not safe.

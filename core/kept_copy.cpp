@@ -14,15 +14,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int names_tried = 1000;
-
-fs::path numbered(const fs::path& file, const char* suffix, int number) {
-    fs::path name = file;
-    name += suffix;
-    if (number > 0) name += "." + std::to_string(number);
-    return name;
-}
-
 // Renames without ever replacing what is at the new name.
 bool rename_to_new_name(const fs::path& from, const fs::path& to, std::error_code& error) {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
@@ -42,7 +33,7 @@ bool rename_to_new_name(const fs::path& from, const fs::path& to, std::error_cod
 
 fs::path keep_copy(const fs::path& file, const char* suffix, std::string_view content) {
     std::error_code last = std::make_error_code(std::errc::file_exists);
-    for (int number = 0; number < names_tried; ++number) {
+    for (int number = 0; number < kept_copy_names; ++number) {
         const fs::path candidate = numbered(file, suffix, number);
         try {
             create_file_durably(candidate, content, file); // as private as the ledger
@@ -57,7 +48,7 @@ fs::path keep_copy(const fs::path& file, const char* suffix, std::string_view co
 
 fs::path move_aside(const fs::path& file, const char* suffix) {
     std::error_code last = std::make_error_code(std::errc::file_exists);
-    for (int number = 0; number < names_tried; ++number) {
+    for (int number = 0; number < kept_copy_names; ++number) {
         const fs::path candidate = numbered(file, suffix, number);
         if (rename_to_new_name(file, candidate, last)) return candidate;
         if (last != std::errc::file_exists) break;

@@ -1,7 +1,6 @@
 #include "core/ledger_lock.h"
 
 #include "core/file_error.h"
-#include "core/small_file.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -10,16 +9,13 @@
 
 namespace torumea {
 
-std::filesystem::path lock_path(const std::filesystem::path& ledger) {
-    return beside(ledger, ".lock");
-}
-
 ledger_lock::ledger_lock(const std::filesystem::path& ledger) {
     const std::filesystem::path file = lock_path(ledger);
     // The lock file is left behind at the end: removing it would let a third program lock a
     // new file while a second still waits on the old one.
-    fd_ = ::open(file.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd_ < 0) {
+    fd_ = unique_fd(
+        ::open(file.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
+    if (!fd_) {
         error_ = last_error();
         const std::filesystem::path folder =
             file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
@@ -27,19 +23,16 @@ ledger_lock::ledger_lock(const std::filesystem::path& ledger) {
             ::access(folder.c_str(), W_OK) == 0 ? outcome::unusable : outcome::read_only_folder;
         return;
     }
-    while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+    while (::flock(fd_.get(), LOCK_EX | LOCK_NB) != 0) {
         if (errno == EINTR) continue;
         error_ = last_error();
         state_ = errno == EWOULDBLOCK ? outcome::in_use : outcome::unusable;
-        ::close(fd_);
-        fd_ = -1;
+        fd_ = unique_fd();
         return;
     }
     state_ = outcome::held;
 }
 
-ledger_lock::~ledger_lock() {
-    if (fd_ >= 0) ::close(fd_);
-}
+ledger_lock::~ledger_lock() = default;
 
 } // namespace torumea

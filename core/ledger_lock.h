@@ -2,6 +2,9 @@
 // object lives. The system releases it when the process ends, however it ends.
 #pragma once
 
+#include "core/ledger_paths.h"
+#include "core/unique_fd.h"
+
 #include <filesystem>
 #include <system_error>
 
@@ -27,12 +30,9 @@ public:
     std::error_code error() const { return error_; }
 
 private:
-    int fd_ = -1;
+    unique_fd fd_;
     outcome state_ = outcome::unusable;
     std::error_code error_;
 };
-
-// k_cash.dat.lock beside k_cash.dat.
-std::filesystem::path lock_path(const std::filesystem::path& ledger);
 
 } // namespace torumea

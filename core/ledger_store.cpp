@@ -2,6 +2,7 @@
 
 #include "core/durable_file.h"
 #include "core/kept_copy.h"
+#include "core/ledger_paths.h"
 #include "core/small_file.h"
 
 #include <cctype>

@@ -1,6 +1,17 @@
 // The ledger across one run of the program: it is read once, then saved after every change and
 // at the end. The first save keeps the ledger as the run found it as k_cash.dat.bak, and every
 // save first keeps a version that someone else wrote meanwhile.
+//
+// One save, step by step (save_ledger; the names are in core/ledger_paths.h):
+//   1. leftovers  temporary files of saves killed in earlier versions are removed.
+//   2. changed    what is at the ledger's place now is read; if it is not what this run last
+//                 wrote or found, it is kept as k_cash.dat.changed (numbered) first.
+//   3. backup     at the run's first save only: the ledger as the run found it is written to
+//                 k_cash.dat.bak by way of k_cash.dat.tmp; a failure is reported, not thrown.
+//   4. ledger     the record's text goes to k_cash.dat.tmp, is flushed, renamed over
+//                 k_cash.dat, and the folder is flushed (core/durable_file.h).
+//   5. known      the text written is what the run knows the ledger to hold, for step 2 next.
+// A failure in step 2 or 4 throws file_error and leaves k_cash.dat as it was.
 #pragma once
 
 #include "core/file_error.h"
@@ -21,7 +32,8 @@ struct ledger_store {
 };
 
 // Reads the ledger into the record, as file_read does, and remembers what the run found.
-ledger_store open_ledger(global_ram&, const std::filesystem::path& ledger, file_read_result&);
+[[nodiscard]] ledger_store open_ledger(global_ram&, const std::filesystem::path& ledger,
+                                       file_read_result&);
 
 struct save_outcome {
     // Where a version of the ledger that someone else wrote was kept before it was replaced.
@@ -32,6 +44,6 @@ struct save_outcome {
 
 // Writes the record as the ledger. Throws file_error when the ledger itself could not be
 // written, or a changed version of it could not be kept first: the file is then as it was.
-save_outcome save_ledger(ledger_store&, const global_ram&);
+[[nodiscard]] save_outcome save_ledger(ledger_store&, const global_ram&);
 
 } // namespace torumea

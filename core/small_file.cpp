@@ -1,6 +1,7 @@
 #include "core/small_file.h"
 
 #include "core/file_error.h"
+#include "core/unique_fd.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -37,33 +38,23 @@ small_file read_small_file(const fs::path& path, std::size_t limit) {
     if (found.state != small_file::kind::regular) return found;
 
     // Never blocks, even if a FIFO took the file's place since the look above.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return {small_file::kind::unreadable, {}, last_error()};
-    if (::fstat(fd, &info) != 0) {
-        const std::error_code error = last_error();
-        ::close(fd);
-        return {small_file::kind::unreadable, {}, error};
-    }
+    const unique_fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd) return {small_file::kind::unreadable, {}, last_error()};
+    if (::fstat(fd.get(), &info) != 0) return {small_file::kind::unreadable, {}, last_error()};
     found = examined(info, limit);
-    if (found.state != small_file::kind::regular) {
-        ::close(fd);
-        return found;
-    }
+    if (found.state != small_file::kind::regular) return found;
     // One byte more than the limit tells a file that grew meanwhile.
     std::string content(limit + 1, '\0');
     std::size_t have = 0;
     while (have < content.size()) {
-        const ssize_t got = ::read(fd, content.data() + have, content.size() - have);
+        const ssize_t got = ::read(fd.get(), content.data() + have, content.size() - have);
         if (got < 0) {
             if (errno == EINTR) continue;
-            const std::error_code error = last_error();
-            ::close(fd);
-            return {small_file::kind::unreadable, {}, error};
+            return {small_file::kind::unreadable, {}, last_error()};
         }
         if (got == 0) break;
         have += static_cast<std::size_t>(got);
     }
-    ::close(fd);
     if (have > limit) return {small_file::kind::too_large, {}, {}};
     content.resize(have);
     return {small_file::kind::regular, std::move(content), {}};
@@ -85,12 +76,6 @@ fs::path file_behind_links(const fs::path& path) {
     // The same file, named without the links and dots on the way there.
     const fs::path folder = fs::weakly_canonical(at.parent_path(), error);
     return error ? at : folder / at.filename();
-}
-
-fs::path beside(const fs::path& file, const char* suffix) {
-    fs::path named = file;
-    named += suffix;
-    return named;
 }
 
 } // namespace torumea

@@ -23,7 +23,4 @@ small_file read_small_file(const std::filesystem::path&, std::size_t limit);
 // stays. A link to anything else is the path itself.
 std::filesystem::path file_behind_links(const std::filesystem::path&);
 
-// Beside the file: its name with a suffix (k_cash.dat.bak).
-std::filesystem::path beside(const std::filesystem::path& file, const char* suffix);
-
 } // namespace torumea

@@ -1,5 +1,6 @@
 #include "ui/buy_window.h"
 
+#include "core/posting.h"
 #include "core/trade.h"
 #include "ui/captions.h"
 #include "ui/dialogs.h"
@@ -39,9 +40,9 @@ const QString k_return_tip = QStringLiteral("計算結果を現金残高に記�
 
 } // namespace
 
-buy_window::buy_window(QWidget* parent, global_ram& ram, QString money_text)
+buy_window::buy_window(QWidget* parent, const global_ram& ram, QString money_text, post_change post)
     : fixed_dialog("buy", caption, client_width, client_height, parent), ram_(ram),
-      money_text_(std::move(money_text)) {
+      money_text_(std::move(money_text)), post_(std::move(post)) {
     k_buy_sw_ = make_option_group(
         this, "k_buy_sw",
         {{this, captions::market(), market_rect}, {this, captions::limit(), limit_rect}});
@@ -86,12 +87,14 @@ void buy_window::calculate() {
 
 void buy_window::confirm() {
     if (!pending_) return;
-    post_buy(ram_, pending_->new_cash, pending_->buy_money, pending_->buy_num);
-    accept();
+    global_ram after = ram_;
+    post_buy(after, pending_->new_cash, pending_->buy_money, pending_->buy_num);
+    if (post_(after, buy_change(pending_->buy_money, pending_->buy_num))) accept();
 }
 
-bool run_buy_dialog(QWidget* parent, global_ram& ram, const QString& money_text) {
-    return show_prepared<buy_window>(parent, ram, money_text);
+bool run_buy_dialog(QWidget* parent, const global_ram& ram, const QString& money_text,
+                    const post_change& post) {
+    return show_prepared<buy_window>(parent, ram, money_text, post);
 }
 
 } // namespace torumea

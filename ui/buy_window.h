@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/trade_runs.h"
+#include "ui/dialogs.h"
 #include "ui/toolkit.h"
 
 #include <optional>
@@ -16,8 +17,9 @@ namespace torumea {
 
 class buy_window : public fixed_dialog {
 public:
-    // Works on the record; money_text is the main window's balance box as it reads.
-    buy_window(QWidget* parent, global_ram&, QString money_text);
+    // Reads the record and posts through post; money_text is the main window's balance box as
+    // it reads.
+    buy_window(QWidget* parent, const global_ram&, QString money_text, post_change post);
 
     // What the main window's button does before showing the window.
     void prepare();
@@ -26,8 +28,9 @@ private:
     void calculate();
     void confirm();
 
-    global_ram& ram_;
+    const global_ram& ram_;
     const QString money_text_;
+    const post_change post_;
     QButtonGroup* k_buy_sw_ = nullptr;
     QLineEdit* l_cost_ = nullptr;
     QLineEdit* l_numral_ = nullptr;

@@ -1,9 +1,10 @@
 // The five dialogs the main window opens. Each is built from what it needs: its parent, the
-// ledger record and, for a trade, the balance box's text. It prepares itself, shows itself
-// modally and hands back what it did once it has closed.
+// ledger record, a way to post a change to it and, for a trade, the balance box's text. It
+// prepares itself, shows itself modally and hands back what it did once it has closed.
 #pragma once
 
 #include "core/global_ram.h"
+#include "core/journal_row.h"
 
 #include <QString>
 
@@ -13,17 +14,23 @@ class QWidget;
 
 namespace torumea {
 
-// The trade dialogs: true when the trade was posted into the record. A cancelled dialog
-// leaves the record as it was, but for the deposit run's in_flag.
-[[nodiscard]] bool run_in_out_dialog(QWidget* parent, global_ram&, const QString& money_text);
-[[nodiscard]] bool run_buy_dialog(QWidget* parent, global_ram&, const QString& money_text);
-[[nodiscard]] bool run_sell_dialog(QWidget* parent, global_ram&, const QString& money_text);
+// How a dialog changes the record: it hands over the record as the change leaves it and what
+// the change is (core/posting.h), and its owner posts it. True when the change was made; false
+// when it was refused, which the owner has told the user: the record is then as it was and the
+// dialog stays open. A dialog never changes the record itself.
+using post_change = std::function<bool(const global_ram& after, const journal_row& what)>;
 
-// Told after each change a settings dialog makes to the record: an option picked, the boxes
-// confirmed.
-using change_notice = std::function<void()>;
+// The trade dialogs: true when the trade was posted. A cancelled dialog leaves the record as it
+// was.
+[[nodiscard]] bool run_in_out_dialog(QWidget* parent, const global_ram&, const QString& money_text,
+                                     const post_change&);
+[[nodiscard]] bool run_buy_dialog(QWidget* parent, const global_ram&, const QString& money_text,
+                                  const post_change&);
+[[nodiscard]] bool run_sell_dialog(QWidget* parent, const global_ram&, const QString& money_text,
+                                   const post_change&);
 
-void run_fee_dialog(QWidget* parent, global_ram&, const change_notice& changed);
-void run_tax_dialog(QWidget* parent, global_ram&, const change_notice& changed);
+// The settings dialogs post each change as it is made: an option picked, the boxes confirmed.
+void run_fee_dialog(QWidget* parent, const global_ram&, const post_change&);
+void run_tax_dialog(QWidget* parent, const global_ram&, const post_change&);
 
 } // namespace torumea

@@ -1,5 +1,6 @@
 #include "ui/fee_window.h"
 
+#include "core/posting.h"
 #include "ui/captions.h"
 #include "ui/dialogs.h"
 #include "ui/settings_option.h"
@@ -114,9 +115,9 @@ QString sotozei_caption() {
 
 } // namespace
 
-fee_window::fee_window(QWidget* parent, global_ram& ram, change_notice changed)
+fee_window::fee_window(QWidget* parent, const global_ram& ram, post_change post)
     : fixed_dialog("fee", caption(), client_width, client_height, parent), ram_(ram),
-      changed_(std::move(changed)) {
+      post_(std::move(post)) {
     k_sw_ = make_option_group(
         this, "k_sw",
         {{this, rate_caption(), rate_option_rect}, {this, flat_caption(), flat_option_rect}});
@@ -211,10 +212,10 @@ fee_window::fee_window(QWidget* parent, global_ram& ram, change_notice changed)
                                l_sotozei_ritu_, k_return, k_cancel});
     set_focus_order(order);
 
-    store_option_clicks(k_sw_, ram_.fee_sw, changed_);
+    store_option_clicks(k_sw_, ram_, &global_ram::fee_sw, post_);
     on_option_click(k_sw_, [this](int) { set_fee_lock(); }); // after the switch is stored
-    store_option_clicks(k_mini_sw_, ram_.mini_sw, changed_);
-    store_option_clicks(k_sotozei_sw_, ram_.sotozei_sw, changed_);
+    store_option_clicks(k_mini_sw_, ram_, &global_ram::mini_sw, post_);
+    store_option_clicks(k_sotozei_sw_, ram_, &global_ram::sotozei_sw, post_);
     connect(k_return, &QPushButton::clicked, this, [this] { confirm(); });
     connect(k_cancel, &QPushButton::clicked, this, [this] { reject(); });
 }
@@ -249,16 +250,16 @@ void fee_window::confirm() {
     fee_texts texts;
     for (std::size_t i = 0; i < fee_text_count; ++i)
         texts[i] = stored_boxes_[i]->text().toStdString();
-    if (const std::optional<std::size_t> bad = store_fee_texts(ram_, texts)) {
+    global_ram after = ram_;
+    if (const std::optional<std::size_t> bad = store_fee_texts(after, texts)) {
         select_for_correction(stored_boxes_[*bad]);
         return;
     }
-    if (changed_) changed_();
-    accept();
+    if (post_(after, change_of(journal_kind::settings))) accept();
 }
 
-void run_fee_dialog(QWidget* parent, global_ram& ram, const change_notice& changed) {
-    show_prepared<fee_window>(parent, ram, changed);
+void run_fee_dialog(QWidget* parent, const global_ram& ram, const post_change& post) {
+    show_prepared<fee_window>(parent, ram, post);
 }
 
 } // namespace torumea

@@ -16,8 +16,8 @@ namespace torumea {
 
 class fee_window : public fixed_dialog {
 public:
-    // Works on the record and tells changed after each change it makes to it.
-    fee_window(QWidget* parent, global_ram&, change_notice changed);
+    // Reads the record and posts each change it makes to it through post.
+    fee_window(QWidget* parent, const global_ram&, post_change post);
 
     // Fills the window from the ledger record, as the menu item does before showing it.
     void prepare();
@@ -27,8 +27,8 @@ private:
     void set_fee_lock();
     void confirm();
 
-    global_ram& ram_;
-    const change_notice changed_;
+    const global_ram& ram_;
+    const post_change post_;
     QButtonGroup* k_sw_ = nullptr;
     QButtonGroup* k_mini_sw_ = nullptr;
     QButtonGroup* k_sotozei_sw_ = nullptr;

@@ -1,5 +1,6 @@
 #include "ui/in_out_window.h"
 
+#include "core/posting.h"
 #include "core/trade.h"
 #include "ui/captions.h"
 #include "ui/dialogs.h"
@@ -38,9 +39,10 @@ const QString k_return_tip = QStringLiteral("現金残高に記録します");
 
 } // namespace
 
-in_out_window::in_out_window(QWidget* parent, global_ram& ram, QString money_text)
+in_out_window::in_out_window(QWidget* parent, const global_ram& ram, QString money_text,
+                             post_change post)
     : fixed_dialog("in_out", caption, client_width, client_height, parent), ram_(ram),
-      money_text_(std::move(money_text)) {
+      money_text_(std::move(money_text)), post_(std::move(post)) {
     k_output_ = make_option_group(
         this, "k_output",
         {{this, deposit_caption, deposit_rect}, {this, withdrawal_caption, withdrawal_rect}});
@@ -81,12 +83,14 @@ void in_out_window::calculate() {
 
 void in_out_window::confirm() {
     if (!pending_) return;
-    post_in_out(ram_, pending_->new_cash);
-    accept();
+    global_ram after = ram_;
+    post_in_out(after, pending_->new_cash);
+    if (post_(after, cash_change(after.in_flag != 0, pending_->new_cash))) accept();
 }
 
-bool run_in_out_dialog(QWidget* parent, global_ram& ram, const QString& money_text) {
-    return show_prepared<in_out_window>(parent, ram, money_text);
+bool run_in_out_dialog(QWidget* parent, const global_ram& ram, const QString& money_text,
+                       const post_change& post) {
+    return show_prepared<in_out_window>(parent, ram, money_text, post);
 }
 
 } // namespace torumea

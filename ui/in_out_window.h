@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/trade_runs.h"
+#include "ui/dialogs.h"
 #include "ui/toolkit.h"
 
 #include <optional>
@@ -15,8 +16,9 @@ namespace torumea {
 
 class in_out_window : public fixed_dialog {
 public:
-    // Works on the record; money_text is the main window's balance box as it reads.
-    in_out_window(QWidget* parent, global_ram&, QString money_text);
+    // Works on a copy of the record, posted through post; money_text is the main window's
+    // balance box as it reads.
+    in_out_window(QWidget* parent, const global_ram&, QString money_text, post_change post);
 
     // What the main window's button does before showing the window.
     void prepare();
@@ -25,8 +27,9 @@ private:
     void calculate();
     void confirm();
 
-    global_ram& ram_;
+    global_ram ram_; // the deposit run keeps its choice here
     const QString money_text_;
+    const post_change post_;
     QButtonGroup* k_output_ = nullptr;
     QLineEdit* l_add_cash_ = nullptr;
     QTableWidget* cash_fig_ = nullptr;

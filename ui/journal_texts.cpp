@@ -121,18 +121,6 @@ QString detail_text(const journal_error& error) {
 
 } // namespace
 
-QString posting_refused_text(const journal_error& error) {
-    return QStringLiteral("取引履歴に書き込めないため、記録しませんでした。"
-                          "台帳も取引履歴も元のままです。\n\n理由: %1")
-        .arg(detail_text(error));
-}
-
-QString posting_not_saved_text(const QString& reason) {
-    return QStringLiteral("台帳ファイルを保存できないため、記録しませんでした。"
-                          "台帳も取引履歴も元のままです。\n\n%1")
-        .arg(reason);
-}
-
 QString journal_unusable_text(const std::filesystem::path& file, const journal_error& error) {
     return QStringLiteral("取引履歴ファイルを使えません。\n%1\n\n理由: %2\n\n"
                           "このままでは取引を記録できません（記録しようとすると断ります）。")

@@ -30,10 +30,6 @@ QString wide_amount_text(std::int64_t);
 // would undo ("取り消し(&U): 買い 1,000株 @1,500円 7203 トヨタ自動車").
 QString undo_item_text(const journal_row* target);
 
-// Why the journal could not take a posting, as the window tells it; the posting is not done.
-QString posting_refused_text(const journal_error&);
-// The ledger could not be saved after the journal row, which was taken back.
-QString posting_not_saved_text(const QString& reason);
 // The journal cannot be used this run: every posting is refused.
 QString journal_unusable_text(const std::filesystem::path& file, const journal_error&);
 // A damaged journal kept aside and a new one begun.

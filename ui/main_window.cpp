@@ -1,5 +1,7 @@
 #include "ui/main_window.h"
 
+#include "core/ledger_session.h"
+#include "core/posting.h"
 #include "core/trade.h"
 #include "ui/captions.h"
 #include "ui/dialogs.h"
@@ -7,6 +9,7 @@
 #include "ui/set_fig.h"
 #include "ui/toolkit.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
@@ -48,16 +51,33 @@ QAction* add_item(QMenu* menu, const char* name, const QString& caption) {
 } // namespace
 
 main_window::main_window(std::filesystem::path ledger, QWidget* parent)
-    : QWidget(parent, fixed_window_flags(Qt::Window)), ledger_(std::move(ledger)) {
+    : main_window(std::make_unique<ledger_session>(std::move(ledger)), parent) {}
+
+main_window::main_window(std::unique_ptr<ledger_session> session, QWidget* parent)
+    : QWidget(parent, fixed_window_flags(Qt::Window)), session_(std::move(session)) {
     build();
-    store_ = open_ledger(ram_, ledger_, load_result_);
     set_cash_list();
     // Once the window is up, so the messages have their owner on screen. A first run writes
     // its ledger at once, so a run that ends before any change still leaves one.
     QTimer::singleShot(0, this, [this] {
         report_load();
-        if (load_result_.state == file_read_result::outcome::missing) ledger_changed();
+        if (const std::optional<save_report> saved = session_->save_new_ledger())
+            report_save(*saved);
     });
+}
+
+main_window::~main_window() = default;
+
+const global_ram& main_window::ram() const {
+    return session_->record();
+}
+
+const file_read_result& main_window::load_result() const {
+    return session_->found();
+}
+
+int main_window::exit_status() const {
+    return session_->exit_status();
 }
 
 void main_window::build() {
@@ -101,15 +121,17 @@ void main_window::build() {
     set_focus_order({k_kai, k_uri, k_input, k_money_, t_total_tax_, k_tax_clear});
     k_kai->setFocus();
 
-    const change_notice settings_changed = [this] { ledger_changed(); };
+    const post_change posting = [this](const global_ram& after, const journal_row& what) {
+        return post(after, what);
+    };
     connect(k_kai, &QPushButton::clicked, this, [this] { open_trade(run_buy_dialog); });
     connect(k_uri, &QPushButton::clicked, this, [this] { open_trade(run_sell_dialog); });
     connect(k_input, &QPushButton::clicked, this, [this] { open_trade(run_in_out_dialog); });
     connect(k_tax_clear, &QPushButton::clicked, this, [this] { clear_tax(); });
     connect(m_tax, &QAction::triggered, this,
-            [this, settings_changed] { run_tax_dialog(this, ram_, settings_changed); });
+            [this, posting] { run_tax_dialog(this, ram(), posting); });
     connect(m_fee, &QAction::triggered, this,
-            [this, settings_changed] { run_fee_dialog(this, ram_, settings_changed); });
+            [this, posting] { run_fee_dialog(this, ram(), posting); });
     connect(m_index, &QAction::triggered, this, [this] { open_help(); });
     connect(m_version, &QAction::triggered, this, [this] { show_version(); });
 }
@@ -119,69 +141,68 @@ QString main_window::money_text() const {
 }
 
 void main_window::set_cash_list() {
-    fill_history_list(k_money_, ram_.cash_hist);
-    t_total_tax_->setText(amount_text(ram_.total_tax));
+    fill_history_list(k_money_, ram().cash_hist);
+    t_total_tax_->setText(amount_text(ram().total_tax));
 }
 
-void main_window::open_trade(bool (*run_dialog)(QWidget*, global_ram&, const QString&)) {
-    if (run_dialog(this, ram_, money_text())) after_posting();
+void main_window::open_trade(bool (*run_dialog)(QWidget*, const global_ram&, const QString&,
+                                                const post_change&)) {
+    const post_change posting = [this](const global_ram& after, const journal_row& what) {
+        return post(after, what);
+    };
+    if (run_dialog(this, ram(), money_text(), posting)) set_cash_list();
 }
 
-void main_window::after_posting() {
-    set_cash_list();
-    ledger_changed();
-}
-
-void main_window::ledger_changed() {
-    try {
-        const save_outcome saved = save_ledger(store_, ram_);
-        save_failure_told_ = false;
-        report_save(saved);
-    } catch (const file_error& error) {
-        // Told once; the next change and the close try again.
-        if (save_failure_told_) return;
-        save_failure_told_ = true;
-        tell(save_failed_during_run_text(failure_text(error)), true);
+bool main_window::post(const global_ram& after, const journal_row& what) {
+    const post_result result = session_->post(after, what);
+    if (!result.posted()) {
+        tell(posting_refused_text(failure_text(*result.refused)), true);
+        return false;
     }
+    report_save(result.saved);
+    return true;
 }
 
-void main_window::report_save(const save_outcome& saved) {
+void main_window::report_save(const save_report& saved) {
+    if (saved.failure && saved.failure_is_news)
+        tell(save_failed_during_run_text(failure_text(*saved.failure)), true);
     if (!saved.changed_copy.empty())
         tell(changed_ledger_text(path_text(saved.changed_copy)), false);
-    if (saved.backup_failure && !backup_failure_told_) {
-        backup_failure_told_ = true;
-        tell(backup_failed_text(failure_text(*saved.backup_failure)), true);
-    }
+    if (saved.backup_failure) tell(backup_failed_text(failure_text(*saved.backup_failure)), true);
 }
 
 void main_window::tell(const QString& text, bool warning) {
-    if (ending_) {
+    if (quiet_ || session_->ending_by_signal()) {
         std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
         return;
     }
+    // Over the dialog that posted, if one is up.
+    QWidget* owner = QApplication::activeModalWidget();
+    if (!owner) owner = this;
     if (warning)
-        show_warning(this, program_caption(), text);
+        show_warning(owner, program_caption(), text);
     else
-        show_information(this, program_caption(), text);
+        show_information(owner, program_caption(), text);
 }
 
 void main_window::save_now() {
-    const bool was_ending = ending_;
-    ending_ = true;
-    ledger_changed();
-    ending_ = was_ending;
+    const bool was_quiet = quiet_;
+    quiet_ = true;
+    report_save(session_->save());
+    quiet_ = was_quiet;
 }
 
 void main_window::end_now() {
-    ending_ = true;
+    session_->end_by_signal();
     close_modal_widgets();
     close();
 }
 
 void main_window::clear_tax() {
-    clear_totals(ram_);
-    t_total_tax_->setText(amount_text(ram_.total_tax));
-    ledger_changed();
+    global_ram after = ram();
+    clear_totals(after);
+    if (post(after, change_of(journal_kind::clear)))
+        t_total_tax_->setText(amount_text(ram().total_tax));
 }
 
 void main_window::open_help() {
@@ -194,12 +215,24 @@ void main_window::show_version() {
 }
 
 void main_window::report_load() {
-    const QString ledger = path_text(ledger_);
-    const QString kept = path_text(load_result_.kept_copy);
-    if (load_result_.state == file_read_result::outcome::unreadable)
+    if (!session_->usable()) {
+        // Another program has this ledger, or its lock file cannot be used: told, and the
+        // window closes without reading or writing it.
+        tell(session_->lock_state() == ledger_lock::outcome::in_use
+                 ? ledger_in_use_text(path_text(session_->ledger()))
+                 : lock_unusable_text(path_text(lock_path(session_->ledger())),
+                                      reason_text(session_->lock_error())),
+             true);
+        close();
+        return;
+    }
+    const file_read_result& found = session_->found();
+    const QString ledger = path_text(session_->ledger());
+    const QString kept = path_text(found.kept_copy);
+    if (found.state == file_read_result::outcome::unreadable)
         tell(unreadable_ledger_text(ledger, kept), false);
-    else if (!load_result_.damaged.empty())
-        tell(damaged_ledger_text(ledger, load_result_.damaged, kept), false);
+    else if (!found.damaged.empty())
+        tell(damaged_ledger_text(ledger, found.damaged, kept), false);
 }
 
 bool main_window::ask_retry_save(const QString& reason) {
@@ -217,17 +250,17 @@ bool main_window::ask_retry_save(const QString& reason) {
 
 void main_window::closeEvent(QCloseEvent* event) {
     for (;;) {
-        try {
-            report_save(save_ledger(store_, ram_));
+        const ledger_session::close_report closing = session_->save_at_close();
+        if (!closing.saved.failure) {
+            report_save(closing.saved);
             break;
-        } catch (const file_error& error) {
-            const QString reason = failure_text(error);
-            if (ending_) {
-                tell(save_failed_text(reason), true);
-                break;
-            }
-            if (!ask_retry_save(reason)) break;
         }
+        const QString reason = failure_text(*closing.saved.failure);
+        if (!closing.ask_user) {
+            tell(save_failed_text(reason), true);
+            break;
+        }
+        if (!ask_retry_save(reason)) break;
     }
     event->accept();
 }

@@ -41,6 +41,8 @@ QString step_text(file_step step) {
         return QStringLiteral("控え %1 を残せませんでした。");
     case file_step::keep_copy:
         return QStringLiteral("写し %1 を作れませんでした。");
+    case file_step::write_journal:
+        return QStringLiteral("取引履歴 %1 に書き込めませんでした。");
     }
     return QStringLiteral("%1 を扱えませんでした。");
 }
@@ -111,6 +113,12 @@ QString changed_ledger_text(const QString& kept_copy) {
     return QStringLiteral("台帳ファイルが、このプログラムの外で書き換えられていました。"
                           "書き換えられた内容を次の場所に残してから、今の記録を保存しました。\n%1")
         .arg(kept_copy);
+}
+
+QString posting_refused_text(const QString& reason) {
+    return QStringLiteral("取引履歴に書き込めなかったため、記録しませんでした。\n\n%1\n\n"
+                          "台帳ファイルも変えていません。")
+        .arg(reason);
 }
 
 QString save_failed_text(const QString& reason) {

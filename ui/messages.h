@@ -36,6 +36,9 @@ QString backup_failed_text(const QString& reason);
 // A version of the ledger written by someone else was kept before the save replaced it.
 QString changed_ledger_text(const QString& kept_copy);
 
+// A posting the journal could not take: nothing was recorded, the window stays open.
+QString posting_refused_text(const QString& reason);
+
 // At close, when saving failed.
 QString save_failed_text(const QString& reason);
 QString retry_caption();

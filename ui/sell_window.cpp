@@ -1,5 +1,6 @@
 #include "ui/sell_window.h"
 
+#include "core/posting.h"
 #include "core/trade.h"
 #include "ui/captions.h"
 #include "ui/dialogs.h"
@@ -53,9 +54,10 @@ const QString k_return_tip = QStringLiteral("現金残高を記録します");
 
 } // namespace
 
-sell_window::sell_window(QWidget* parent, global_ram& ram, QString money_text)
+sell_window::sell_window(QWidget* parent, const global_ram& ram, QString money_text,
+                         post_change post)
     : fixed_dialog("sell", caption, client_width, client_height, parent), ram_(ram),
-      money_text_(std::move(money_text)) {
+      money_text_(std::move(money_text)), post_(std::move(post)) {
     QGroupBox* buy_frame = make_frame(this, buy_frame_caption, buy_frame_rect);
     k_buy_sw_ = make_option_group(this, "k_buy_sw",
                                   {{buy_frame, captions::market(), buy_market_rect},
@@ -122,13 +124,16 @@ void sell_window::calculate() {
 void sell_window::confirm() {
     if (!pending_) return;
     // An accumulated tax or profit that would overflow posts nothing, so the window stays open.
-    if (try_post_sell(ram_, pending_->new_cash, pending_->trade_tax, pending_->trade_profit) ==
+    global_ram after = ram_;
+    if (try_post_sell(after, pending_->new_cash, pending_->trade_tax, pending_->trade_profit) !=
         posting::posted)
-        accept();
+        return;
+    if (post_(after, sell_change(pending_->trade_tax, pending_->trade_profit))) accept();
 }
 
-bool run_sell_dialog(QWidget* parent, global_ram& ram, const QString& money_text) {
-    return show_prepared<sell_window>(parent, ram, money_text);
+bool run_sell_dialog(QWidget* parent, const global_ram& ram, const QString& money_text,
+                     const post_change& post) {
+    return show_prepared<sell_window>(parent, ram, money_text, post);
 }
 
 } // namespace torumea

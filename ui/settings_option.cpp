@@ -1,15 +1,18 @@
 #include "ui/settings_option.h"
 
+#include "core/posting.h"
 #include "ui/toolkit.h"
 
 namespace torumea {
 
-void store_option_clicks(QButtonGroup* group, std::uint8_t& field, change_notice changed) {
-    on_option_click(group, [&field, changed = std::move(changed)](int i) {
+void store_option_clicks(QButtonGroup* group, const global_ram& ram,
+                         std::uint8_t global_ram::*field, post_change post) {
+    on_option_click(group, [group, &ram, field, post = std::move(post)](int i) {
         const auto value = static_cast<std::uint8_t>(i);
-        if (field == value) return;
-        field = value;
-        if (changed) changed();
+        if (ram.*field == value) return;
+        global_ram after = ram;
+        after.*field = value;
+        if (!post(after, change_of(journal_kind::settings))) select_option(group, ram.*field);
     });
 }
 

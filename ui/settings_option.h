@@ -9,8 +9,10 @@ class QButtonGroup;
 
 namespace torumea {
 
-// Whenever option i of the group becomes selected, the switch takes i; the owner is told
-// when that changed the switch. Selecting the stored option again changes nothing.
-void store_option_clicks(QButtonGroup*, std::uint8_t& field, change_notice changed);
+// Whenever option i of the group becomes selected, a change of the switch to i is posted;
+// selecting the stored option again posts nothing. A refused change selects the stored option
+// again.
+void store_option_clicks(QButtonGroup*, const global_ram&, std::uint8_t global_ram::*field,
+                         post_change post);
 
 } // namespace torumea

@@ -1,5 +1,6 @@
 #include "ui/tax_window.h"
 
+#include "core/posting.h"
 #include "core/settings_texts.h"
 #include "ui/captions.h"
 #include "ui/dialogs.h"
@@ -41,9 +42,9 @@ QString k_cancel_caption() {
 
 } // namespace
 
-tax_window::tax_window(QWidget* parent, global_ram& ram, change_notice changed)
+tax_window::tax_window(QWidget* parent, const global_ram& ram, post_change post)
     : fixed_dialog("tax", caption(), client_width, client_height, parent), ram_(ram),
-      changed_(std::move(changed)) {
+      post_(std::move(post)) {
     k_tax_sw_ = make_option_group(this, "k_tax_sw",
                                   {{this, withholding_caption(), withholding_rect},
                                    {this, own_return_caption(), own_return_rect}});
@@ -55,7 +56,7 @@ tax_window::tax_window(QWidget* parent, global_ram& ram, change_notice changed)
     set_focus_order(
         {option_widget(k_tax_sw_, 0), option_widget(k_tax_sw_, 1), t_tax_p_, k_ok, k_cancel});
 
-    store_option_clicks(k_tax_sw_, ram_.tax_sw, changed_);
+    store_option_clicks(k_tax_sw_, ram_, &global_ram::tax_sw, post_);
     connect(k_ok, &QPushButton::clicked, this, [this] { confirm(); });
     connect(k_cancel, &QPushButton::clicked, this, [this] { reject(); });
 }
@@ -67,16 +68,16 @@ void tax_window::prepare() {
 }
 
 void tax_window::confirm() {
-    if (store_tax_texts(ram_, {t_tax_p_->text().toStdString()})) {
+    global_ram after = ram_;
+    if (store_tax_texts(after, {t_tax_p_->text().toStdString()})) {
         select_for_correction(t_tax_p_);
         return;
     }
-    if (changed_) changed_();
-    accept();
+    if (post_(after, change_of(journal_kind::settings))) accept();
 }
 
-void run_tax_dialog(QWidget* parent, global_ram& ram, const change_notice& changed) {
-    show_prepared<tax_window>(parent, ram, changed);
+void run_tax_dialog(QWidget* parent, const global_ram& ram, const post_change& post) {
+    show_prepared<tax_window>(parent, ram, post);
 }
 
 } // namespace torumea

@@ -13,8 +13,8 @@ namespace torumea {
 
 class tax_window : public fixed_dialog {
 public:
-    // Works on the record and tells changed after each change it makes to it.
-    tax_window(QWidget* parent, global_ram&, change_notice changed);
+    // Reads the record and posts each change it makes to it through post.
+    tax_window(QWidget* parent, const global_ram&, post_change post);
 
     // Fills the window from the ledger record, as the menu item does before showing it.
     void prepare();
@@ -22,8 +22,8 @@ public:
 private:
     void confirm();
 
-    global_ram& ram_;
-    const change_notice changed_;
+    const global_ram& ram_;
+    const post_change post_;
     QButtonGroup* k_tax_sw_ = nullptr;
     QLineEdit* t_tax_p_ = nullptr;
 };

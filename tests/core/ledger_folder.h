@@ -1,6 +1,8 @@
 // A fresh folder for each ledger test, and reading and writing files in it byte for byte.
 #pragma once
 
+#include "core/global_ram.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,6 +20,13 @@ inline std::string slurp(const std::filesystem::path& path) {
 
 inline void put_file(const std::filesystem::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
+}
+
+// The default record with a balance of its own, so that every save shows.
+inline global_ram with_balance(std::int32_t balance) {
+    global_ram ram = default_ram();
+    ram.cash_hist[0] = balance;
+    return ram;
 }
 
 class ledger_folder_test : public ::testing::Test {

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace torumea {
@@ -19,12 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::put_file;
 using testing::slurp;
-
-global_ram with_balance(std::int32_t balance) {
-    global_ram ram = default_ram();
-    ram.cash_hist[0] = balance;
-    return ram;
-}
+using testing::with_balance;
 
 std::vector<std::string> names_in(const fs::path& folder) {
     std::vector<std::string> names;
@@ -64,7 +60,7 @@ TEST_F(LedgerStore, FirstSaveKeepsTheStartAndLaterSavesLeaveIt) {
     EXPECT_EQ(slurp(backup_path(ledger)), start);
     EXPECT_EQ(slurp(ledger), ledger_text(ram));
     ram.cash_hist[0] = 2;
-    save_ledger(store, ram);
+    std::ignore = save_ledger(store, ram);
     EXPECT_EQ(slurp(backup_path(ledger)), start);
     EXPECT_EQ(slurp(ledger), ledger_text(ram));
     EXPECT_EQ(names_in(folder), (std::vector<std::string>{"k_cash.dat", "k_cash.dat.bak"}));
@@ -73,7 +69,7 @@ TEST_F(LedgerStore, FirstSaveKeepsTheStartAndLaterSavesLeaveIt) {
 TEST_F(LedgerStore, AFirstRunKeepsNoGeneration) {
     put_file(backup_path(ledger), "an older run's");
     ledger_store store = open();
-    save_ledger(store, ram);
+    std::ignore = save_ledger(store, ram);
     EXPECT_EQ(slurp(ledger), ledger_text(default_ram()));
     EXPECT_EQ(slurp(backup_path(ledger)), "an older run's");
 }
@@ -141,7 +137,7 @@ TEST_F(LedgerStore, LeftoversOfKilledSavesAreRemoved) {
         put_file(folder / name, "cut short");
     put_file(folder / "k_cash.dat.tmp_mine", "not a leftover");
     fs::create_directories(folder / "k_cash.dat.tmp789" / "inside");
-    save_ledger(store, ram);
+    std::ignore = save_ledger(store, ram);
     EXPECT_EQ(names_in(folder),
               (std::vector<std::string>{"k_cash.dat", "k_cash.dat.tmp789", "k_cash.dat.tmp_mine"}));
 }
@@ -154,7 +150,7 @@ TEST_F(LedgerStore, ALinkedLedgerKeepsItsNamesBesideTheFileItLeadsTo) {
     ledger_store store = open();
     EXPECT_EQ(store.file, synced / "ledger.txt");
     ram.cash_hist[0] = 1;
-    save_ledger(store, ram);
+    std::ignore = save_ledger(store, ram);
     EXPECT_TRUE(fs::is_symlink(ledger));
     EXPECT_EQ(names_in(synced), (std::vector<std::string>{"ledger.txt", "ledger.txt.bak"}));
     EXPECT_EQ(slurp(ledger), ledger_text(ram));
@@ -205,7 +201,7 @@ TEST_F(LedgerStore, ADamagedStartLeavesTheGenerationBeforeIt) {
         SCOPED_TRACE(damaged.size());
         put(damaged);
         ledger_store store = open();
-        save_ledger(store, ram);
+        std::ignore = save_ledger(store, ram);
         EXPECT_EQ(slurp(backup_path(ledger)), good);
         EXPECT_EQ(slurp(folder / "k_cash.dat.unreadable"), damaged);
         fs::remove(folder / "k_cash.dat.unreadable");
@@ -215,7 +211,7 @@ TEST_F(LedgerStore, ADamagedStartLeavesTheGenerationBeforeIt) {
 // A version written by someone else whose copy fails once is kept at the next save.
 TEST_F(LedgerStore, AChangedVersionWhoseCopyFailedIsKeptNextTime) {
     ledger_store store = open();
-    save_ledger(store, ram);
+    std::ignore = save_ledger(store, ram);
     const std::string edited = ledger_text(with_balance(5));
     put(edited);
     // Every name a copy can take is taken.
@@ -223,7 +219,7 @@ TEST_F(LedgerStore, AChangedVersionWhoseCopyFailedIsKeptNextTime) {
     for (int number = 1; number < 1000; ++number)
         put_file(folder / ("k_cash.dat.changed." + std::to_string(number)), "taken");
     try {
-        save_ledger(store, ram);
+        std::ignore = save_ledger(store, ram);
         ADD_FAILURE() << "saved over a version it could not keep";
     } catch (const file_error& error) {
         EXPECT_EQ(error.step, file_step::keep_copy);
@@ -245,7 +241,7 @@ TEST_F(LedgerStore, KeptCopiesTakeTheLedgersPermissions) {
               fs::perms::owner_read | fs::perms::owner_write);
     put("someone else's");
     fs::permissions(ledger, fs::perms::owner_read | fs::perms::owner_write);
-    save_ledger(store, ram);
+    std::ignore = save_ledger(store, ram);
     EXPECT_EQ(fs::status(folder / "k_cash.dat.changed").permissions(),
               fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(fs::status(ledger).permissions(), fs::perms::owner_read | fs::perms::owner_write);

@@ -1,12 +1,13 @@
 // The main window, driven through its controls.
 #include "tests/ui/ui_test_support.h"
 
+#include "app/signals.h"
 #include "core/file_error.h"
 #include "core/file_rw.h"
+#include "core/ledger_session.h"
 #include "ui/application.h"
 #include "ui/main_window.h"
 #include "ui/messages.h"
-#include "ui/termination.h"
 #include "ui/toolkit.h"
 
 #include <QAbstractButton>
@@ -20,6 +21,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 #include <csignal>
@@ -94,6 +96,34 @@ struct change_case {
     const char* name;
     std::function<void(main_window&)> make;
     bool saves;
+};
+
+// Answers every message box that comes up with OK for as long as it lives, keeping the texts:
+// also those over a dialog, which stays open.
+class answered_messages {
+public:
+    answered_messages() {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                seen << box->text();
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        timer_.start(20);
+    }
+    QStringList seen;
+
+private:
+    QTimer timer_;
+};
+
+// A journal that cannot be written: every posting is refused.
+class refusing_journal : public posting_journal {
+public:
+    std::optional<file_error> commit(const journal_row&) override {
+        return file_error(file_step::write_journal, "/nowhere/k_journal.db",
+                          std::make_error_code(std::errc::read_only_file_system));
+    }
 };
 
 } // namespace
@@ -425,6 +455,74 @@ private slots:
         } else {
             QCOMPARE(folder.read_text(), start);
         }
+    }
+
+    void a_posting_the_journal_refuses_changes_nothing_data() {
+        const auto trade = [](const char* button,
+                              std::vector<std::pair<const char*, const char*>> texts) {
+            return [=](main_window& window) {
+                const dialog_run run = in_dialog(&window, button, [&](QWidget* dialog) {
+                    for (const auto& [name, text] : texts) type_into(dialog, name, text);
+                    press(dialog, "k_keisan");
+                    press(dialog, "k_return");
+                    QTest::qWait(100);
+                    QVERIFY(dialog->isVisible()); // refused: open for another try
+                });
+                QVERIFY(run.came_up && !run.closed_by_act);
+            };
+        };
+        const auto settings = [](const char* item, const char* option, const char* box,
+                                 const char* button) {
+            return [=](main_window& window) {
+                in_dialog(&window, item, [&](QWidget* dialog) {
+                    if (option) {
+                        find<QAbstractButton>(dialog, option)->click();
+                        QTest::qWait(100);
+                        QVERIFY(!find<QAbstractButton>(dialog, option)->isChecked());
+                    }
+                    if (box) type_into(dialog, box, "7");
+                    if (button) press(dialog, button);
+                    QTest::qWait(100);
+                    QVERIFY(dialog->isVisible());
+                });
+            };
+        };
+        add_rows<change_case>({
+            {"deposit", trade("k_input", {{"l_add_cash", "777"}}), true},
+            {"buy", trade("k_kai", {{"l_cost", "1000"}, {"l_numral", "100"}}), true},
+            {"sale", trade("k_uri", {{"l_sell_money", "1100"}}), true},
+            {"clear", [](main_window& window) { press(&window, "k_tax_clear"); }, true},
+            {"commission option", settings("m_fee", "k_sotozei_sw_1", nullptr, nullptr), true},
+            {"commission boxes", settings("m_fee", nullptr, "l_more", "k_return"), true},
+            {"tax option", settings("m_tax", "k_tax_sw_0", nullptr, nullptr), true},
+            {"tax rate", settings("m_tax", nullptr, "t_tax_p", "k_ok"), true},
+        });
+    }
+
+    // The journal's row comes first: one it cannot take leaves the record, the ledger and the
+    // main window as they were, and says why.
+    void a_posting_the_journal_refuses_changes_nothing() {
+        QFETCH(change_case, c);
+        ledger_folder folder;
+        const std::string start = ledger_text(ledger_with_balances());
+        folder.write_text(start);
+        auto session = std::make_unique<ledger_session>(folder.ledger());
+        session->join(std::make_unique<refusing_journal>());
+        main_window window(std::move(session));
+        window.show();
+        settle();
+        answered_messages told;
+        c.make(window);
+        QTest::qWait(50);
+        QVERIFY(!told.seen.isEmpty());
+        for (const QString& text : told.seen) {
+            QVERIFY2(text.contains(QStringLiteral("取引履歴")), qPrintable(text));
+            QVERIFY2(text.contains(QStringLiteral("/nowhere/k_journal.db")), qPrintable(text));
+        }
+        QCOMPARE(ledger_text(window.ram()), start);
+        QCOMPARE(folder.read_text(), start);
+        QCOMPARE(find<QLineEdit>(&window, "t_total_tax")->text(), QStringLiteral("9,720"));
+        QCOMPARE(find<QComboBox>(&window, "k_money")->currentText(), QStringLiteral("3,088,880"));
     }
 
     void a_first_run_writes_its_ledger_at_once() {

@@ -1,4 +1,4 @@
-#include "ui/termination.h"
+#include "app/signals.h"
 
 #include <QSocketNotifier>
 

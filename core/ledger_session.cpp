@@ -1,0 +1,75 @@
+#include "core/ledger_session.h"
+
+#include "core/ledger_store.h"
+
+namespace torumea {
+
+ledger_session::ledger_session(std::filesystem::path ledger)
+    : ledger_(std::move(ledger)), lock_(ledger_), store_(std::make_unique<ledger_store>()) {
+    if (usable())
+        *store_ = open_ledger(record_, ledger_, found_);
+    else
+        record_ = default_ram(); // never read: another program has it
+}
+
+ledger_session::~ledger_session() = default;
+
+bool ledger_session::usable() const {
+    return lock_.state() == ledger_lock::outcome::held ||
+           lock_.state() == ledger_lock::outcome::read_only_folder;
+}
+
+void ledger_session::join(std::unique_ptr<posting_journal> journal) {
+    journal_ = std::move(journal);
+}
+
+post_result ledger_session::post(const global_ram& after, const journal_row& what) {
+    if (!usable())
+        return {file_error(file_step::replace_ledger, ledger_,
+                           std::make_error_code(std::errc::device_or_resource_busy)),
+                {}};
+    if (journal_) {
+        journal_row row = what;
+        row.tax_sw = after.tax_sw;
+        row.cash_after = after.cash_hist[0];
+        row.total_tax_after = after.total_tax;
+        row.ledger_text = ledger_text(after);
+        if (std::optional<file_error> refused = journal_->commit(row)) return {refused, {}};
+    }
+    record_ = after;
+    return {std::nullopt, save()};
+}
+
+std::optional<save_report> ledger_session::save_new_ledger() {
+    if (!usable() || found_.state != file_read_result::outcome::missing) return std::nullopt;
+    return save();
+}
+
+save_report ledger_session::save() {
+    save_report report;
+    if (!usable()) return report;
+    try {
+        const save_outcome saved = save_ledger(*store_, record_);
+        failure_told_ = false;
+        lost_changes_ = false;
+        report.changed_copy = saved.changed_copy;
+        if (saved.backup_failure && !backup_failure_told_) {
+            backup_failure_told_ = true;
+            report.backup_failure = saved.backup_failure;
+        }
+    } catch (const file_error& error) {
+        report.failure = error;
+        report.failure_is_news = !failure_told_;
+        failure_told_ = true;
+        lost_changes_ = true;
+    }
+    return report;
+}
+
+ledger_session::close_report ledger_session::save_at_close() {
+    close_report report{save(), false};
+    report.ask_user = report.saved.failure.has_value() && !by_signal_;
+    return report;
+}
+
+} // namespace torumea
