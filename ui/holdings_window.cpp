@@ -166,7 +166,7 @@ void holdings_window::split_selected() {
     }
     const holding chosen = *h;
     const std::optional<journal_row> split = ask_split(this, chosen, rows_);
-    if (split && actions_.post && actions_.post(*split)) reload();
+    if (split && actions_.post && actions_.post(ram_, *split)) reload();
 }
 
 void run_holdings_dialog(QWidget* parent, const global_ram& ram, journal& book,

@@ -6,6 +6,7 @@
 #include "core/global_ram.h"
 #include "core/holdings.h"
 #include "core/journal.h"
+#include "ui/dialogs.h"
 
 #include <QDialog>
 
@@ -22,9 +23,8 @@ class holdings_model;
 struct holdings_actions {
     // Opens the sell window on the holding; true when a sale was posted.
     std::function<bool(const holding&)> sell;
-    // Posts a row as a posting, the journal first and then the ledger; false when it was
-    // refused, the reason already told.
-    std::function<bool(journal_row)> post;
+    // Posts a split as a posting, so it is undone as one; the record stays as it is.
+    post_change post;
 };
 
 class holdings_window : public QDialog {

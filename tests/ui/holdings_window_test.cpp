@@ -94,7 +94,11 @@ holdings_actions posting_actions(journal_setup& setup, std::vector<std::string>*
                 if (sold) sold->push_back(h.code);
                 return false;
             },
-            [&setup](journal_row row) { return setup.post(std::move(row)); }};
+            [&setup](const global_ram& after, const journal_row& row) {
+                post_to_journal(*setup.book, setup.store, row, setup.ram, after);
+                setup.ram = after;
+                return true;
+            }};
 }
 
 const QStringList no_worth{"", "", "", "", "", ""};
