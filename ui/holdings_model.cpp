@@ -144,11 +144,8 @@ QVariant holdings_model::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
         return cell_text(row, column);
-    case Qt::EditRole: {
-        if (!h || column != todays_price) return cell_text(row, column);
-        const std::optional<std::int64_t>& price = prices_[static_cast<std::size_t>(row)];
-        return price ? QString::number(*price) : QString();
-    }
+    case Qt::EditRole:
+        return cell_text(row, column);
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(Qt::AlignVCenter |
                                    (is_figure(column) ? Qt::AlignRight : Qt::AlignLeft));

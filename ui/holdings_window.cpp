@@ -9,19 +9,22 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <map>
 
 namespace torumea {
 
 namespace {
 
-constexpr int window_width = 16500; // twips
-constexpr int window_height = 5400;
+// Room below the last row, in rows, so a window with few holdings is not cramped.
+constexpr int spare_rows = 3;
 
 // Today's price boxes: a line edit per holding, named by its row so a test can type in it.
 class price_delegate : public QStyledItemDelegate {
@@ -50,7 +53,6 @@ holdings_window::holdings_window(QWidget* parent, const global_ram& ram, journal
     : QDialog(parent), ram_(ram), book_(book), actions_(std::move(actions)) {
     setObjectName(QStringLiteral("holdings"));
     setWindowTitle(holdings_texts::caption());
-    resize(twips_to_px(window_width), twips_to_px(window_height));
 
     model_ = new holdings_model(
         ram_,
@@ -73,6 +75,8 @@ holdings_window::holdings_window(QWidget* parent, const global_ram& ram, journal
     view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view_->setWordWrap(false);
     view_->verticalHeader()->hide();
+    view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 10);
     view_->horizontalHeader()->setHighlightSections(false);
 
     QPushButton* k_sell_holding =
@@ -118,6 +122,24 @@ void holdings_window::reload() {
     model_->set_holdings(std::move(holdings), std::move(prices));
     open_price_boxes();
     view_->resizeColumnsToContents();
+    fit_to_contents();
+}
+
+void holdings_window::fit_to_contents() {
+    const int frame = 2 * view_->frameWidth();
+    const int width = view_->horizontalHeader()->length() + frame +
+                      view_->verticalScrollBar()->sizeHint().width();
+    const int height =
+        view_->horizontalHeader()->height() + frame +
+        view_->verticalHeader()->defaultSectionSize() * (model_->rowCount() + spare_rows);
+    view_->setMinimumSize(width, std::min(height, view_->verticalHeader()->defaultSectionSize() *
+                                                      (1 + spare_rows + 8)));
+    QSize wanted = sizeHint();
+    // Room for the window manager's frame, which is not known before the window is shown.
+    const QSize frame_room(twips_to_px(480), twips_to_px(960));
+    if (const QScreen* screen = this->screen())
+        wanted = wanted.boundedTo(screen->availableGeometry().size() - frame_room);
+    resize(wanted);
 }
 
 void holdings_window::open_price_boxes() {

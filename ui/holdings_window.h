@@ -40,6 +40,7 @@ private:
     void sell_selected();
     void split_selected();
     void open_price_boxes();
+    void fit_to_contents();
 
     const global_ram& ram_;
     journal& book_;

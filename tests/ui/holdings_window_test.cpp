@@ -176,7 +176,7 @@ private slots:
         const QTableView* view = view_of(&window);
         QCOMPARE(row_texts(view, 0)[5], QStringLiteral("1,600"));
         QCOMPARE(row_texts(view, 1)[5], QStringLiteral("700"));
-        QCOMPARE(find<QLineEdit>(&window, "l_todays_price_0")->text(), QStringLiteral("1600"));
+        QCOMPARE(find<QLineEdit>(&window, "l_todays_price_0")->text(), QStringLiteral("1,600"));
         QCOMPARE(row_texts(view, 3)[9], QStringLiteral("3,330"));
         // An empty box clears the price.
         type_price(&window, 1, QString());
