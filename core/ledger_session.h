@@ -52,11 +52,16 @@ public:
     const file_read_result& found() const { return found_; }
 
     void join(std::unique_ptr<posting_journal>);
+    bool joined() const { return journal_ != nullptr; }
 
     // Posts one change: after is the record as the change leaves it, what describes it. The
     // session fills in what it knows of the row: cash after, the totals, tax_sw, the ledger's
-    // text.
+    // text; for a change that is not a trade, the cash before from the record as it stands.
     post_result post(const global_ram& after, const journal_row& what);
+
+    // Replaces the record without a journal row and saves it: the ledger rolled forward to the
+    // journal's last row, whose save had been lost.
+    [[nodiscard]] save_report restore(const global_ram&);
 
     // A ledger that was missing is written at once, so that a run that ends before any change
     // still leaves one. Empty when there was nothing to write.

@@ -2,9 +2,11 @@
 
 #include "core/posting.h"
 #include "core/trade.h"
+#include "core/trade_rows.h"
 #include "ui/captions.h"
 #include "ui/dialogs.h"
 #include "ui/figure_grids.h"
+#include "ui/trade_band.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -40,7 +42,8 @@ const QString k_return_tip = QStringLiteral("計算結果を現金残高に記�
 
 } // namespace
 
-buy_window::buy_window(QWidget* parent, const global_ram& ram, QString money_text, post_change post)
+buy_window::buy_window(QWidget* parent, const global_ram& ram, QString money_text, post_change post,
+                       const std::vector<security_facts>& known)
     : fixed_dialog("buy", caption, client_width, client_height, parent), ram_(ram),
       money_text_(std::move(money_text)), post_(std::move(post)) {
     k_buy_sw_ = make_option_group(
@@ -60,6 +63,9 @@ buy_window::buy_window(QWidget* parent, const global_ram& ram, QString money_tex
 
     set_focus_order({option_widget(k_buy_sw_, market), option_widget(k_buy_sw_, limit), l_cost_,
                      l_numral_, k_keisan, buy_fig_, k_return_, k_cancel, cash_fig_});
+
+    band_ = new trade_band(this, trade_band::shape::security_and_dates, client_width, client_height,
+                           known);
 
     connect(k_keisan, &QPushButton::clicked, this, [this] { calculate(); });
     connect(k_return_, &QPushButton::clicked, this, [this] { confirm(); });
@@ -81,20 +87,24 @@ void buy_window::calculate() {
     if (run.cash) show_figures(cash_fig_, *run.cash);
     if (run.pending) {
         pending_ = run.pending;
+        row_ = buy_row(*run.buy, *run.pending, option_selected(k_buy_sw_, limit));
+        row_->cash_before = run.cash->before;
         k_return_->setEnabled(true);
     }
 }
 
 void buy_window::confirm() {
     if (!pending_) return;
+    const std::optional<band_facts> facts = band_->facts();
+    if (!facts) return;
     global_ram after = ram_;
     post_buy(after, pending_->new_cash, pending_->buy_money, pending_->buy_num);
-    if (post_(after, buy_change(pending_->buy_money, pending_->buy_num))) accept();
+    if (post_(after, with_band(*row_, *facts))) accept();
 }
 
 bool run_buy_dialog(QWidget* parent, const global_ram& ram, const QString& money_text,
-                    const post_change& post) {
-    return show_prepared<buy_window>(parent, ram, money_text, post);
+                    const post_change& post, const std::vector<security_facts>& known) {
+    return show_prepared<buy_window>(parent, ram, money_text, post, known);
 }
 
 } // namespace torumea

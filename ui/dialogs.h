@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/global_ram.h"
+#include "core/journal.h"
 #include "core/journal_row.h"
 
 #include <QString>
@@ -21,13 +22,13 @@ namespace torumea {
 using post_change = std::function<bool(const global_ram& after, const journal_row& what)>;
 
 // The trade dialogs: true when the trade was posted. A cancelled dialog leaves the record as it
-// was.
+// was. known: the securities the journal holds, offered in the buy and sell windows' band.
 [[nodiscard]] bool run_in_out_dialog(QWidget* parent, const global_ram&, const QString& money_text,
                                      const post_change&);
 [[nodiscard]] bool run_buy_dialog(QWidget* parent, const global_ram&, const QString& money_text,
-                                  const post_change&);
+                                  const post_change&, const std::vector<security_facts>& known);
 [[nodiscard]] bool run_sell_dialog(QWidget* parent, const global_ram&, const QString& money_text,
-                                   const post_change&);
+                                   const post_change&, const std::vector<security_facts>& known);
 
 // The settings dialogs post each change as it is made: an option picked, the boxes confirmed.
 void run_fee_dialog(QWidget* parent, const global_ram&, const post_change&);

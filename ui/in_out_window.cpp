@@ -2,9 +2,11 @@
 
 #include "core/posting.h"
 #include "core/trade.h"
+#include "core/trade_rows.h"
 #include "ui/captions.h"
 #include "ui/dialogs.h"
 #include "ui/figure_grids.h"
+#include "ui/trade_band.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -58,6 +60,8 @@ in_out_window::in_out_window(QWidget* parent, const global_ram& ram, QString mon
     set_focus_order({option_widget(k_output_, 0), option_widget(k_output_, 1), l_add_cash_,
                      k_keisan, k_return_, k_cancel, cash_fig_});
 
+    band_ = new trade_band(this, trade_band::shape::dates, client_width, client_height, {});
+
     connect(k_keisan, &QPushButton::clicked, this, [this] { calculate(); });
     connect(k_return_, &QPushButton::clicked, this, [this] { confirm(); });
     connect(k_cancel, &QPushButton::clicked, this, [this] { reject(); });
@@ -77,15 +81,18 @@ void in_out_window::calculate() {
     if (run.cash) show_figures(cash_fig_, *run.cash);
     if (run.pending) {
         pending_ = run.pending;
+        row_ = cash_row(option_selected(k_output_, deposit), *run.cash);
         k_return_->setEnabled(true);
     }
 }
 
 void in_out_window::confirm() {
     if (!pending_) return;
+    const std::optional<band_facts> facts = band_->facts();
+    if (!facts) return;
     global_ram after = ram_;
     post_in_out(after, pending_->new_cash);
-    if (post_(after, cash_change(after.in_flag != 0, pending_->new_cash))) accept();
+    if (post_(after, with_band(*row_, *facts))) accept();
 }
 
 bool run_in_out_dialog(QWidget* parent, const global_ram& ram, const QString& money_text,

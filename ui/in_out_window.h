@@ -1,6 +1,7 @@
 // The deposit and withdrawal window: pays cash in or takes it out and records the new balance.
 #pragma once
 
+#include "core/journal_row.h"
 #include "core/trade_runs.h"
 #include "ui/dialogs.h"
 #include "ui/toolkit.h"
@@ -13,6 +14,8 @@ class QPushButton;
 class QTableWidget;
 
 namespace torumea {
+
+class trade_band;
 
 class in_out_window : public fixed_dialog {
 public:
@@ -36,6 +39,8 @@ private:
     QPushButton* k_return_ = nullptr;
     // Those of the last complete run only, so a confirmation matches what was shown.
     std::optional<in_out_pending> pending_;
+    std::optional<journal_row> row_; // the journal's row of that run
+    trade_band* band_ = nullptr;
 };
 
 } // namespace torumea

@@ -1,10 +1,13 @@
 #include "ui/main_window.h"
 
+#include "core/file_rw.h"
 #include "core/ledger_session.h"
 #include "core/posting.h"
 #include "core/trade.h"
 #include "ui/captions.h"
 #include "ui/dialogs.h"
+#include "ui/history_window.h"
+#include "ui/journal_texts.h"
 #include "ui/messages.h"
 #include "ui/set_fig.h"
 #include "ui/toolkit.h"
@@ -55,12 +58,17 @@ main_window::main_window(std::filesystem::path ledger, QWidget* parent)
 
 main_window::main_window(std::unique_ptr<ledger_session> session, QWidget* parent)
     : QWidget(parent, fixed_window_flags(Qt::Window)), session_(std::move(session)) {
+    // Under the ledger's lock, so one program at a time writes the journal too.
+    if (session_->usable() && !session_->joined()) journal_ = join_journal(*session_);
     build();
     set_cash_list();
+    refresh_undo();
     // Once the window is up, so the messages have their owner on screen. A first run writes
     // its ledger at once, so a run that ends before any change still leaves one.
     QTimer::singleShot(0, this, [this] {
         report_load();
+        if (!session_->usable()) return;
+        report_journal();
         if (const std::optional<save_report> saved = session_->save_new_ledger())
             report_save(*saved);
     });
@@ -89,6 +97,16 @@ void main_window::build() {
     m_setup->setObjectName(QStringLiteral("m_setup"));
     QAction* m_tax = add_item(m_setup, "m_tax", QStringLiteral("譲渡税(&J)"));
     QAction* m_fee = add_item(m_setup, "m_fee", QStringLiteral("手数料(&F)"));
+    QMenu* m_edit = menu_bar->addMenu(QStringLiteral("編集(&E)"));
+    m_edit->setObjectName(QStringLiteral("m_edit"));
+    m_undo_ = add_item(m_edit, "m_undo", undo_item_text(nullptr));
+    m_undo_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    m_edit->addSeparator();
+    QAction* m_history = add_item(m_edit, "m_history", QStringLiteral("取引履歴(&H)..."));
+    m_history->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    // Shortcuts of the window, whether or not the menu is open.
+    addAction(m_undo_);
+    addAction(m_history);
     QMenu* m_help = menu_bar->addMenu(QStringLiteral("ヘルプ(&H)"));
     m_help->setObjectName(QStringLiteral("m_help"));
     QAction* m_index = add_item(m_help, "m_index", QStringLiteral("目次(&E)"));
@@ -126,7 +144,10 @@ void main_window::build() {
     };
     connect(k_kai, &QPushButton::clicked, this, [this] { open_trade(run_buy_dialog); });
     connect(k_uri, &QPushButton::clicked, this, [this] { open_trade(run_sell_dialog); });
-    connect(k_input, &QPushButton::clicked, this, [this] { open_trade(run_in_out_dialog); });
+    connect(k_input, &QPushButton::clicked, this, [this] { open_in_out(); });
+    connect(m_edit, &QMenu::aboutToShow, this, [this] { refresh_undo(); });
+    connect(m_undo_, &QAction::triggered, this, [this] { undo(); });
+    connect(m_history, &QAction::triggered, this, [this] { open_history(); });
     connect(k_tax_clear, &QPushButton::clicked, this, [this] { clear_tax(); });
     connect(m_tax, &QAction::triggered, this,
             [this, posting] { run_tax_dialog(this, ram(), posting); });
@@ -146,11 +167,86 @@ void main_window::set_cash_list() {
 }
 
 void main_window::open_trade(bool (*run_dialog)(QWidget*, const global_ram&, const QString&,
-                                                const post_change&)) {
+                                                const post_change&,
+                                                const std::vector<security_facts>&)) {
     const post_change posting = [this](const global_ram& after, const journal_row& what) {
         return post(after, what);
     };
-    if (run_dialog(this, ram(), money_text(), posting)) set_cash_list();
+    if (run_dialog(this, ram(), money_text(), posting, known_securities())) set_cash_list();
+}
+
+void main_window::open_in_out() {
+    const post_change posting = [this](const global_ram& after, const journal_row& what) {
+        return post(after, what);
+    };
+    if (run_in_out_dialog(this, ram(), money_text(), posting)) set_cash_list();
+}
+
+journal* main_window::book() const {
+    return journal_.link ? journal_.link->book() : nullptr;
+}
+
+std::vector<security_facts> main_window::known_securities() const {
+    if (!book()) return {};
+    try {
+        return book()->securities();
+    } catch (const journal_error&) {
+        return {}; // the band then offers none; the posting says what is wrong
+    }
+}
+
+void main_window::refresh_undo() {
+    std::optional<undo_step> step;
+    if (book()) {
+        try {
+            step = book()->next_undo();
+        } catch (const journal_error&) {
+        }
+    }
+    m_undo_->setText(undo_item_text(step ? &step->target : nullptr));
+    m_undo_->setEnabled(step.has_value());
+}
+
+void main_window::undo() {
+    if (!book()) return;
+    try {
+        const std::optional<undo_step> step = book()->next_undo();
+        if (!step) return;
+        global_ram back = ram();
+        if (!ledger_from_text(back, step->back_to.ledger_text))
+            throw journal_error(journal_fault::damaged,
+                                "no ledger in row " + std::to_string(step->back_to.seq));
+        journal_row row = change_of(journal_kind::undo);
+        row.undoes = step->target.seq;
+        if (post(back, row)) set_cash_list();
+    } catch (const journal_error& error) {
+        tell(undo_failed_text(QString::fromStdString(error.what())), true);
+    }
+    refresh_undo();
+}
+
+void main_window::open_history() {
+    if (!book()) {
+        if (journal_.link && journal_.link->opened().failure)
+            tell(journal_unusable_text(journal_.link->file(), *journal_.link->opened().failure),
+                 true);
+        return;
+    }
+    run_history_dialog(this, *book(), journal_.link->file().parent_path());
+}
+
+void main_window::report_journal() {
+    if (!journal_.link) return;
+    const opened_journal& opened = journal_.link->opened();
+    if (!opened.kept_aside.empty()) tell(journal_kept_aside_text(opened.kept_aside), false);
+    if (opened.failure) tell(journal_unusable_text(journal_.link->file(), *opened.failure), true);
+    if (journal_.reconcile_failure)
+        tell(journal_unusable_text(journal_.link->file(), *journal_.reconcile_failure), true);
+    if (journal_.reconciled == reconciliation::rolled_forward) {
+        set_cash_list();
+        tell(rolled_forward_text(), false);
+        report_save(journal_.restored);
+    }
 }
 
 bool main_window::post(const global_ram& after, const journal_row& what) {
@@ -160,6 +256,7 @@ bool main_window::post(const global_ram& after, const journal_row& what) {
         return false;
     }
     report_save(result.saved);
+    refresh_undo();
     return true;
 }
 

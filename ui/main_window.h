@@ -24,6 +24,7 @@
 
 #include "core/file_rw.h"
 #include "core/global_ram.h"
+#include "core/journal_link.h"
 #include "core/journal_row.h"
 #include "core/posting.h"
 #include "ui/dialogs.h"
@@ -33,6 +34,7 @@
 #include <filesystem>
 #include <memory>
 
+class QAction;
 class QComboBox;
 class QLineEdit;
 
@@ -71,6 +73,9 @@ public:
     // What the process returns once the window has closed (ledger_session::exit_status).
     int exit_status() const;
 
+    // The journal of the run; null when it cannot be used.
+    journal* book() const;
+
 protected:
     void closeEvent(QCloseEvent*) override;
 
@@ -80,7 +85,15 @@ private:
     void report_load();
     // Opens a trade dialog on the record and the working balance.
     void open_trade(bool (*run_dialog)(QWidget*, const global_ram&, const QString&,
-                                       const post_change&));
+                                       const post_change&, const std::vector<security_facts>&));
+    void open_in_out();
+    // What the start-up has to tell of the journal: kept aside, unusable, rolled forward.
+    void report_journal();
+    // The undo item names what it would undo, or is disabled.
+    void refresh_undo();
+    void undo();
+    void open_history();
+    std::vector<security_facts> known_securities() const;
     // Posts one change through the session and tells what the posting has to tell; false when
     // it was refused.
     bool post(const global_ram& after, const journal_row& what);
@@ -96,9 +109,11 @@ private:
     bool ask_retry_save(const QString& reason);
 
     std::unique_ptr<ledger_session> session_;
+    journal_start journal_;
     bool quiet_ = false; // the session's end: what there is to tell goes to standard error
     QComboBox* k_money_ = nullptr;
     QLineEdit* t_total_tax_ = nullptr;
+    QAction* m_undo_ = nullptr;
 };
 
 } // namespace torumea

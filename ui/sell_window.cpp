@@ -1,11 +1,14 @@
 #include "ui/sell_window.h"
 
+#include "core/number_text.h"
 #include "core/posting.h"
 #include "core/trade.h"
+#include "core/trade_rows.h"
 #include "ui/captions.h"
 #include "ui/dialogs.h"
 #include "ui/figure_grids.h"
 #include "ui/set_fig.h"
+#include "ui/trade_band.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -55,7 +58,7 @@ const QString k_return_tip = QStringLiteral("現金残高を記録します");
 } // namespace
 
 sell_window::sell_window(QWidget* parent, const global_ram& ram, QString money_text,
-                         post_change post)
+                         post_change post, const std::vector<security_facts>& known)
     : fixed_dialog("sell", caption, client_width, client_height, parent), ram_(ram),
       money_text_(std::move(money_text)), post_(std::move(post)) {
     QGroupBox* buy_frame = make_frame(this, buy_frame_caption, buy_frame_rect);
@@ -88,6 +91,9 @@ sell_window::sell_window(QWidget* parent, const global_ram& ram, QString money_t
                      option_widget(k_sell_sw_, limit), l_sell_money_, k_keisan, buy_fig_, sell_fig_,
                      k_return_, k_cancel, cash_fig_});
 
+    band_ = new trade_band(this, trade_band::shape::security_and_dates, client_width, client_height,
+                           known);
+
     connect(k_keisan, &QPushButton::clicked, this, [this] { calculate(); });
     connect(k_return_, &QPushButton::clicked, this, [this] { confirm(); });
     connect(k_cancel, &QPushButton::clicked, this, [this] { reject(); });
@@ -117,23 +123,30 @@ void sell_window::calculate() {
     if (run.cash) show_figures(cash_fig_, *run.cash);
     if (run.pending) {
         pending_ = run.pending;
+        // The run read these texts whole, so they read again.
+        row_ = sell_row(*run.buy, *run.sell, text_to_long(l_sell_money_->text().toStdString()),
+                        text_to_long(l_buy_num_->currentText().toStdString()),
+                        option_selected(k_sell_sw_, limit));
+        row_->cash_before = run.cash->before;
         k_return_->setEnabled(true);
     }
 }
 
 void sell_window::confirm() {
     if (!pending_) return;
+    const std::optional<band_facts> facts = band_->facts();
+    if (!facts) return;
     // An accumulated tax or profit that would overflow posts nothing, so the window stays open.
     global_ram after = ram_;
     if (try_post_sell(after, pending_->new_cash, pending_->trade_tax, pending_->trade_profit) !=
         posting::posted)
         return;
-    if (post_(after, sell_change(pending_->trade_tax, pending_->trade_profit))) accept();
+    if (post_(after, with_band(*row_, *facts))) accept();
 }
 
 bool run_sell_dialog(QWidget* parent, const global_ram& ram, const QString& money_text,
-                     const post_change& post) {
-    return show_prepared<sell_window>(parent, ram, money_text, post);
+                     const post_change& post, const std::vector<security_facts>& known) {
+    return show_prepared<sell_window>(parent, ram, money_text, post, known);
 }
 
 } // namespace torumea

@@ -16,11 +16,14 @@ class QTableWidget;
 
 namespace torumea {
 
+class trade_band;
+
 class sell_window : public fixed_dialog {
 public:
     // Reads the record and posts through post; money_text is the main window's balance box as
     // it reads.
-    sell_window(QWidget* parent, const global_ram&, QString money_text, post_change post);
+    sell_window(QWidget* parent, const global_ram&, QString money_text, post_change post,
+                const std::vector<security_facts>& known);
 
     // What the main window's button does before showing the window.
     void prepare();
@@ -43,6 +46,8 @@ private:
     QPushButton* k_return_ = nullptr;
     // Those of the last complete run only, so a confirmation matches what was shown.
     std::optional<sell_pending> pending_;
+    std::optional<journal_row> row_; // the journal's row of that run
+    trade_band* band_ = nullptr;
 };
 
 } // namespace torumea

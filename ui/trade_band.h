@@ -26,6 +26,9 @@ struct band_facts {
     std::chrono::year_month_day trade_date, settle_date;
 };
 
+// The row with the band's security and dates.
+journal_row with_band(journal_row, const band_facts&);
+
 class trade_band : public QWidget {
 public:
     enum class shape { security_and_dates, dates };

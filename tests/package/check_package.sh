@@ -46,7 +46,7 @@ echo "Depends: $depends"
 # The libraries the program links, found by dpkg-shlibdeps with their versions, and what it
 # needs beyond them.
 names=$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ .*//')
-for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 \
+for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 libsqlite3-0 \
     fonts-ipafont-gothic; do
     grep -qxF "$package" <<<"$names" || fail "Depends lacks $package"
 done
