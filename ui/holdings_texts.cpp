@@ -10,6 +10,10 @@ QString caption() {
     return QStringLiteral("保有銘柄");
 }
 
+QString menu_item() {
+    return caption() + QStringLiteral("(&O)...");
+}
+
 QString column(int column) {
     static const std::array<QString, 12> headers{
         QStringLiteral("銘柄コード"), QStringLiteral("銘柄名"),     QStringLiteral("株数"),
@@ -71,10 +75,6 @@ QString choice(const holding& h) {
              wide_amount_text(h.shares));
 }
 
-QString band_label() {
-    return QStringLiteral("保有銘柄");
-}
-
 QString bad_price(const QString& text) {
     return QStringLiteral("「%1」は株価として使えません。1 円以上の金額を数字で入れて下さい"
                           "（空けると現在値を消します）。")
@@ -97,6 +97,12 @@ QString beyond_held(const holding& h) {
     return QStringLiteral("%1 %2 の保有株数は %3 株です。それを超えて売ることはできません。")
         .arg(QString::fromStdString(h.code), QString::fromStdString(h.name),
              wide_amount_text(h.shares));
+}
+
+QString other_code(const std::string& code) {
+    return QStringLiteral("保有銘柄 %1 の売却として計算しました。銘柄コードを %1 に戻すか、"
+                          "保有銘柄を選び直して計算し直して下さい。")
+        .arg(QString::fromStdString(code));
 }
 
 QString split_caption() {

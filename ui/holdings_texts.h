@@ -8,6 +8,7 @@
 namespace torumea::holdings_texts {
 
 QString caption();             // 保有銘柄
+QString menu_item();           // the main window's menu item
 QString column(int column);    // the view's column headers
 QString total();               // 合計
 QString flagged();             // what a flagged holding's cells say
@@ -24,6 +25,8 @@ QString price_not_kept(const QString& reason);
 QString rows_unreadable(const QString& reason);
 QString nothing_selected();
 QString beyond_held(const holding&);
+// A sale worked out from a holding, with another code in the band.
+QString other_code(const std::string& code);
 
 // The split dialog.
 QString split_caption();

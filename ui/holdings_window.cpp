@@ -177,7 +177,7 @@ void holdings_window::sell_selected() {
         return;
     }
     const holding chosen = *h;
-    if (actions_.sell && actions_.sell(chosen)) reload();
+    if (actions_.sell && actions_.sell(this, chosen)) reload();
 }
 
 void holdings_window::split_selected() {

@@ -21,8 +21,8 @@ class holdings_model;
 
 // What the window asks of its owner.
 struct holdings_actions {
-    // Opens the sell window on the holding; true when a sale was posted.
-    std::function<bool(const holding&)> sell;
+    // Opens the sell window on the holding, over parent; true when a sale was posted.
+    std::function<bool(QWidget* parent, const holding&)> sell;
     // Posts a split as a posting, so it is undone as one; the record stays as it is.
     post_change post;
 };

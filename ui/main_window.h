@@ -24,6 +24,7 @@
 
 #include "core/file_rw.h"
 #include "core/global_ram.h"
+#include "core/holdings.h"
 #include "core/journal_link.h"
 #include "core/journal_row.h"
 #include "core/posting.h"
@@ -93,6 +94,11 @@ private:
     void refresh_undo();
     void undo();
     void open_history();
+    // The sell window with the holdings in its band, the one of code chosen (none when empty);
+    // true when a sale was posted.
+    bool open_sell(QWidget* parent, const std::string& chosen);
+    void open_holdings();
+    std::vector<holding> current_holdings() const;
     std::vector<security_facts> known_securities() const;
     // Posts one change through the session and tells what the posting has to tell; false when
     // it was refused.

@@ -1,5 +1,6 @@
 #include "ui/sell_window.h"
 
+#include "core/holding_sale.h"
 #include "core/number_text.h"
 #include "core/posting.h"
 #include "core/trade.h"
@@ -7,6 +8,8 @@
 #include "ui/captions.h"
 #include "ui/dialogs.h"
 #include "ui/figure_grids.h"
+#include "ui/holdings_texts.h"
+#include "ui/journal_texts.h"
 #include "ui/set_fig.h"
 #include "ui/trade_band.h"
 
@@ -58,9 +61,10 @@ const QString k_return_tip = QStringLiteral("現金残高を記録します");
 } // namespace
 
 sell_window::sell_window(QWidget* parent, const global_ram& ram, QString money_text,
-                         post_change post, const std::vector<security_facts>& known)
+                         post_change post, const std::vector<security_facts>& known,
+                         sell_holdings holdings)
     : fixed_dialog("sell", caption, client_width, client_height, parent), ram_(ram),
-      money_text_(std::move(money_text)), post_(std::move(post)) {
+      money_text_(std::move(money_text)), post_(std::move(post)), holdings_(std::move(holdings)) {
     QGroupBox* buy_frame = make_frame(this, buy_frame_caption, buy_frame_rect);
     k_buy_sw_ = make_option_group(this, "k_buy_sw",
                                   {{buy_frame, captions::market(), buy_market_rect},
@@ -91,8 +95,11 @@ sell_window::sell_window(QWidget* parent, const global_ram& ram, QString money_t
                      option_widget(k_sell_sw_, limit), l_sell_money_, k_keisan, buy_fig_, sell_fig_,
                      k_return_, k_cancel, cash_fig_});
 
-    band_ = new trade_band(this, trade_band::shape::security_and_dates, client_width, client_height,
-                           known);
+    band_ = new trade_band(this,
+                           holdings_.held.empty() ? trade_band::shape::security_and_dates
+                                                  : trade_band::shape::holding_security_and_dates,
+                           client_width, client_height, known);
+    offer_holdings();
 
     connect(k_keisan, &QPushButton::clicked, this, [this] { calculate(); });
     connect(k_return_, &QPushButton::clicked, this, [this] { confirm(); });
@@ -111,13 +118,23 @@ void sell_window::prepare() {
     set_buy_num_list(l_buy_num_, ram_);
     k_return_->setEnabled(false);
     focus_selected_option(k_buy_sw_);
+    if (QComboBox* choice = band_->holding_choice()) {
+        for (std::size_t i = 0; i < offered_.size(); ++i)
+            if (offered_[i]->code == holdings_.chosen)
+                choice->setCurrentIndex(static_cast<int>(i) + 1);
+        choose_holding(choice->currentIndex());
+    }
 }
 
 void sell_window::calculate() {
+    const std::optional<sell_run> of_holding = chosen_ ? run_of_holding() : std::nullopt;
+    if (chosen_ && !of_holding) return;
     const sell_run run =
-        run_sell(ram_, money_text_.toStdString(), l_buy_money_->currentText().toStdString(),
-                 l_sell_money_->text().toStdString(), l_buy_num_->currentText().toStdString(),
-                 option_selected(k_buy_sw_, limit), option_selected(k_sell_sw_, limit));
+        of_holding
+            ? *of_holding
+            : run_sell(ram_, money_text_.toStdString(), l_buy_money_->currentText().toStdString(),
+                       l_sell_money_->text().toStdString(), l_buy_num_->currentText().toStdString(),
+                       option_selected(k_buy_sw_, limit), option_selected(k_sell_sw_, limit));
     if (run.buy) show_figures(buy_fig_, *run.buy);
     if (run.sell) show_figures(sell_fig_, *run.sell);
     if (run.cash) show_figures(cash_fig_, *run.cash);
@@ -128,6 +145,7 @@ void sell_window::calculate() {
                         text_to_long(l_buy_num_->currentText().toStdString()),
                         option_selected(k_sell_sw_, limit));
         row_->cash_before = run.cash->before;
+        run_code_ = chosen_ ? chosen_->code : std::string();
         k_return_->setEnabled(true);
     }
 }
@@ -135,7 +153,7 @@ void sell_window::calculate() {
 void sell_window::confirm() {
     if (!pending_) return;
     const std::optional<band_facts> facts = band_->facts();
-    if (!facts) return;
+    if (!facts || !band_matches_holding(facts->code)) return;
     // An accumulated tax or profit that would overflow posts nothing, so the window stays open.
     global_ram after = ram_;
     if (try_post_sell(after, pending_->new_cash, pending_->trade_tax, pending_->trade_profit) !=
@@ -147,6 +165,62 @@ void sell_window::confirm() {
 bool run_sell_dialog(QWidget* parent, const global_ram& ram, const QString& money_text,
                      const post_change& post, const std::vector<security_facts>& known) {
     return show_prepared<sell_window>(parent, ram, money_text, post, known);
+}
+
+// A sale of a holding.
+
+void sell_window::offer_holdings() {
+    QComboBox* choice = band_->holding_choice();
+    if (!choice) return;
+    choice->addItem(holdings_texts::none_chosen());
+    for (const holding& h : holdings_.held) {
+        if (h.fault != holding_fault::none || h.shares < 1) continue; // nothing to sell from
+        offered_.push_back(&h);
+        choice->addItem(holdings_texts::choice(h));
+    }
+    connect(choice, qOverload<int>(&QComboBox::activated), this,
+            [this](int index) { choose_holding(index); });
+}
+
+// Chosen, the holding fills the share count and the unit cost, and the position comes from it:
+// the buy's own boxes are then not used.
+void sell_window::choose_holding(int index) {
+    chosen_ = index >= 1 && index <= static_cast<int>(offered_.size())
+                  ? offered_[static_cast<std::size_t>(index - 1)]
+                  : nullptr;
+    l_buy_money_->setEnabled(!chosen_);
+    option_widget(k_buy_sw_, market)->setEnabled(!chosen_);
+    option_widget(k_buy_sw_, limit)->setEnabled(!chosen_);
+    if (!chosen_) return;
+    band_->set_security(chosen_->code, chosen_->name);
+    l_buy_num_->setEditText(wide_amount_text(chosen_->shares));
+    l_buy_money_->setEditText(wide_amount_text(chosen_->unit_cost));
+}
+
+std::optional<sell_run> sell_window::run_of_holding() {
+    const holding_sell_run out = run_sell_of_holding(
+        ram_, *chosen_, money_text_.toStdString(), l_sell_money_->text().toStdString(),
+        l_buy_num_->currentText().toStdString(), option_selected(k_sell_sw_, limit));
+    if (out.beyond_held) {
+        show_warning(this, caption, holdings_texts::beyond_held(*chosen_));
+        l_buy_num_->setFocus();
+        l_buy_num_->lineEdit()->selectAll();
+        return std::nullopt;
+    }
+    return out.run;
+}
+
+// A sale worked out from a holding is recorded against that holding's code only.
+bool sell_window::band_matches_holding(const std::string& code) {
+    if (run_code_.empty() || code == run_code_) return true;
+    show_warning(this, caption, holdings_texts::other_code(run_code_));
+    return false;
+}
+
+bool run_sell_holding_dialog(QWidget* parent, const global_ram& ram, const QString& money_text,
+                             const post_change& post, const std::vector<security_facts>& known,
+                             const sell_holdings& holdings) {
+    return show_prepared<sell_window>(parent, ram, money_text, post, known, holdings);
 }
 
 } // namespace torumea

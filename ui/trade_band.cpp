@@ -61,6 +61,17 @@ struct band_grid {
         }
         return {box, top, fitted, box_height};
     }
+    // A box across the whole width, on a row of its own.
+    twips_rect whole_row(QWidget* band, const QString& caption) {
+        if (column) {
+            ++rows;
+            column = 0;
+        }
+        const int top = top_margin + rows * row_height;
+        make_label(band, caption, {120, top + label_offset, label_width - 60, 255});
+        ++rows;
+        return {box_left, top, width - box_left - 120, box_height};
+    }
     int height() const { return top_margin + (rows + (column ? 1 : 0)) * row_height; }
 };
 
@@ -97,7 +108,12 @@ trade_band::trade_band(fixed_dialog* window, shape form, int window_width, int w
     : QWidget(window), known_(known) {
     setObjectName(QStringLiteral("trade_band"));
     band_grid grid{window_width, window_width >= wide_window};
-    if (form == shape::security_and_dates) {
+    if (form == shape::holding_security_and_dates) {
+        l_holding_ =
+            make_combo_box(this, "l_holding", grid.whole_row(this, band_captions::holding()));
+        l_holding_->setEditable(false);
+    }
+    if (form != shape::dates) {
         l_code_ = make_text_box(this, "l_code", grid.next(this, band_captions::code(), code_width));
         l_code_->setMaxLength(12); // room for full-width typing and spaces; checked on confirm
         l_name_ = make_combo_box(this, "l_name", grid.next(this, band_captions::name(), 0));
@@ -131,7 +147,14 @@ trade_band::trade_band(fixed_dialog* window, shape form, int window_width, int w
 }
 
 QWidget* trade_band::first() const {
+    if (l_holding_) return l_holding_;
     return l_code_ ? static_cast<QWidget*>(l_code_) : l_date_;
+}
+
+void trade_band::set_security(const std::string& code, const std::string& name) {
+    if (!l_code_) return;
+    l_code_->setText(QString::fromStdString(code));
+    l_name_->setEditText(QString::fromStdString(name));
 }
 
 void trade_band::show_settlement() {

@@ -90,7 +90,7 @@ void select_row(QWidget* window, int row) {
 }
 
 holdings_actions posting_actions(journal_setup& setup, std::vector<std::string>* sold = nullptr) {
-    return {[sold](const holding& h) {
+    return {[sold](QWidget*, const holding& h) {
                 if (sold) sold->push_back(h.code);
                 return false;
             },
