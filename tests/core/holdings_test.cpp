@@ -1,7 +1,7 @@
 // Holdings worked out from journal rows: order of a day, undo, splits and flagged holdings.
 #include "core/holdings.h"
 
-#include "tests/core/trade_rows.h"
+#include "tests/core/holding_rows.h"
 
 #include <gtest/gtest.h>
 

@@ -5,13 +5,17 @@
 #include "core/journal.h"
 #include "core/journal_sync.h"
 #include "core/ledger_store.h"
-#include "tests/core/trade_rows.h"
+#include "core/number_text.h"
+#include "tests/core/holding_rows.h"
 #include "ui/holdings_window.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTableView>
+#include <QTableWidget>
 #include <QtTest>
 
 #include <optional>
@@ -102,6 +106,48 @@ holdings_actions posting_actions(journal_setup& setup, std::vector<std::string>*
 }
 
 const QStringList no_worth{"", "", "", "", "", ""};
+
+// The main window's journal holding the worked example's three buys of 7203, as if bought.
+void buy_worked_example(main_window& window) {
+    journal& book = *window.book();
+    for (journal_row row : {buy(0, day(2025, 4, 1), "7203", 100, 1500, 250, 25, "トヨタ自動車"),
+                            buy(0, day(2025, 5, 12), "7203", 200, 1420, 350, 35, "トヨタ自動車"),
+                            buy(0, day(2025, 6, 2), "7203", 100, 1610, 250, 25, "トヨタ自動車")}) {
+        row.ledger_text = ledger_text(window.ram());
+        book.append(row);
+    }
+}
+
+QStringList grid_values(QWidget* dialog, const char* name) {
+    auto* grid = find<QTableWidget>(dialog, name);
+    QStringList cells;
+    for (int row = 0; row < grid->rowCount(); ++row) cells << cell_text(grid, row, 1);
+    return cells;
+}
+
+QString edit_text(QWidget* dialog, const char* name) {
+    if (auto* combo = dialog->findChild<QComboBox*>(QString::fromLatin1(name)))
+        return combo->currentText();
+    return find<QLineEdit>(dialog, name)->text();
+}
+
+void type_into(QWidget* dialog, const char* name, const QString& text) {
+    auto* box = dialog->findChild<QLineEdit*>(QString::fromLatin1(name));
+    if (auto* combo = dialog->findChild<QComboBox*>(QString::fromLatin1(name)))
+        box = combo->lineEdit();
+    QVERIFY2(box, name);
+    activate(box);
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Delete);
+    QTest::keyClicks(box, text);
+}
+
+global_ram ledger_with_cash() {
+    global_ram ram = default_ram();
+    ram.cash_hist[0] = 500000;
+    return ram;
+}
 
 } // namespace
 
@@ -256,6 +302,96 @@ private slots:
         when_modal([](QWidget* box) { box->close(); });
         click(&window, "k_sell_holding");
         QCOMPARE(sold.size(), 1u);
+    }
+
+    void a_sale_of_a_holding_in_the_sell_window_is_posted_journaled_and_undone() {
+        session s(ledger_with_cash());
+        QVERIFY(s.window->book());
+        buy_worked_example(*s.window);
+        const dialog_run run = in_dialog(s.window.get(), "k_uri", [](QWidget* dialog) {
+            auto* choice = find<QComboBox>(dialog, "l_holding");
+            QCOMPARE(choice->count(), 2);
+            QCOMPARE(choice->itemText(1), QStringLiteral("7203 トヨタ自動車 400株"));
+            activate(choice);
+            choice->setFocus();
+            QTest::keyClick(choice, Qt::Key_Down);
+            settle();
+            QCOMPARE(edit_text(dialog, "l_buy_num"), QStringLiteral("400"));
+            QCOMPARE(edit_text(dialog, "l_buy_money"), QStringLiteral("1,490"));
+            QVERIFY(!find<QWidget>(dialog, "l_buy_money")->isEnabled());
+            QCOMPARE(edit_text(dialog, "l_code"), QStringLiteral("7203"));
+            QCOMPARE(edit_text(dialog, "l_name"), QStringLiteral("トヨタ自動車"));
+
+            // More than held: told, and nothing worked out.
+            type_into(dialog, "l_buy_num", QStringLiteral("401"));
+            type_into(dialog, "l_sell_money", QStringLiteral("1600"));
+            QString told;
+            when_modal([&told](QWidget* box) {
+                told = static_cast<QMessageBox*>(box)->text();
+                box->close();
+            });
+            click(dialog, "k_keisan");
+            QVERIFY(told.contains(QStringLiteral("400 株")));
+            QCOMPARE(grid_values(dialog, "buy_fig"), QStringList(5, QString()));
+            QVERIFY(!find<QWidget>(dialog, "k_return")->isEnabled());
+
+            // 250 of the 400: 1,490 × 250 with 531 of the 850 commission and 53 of the 85 tax.
+            type_into(dialog, "l_buy_num", QStringLiteral("250"));
+            click(dialog, "k_keisan");
+            QCOMPARE(grid_values(dialog, "buy_fig"),
+                     (QStringList{"372,500", "371,916", "531", "53", "1,496"}));
+            QCOMPARE(
+                grid_values(dialog, "sell_fig"),
+                (QStringList{"395,990", "400,000", "1,400", "0", "2,610", "23,490", "6.31 %"}));
+            QCOMPARE(grid_values(dialog, "cash_fig"), (QStringList{"500,000", "895,990"}));
+            click(dialog, "k_return");
+        });
+        QVERIFY(run.came_up);
+        QVERIFY(run.closed_by_act);
+        QCOMPARE(s.window->ram().cash_hist[0], 895990);
+        QCOMPARE(s.window->ram().total_tax, 2610);
+        const journal_row sale = s.window->book()->rows().back();
+        QCOMPARE(sale.kind, journal_kind::sell);
+        QCOMPARE(sale.code, std::string("7203"));
+        QCOMPARE(sale.shares, 250);
+        QCOMPARE(sale.position_cost, 372500);
+        QCOMPARE(sale.profit, 23490);
+        std::vector<holding> held = work_out_holdings(s.window->book()->rows());
+        QCOMPARE(held.size(), 1u);
+        QCOMPARE(held[0].shares, 150);
+        QCOMPARE(held[0].cost, 223500);
+
+        s.window->findChild<QAction*>(QStringLiteral("m_undo"))->trigger();
+        settle();
+        QCOMPARE(s.window->ram().cash_hist[0], 500000);
+        QCOMPARE(s.window->ram().total_tax, 0);
+        held = work_out_holdings(s.window->book()->rows());
+        QCOMPARE(held[0].shares, 400);
+        QCOMPARE(held[0].cost, 595935);
+    }
+
+    void the_main_windows_menu_opens_the_holdings_and_a_sale_from_them() {
+        session s(ledger_with_cash());
+        buy_worked_example(*s.window);
+        auto* item = find<QAction>(s.window.get(), "m_holdings");
+        QCOMPARE(item->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
+        bool sell_came_up = false;
+        const dialog_run run = in_dialog(s.window.get(), "m_holdings", [&](QWidget* window) {
+            QCOMPARE(window->objectName(), QStringLiteral("holdings"));
+            QCOMPARE(row_texts(view_of(window), 0).mid(0, 5),
+                     (QStringList{"7203", "トヨタ自動車", "400", "1,490", "595,935"}));
+            select_row(window, 0);
+            when_modal([&](QWidget* dialog) {
+                sell_came_up = dialog->objectName() == QStringLiteral("sell");
+                QCOMPARE(find<QComboBox>(dialog, "l_holding")->currentIndex(), 1);
+                QCOMPARE(edit_text(dialog, "l_buy_num"), QStringLiteral("400"));
+                QCOMPARE(edit_text(dialog, "l_code"), QStringLiteral("7203"));
+                static_cast<QDialog*>(dialog)->reject();
+            });
+            click(window, "k_sell_holding");
+        });
+        QVERIFY(run.came_up);
+        QVERIFY(sell_came_up);
     }
 };
 

@@ -6,7 +6,7 @@
 
 #include "core/global_ram.h"
 #include "core/journal.h"
-#include "tests/core/trade_rows.h"
+#include "tests/core/holding_rows.h"
 #include "ui/application.h"
 #include "ui/holdings_window.h"
 #include "ui/main_window.h"
