@@ -61,16 +61,19 @@ struct band_grid {
         }
         return {box, top, fitted, box_height};
     }
-    // A box across the whole width, on a row of its own.
+    // A box across the whole width, on a row of its own, after a label of up to five
+    // characters.
     twips_rect whole_row(QWidget* band, const QString& caption) {
+        constexpr int wide_label = 960;
         if (column) {
             ++rows;
             column = 0;
         }
         const int top = top_margin + rows * row_height;
-        make_label(band, caption, {120, top + label_offset, label_width - 60, 255});
+        make_label(band, caption, {120, top + label_offset, wide_label, 255});
         ++rows;
-        return {box_left, top, width - box_left - 120, box_height};
+        const int box = 120 + wide_label + 60;
+        return {box, top, width - box - 120, box_height};
     }
     int height() const { return top_margin + (rows + (column ? 1 : 0)) * row_height; }
 };
