@@ -184,6 +184,5 @@ int main(int argc, char** argv) {
         click(d, "k_keisan");
     });
     holdings_picture(ram);
-
     return all_saved ? 0 : 1;
 }
