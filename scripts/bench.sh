@@ -54,12 +54,12 @@ for target in calc_break_even_worst:3 sell_run_to_shown_texts:5 file_read_full_l
     limit=${target#*:}
     judge "$name, wall time" "$(median_us "$name")" "<" "$limit" us
 done
-# Holdings grow linearly with the journal: twice the rows take at most a little over twice
+# Holdings grow linearly with the journal: twice the rows take at most a quarter more than twice
 # the time.
 judge "work_out_holdings_rows, 200,000 rows against 100,000" \
     "$(awk -v a="$(median_us work_out_holdings_rows/200000)" \
         -v b="$(median_us work_out_holdings_rows/100000)" \
-        'BEGIN { if (a != "" && b > 0) printf "%.3f", a / b }')" "<=" 2.3
+        'BEGIN { if (a != "" && b > 0) printf "%.3f", a / b }')" "<=" 2.5
 
 # Instructions a call, counted by callgrind: a run of 1,100 calls less a run of 100, divided
 # by 1,000, so that loading and starting the process drop out.

@@ -123,6 +123,8 @@ void sell_window::prepare() {
             if (offered_[i]->code == holdings_.chosen)
                 choice->setCurrentIndex(static_cast<int>(i) + 1);
         choose_holding(choice->currentIndex());
+        // Opened on a holding, what is left to type is the sale price.
+        if (chosen_) l_sell_money_->setFocus();
     }
 }
 

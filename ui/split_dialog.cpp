@@ -56,6 +56,8 @@ split_dialog::split_dialog(QWidget* parent, const holding& held,
     l_split_date_->setObjectName(QStringLiteral("l_split_date"));
     l_split_date_->setCalendarPopup(true);
     l_split_date_->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
+    // Recorded once it has taken effect: holdings are those of today.
+    l_split_date_->setMaximumDate(QDate::currentDate());
     l_split_from_ = make_count_box(this, "l_split_from", QStringLiteral("1"));
     l_split_to_ = make_count_box(this, "l_split_to", QStringLiteral("2"));
     QPushButton* k_return = make_dialog_button(this, "k_return", captions::confirm());
