@@ -6,9 +6,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sys/stat.h>
@@ -216,9 +216,6 @@ std::int64_t check_identity(sqlite_db& db, const fs::path& file) {
         throw journal_error(journal_fault::damaged, "not a journal: " + file.string());
     if (version > journal_schema_version)
         throw journal_error(journal_fault::too_new, "written by a newer version: " + file.string());
-    sqlite_statement check(db, "PRAGMA quick_check");
-    if (!check.step() || check.text(0) != "ok")
-        throw journal_error(journal_fault::damaged, "fails its check: " + file.string());
     return version;
 }
 

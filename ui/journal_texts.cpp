@@ -10,7 +10,7 @@ namespace torumea {
 
 namespace band_captions {
 QString code() {
-    return QStringLiteral("銘柄コード");
+    return QStringLiteral("コード");
 }
 QString name() {
     return QStringLiteral("銘柄名");

@@ -227,7 +227,27 @@ void main_window::open_in_out() {
 }
 
 journal* main_window::book() const {
-    return journal_.link ? journal_.link->book() : nullptr;
+    if (!journal_.link) return nullptr;
+    return journal_.link->checked() ? journal_.link->book() : journal_.link->unchecked_book();
+}
+
+void main_window::await_journal_check() {
+    auto* timer = new QTimer(this);
+    connect(timer, &QTimer::timeout, this, [this, timer] {
+        // Not under an open window that reads the journal: the check may replace it.
+        if (!journal_.link->checked() || QApplication::activeModalWidget()) return;
+        timer->deleteLater();
+        timer->stop();
+        const bool usable_before = journal_.link->unchecked_book() != nullptr;
+        journal_.link->book();
+        const std::filesystem::path kept = journal_.link->take_kept_aside();
+        if (!kept.empty()) tell(journal_kept_aside_text(kept), false);
+        if (usable_before && journal_.link->opened().failure)
+            tell(journal_unusable_text(journal_.link->file(), *journal_.link->opened().failure),
+                 true);
+        refresh_undo();
+    });
+    timer->start(50);
 }
 
 std::vector<security_facts> main_window::known_securities() const {
@@ -281,6 +301,7 @@ void main_window::open_history() {
 
 void main_window::report_journal() {
     if (!journal_.link) return;
+    await_journal_check();
     const opened_journal& opened = journal_.link->opened();
     if (!opened.kept_aside.empty()) tell(journal_kept_aside_text(opened.kept_aside), false);
     if (opened.failure) tell(journal_unusable_text(journal_.link->file(), *opened.failure), true);

@@ -74,7 +74,8 @@ public:
     // What the process returns once the window has closed (ledger_session::exit_status).
     int exit_status() const;
 
-    // The journal of the run; null when it cannot be used.
+    // The journal of the run; null when it cannot be used. Read before its check is in, it is
+    // the journal as opened.
     journal* book() const;
 
 protected:
@@ -90,6 +91,8 @@ private:
     void open_in_out();
     // What the start-up has to tell of the journal: kept aside, unusable, rolled forward.
     void report_journal();
+    // Once the journal's pages are checked (on a thread of its own), what the check found.
+    void await_journal_check();
     // The undo item names what it would undo, or is disabled.
     void refresh_undo();
     void undo();

@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <algorithm>
+
 namespace torumea {
 
 namespace {
@@ -18,13 +20,13 @@ constexpr int top_margin = 120;
 constexpr int row_height = 360;
 constexpr int box_height = 300;
 constexpr int label_offset = 45; // a label's top below its box's
-constexpr int label_width = 600;
-constexpr int box_left = 780;
+constexpr int label_width = 780;
+constexpr int box_left = 840;
 constexpr int code_width = 735;
 constexpr int date_width = 1500;
 // Windows at least this wide hold two of the band's boxes on one row.
 constexpr int wide_window = 4000;
-constexpr int wide_second_column = 2295;
+constexpr int wide_second_column = 2520;
 
 std::chrono::year_month_day ymd_of(const QDate& date) {
     return std::chrono::year(date.year()) / static_cast<unsigned>(date.month()) /
@@ -52,7 +54,8 @@ struct band_grid {
         const int top = top_margin + rows * row_height;
         make_label(band, caption, {left + 120, top + label_offset, label_width - 60, 255});
         const int box = left + box_left;
-        const int fitted = box_width > 0 ? box_width : width - box - 120;
+        const int room = (second || !wide ? width : wide_second_column) - box - 120;
+        const int fitted = box_width > 0 ? std::min(box_width, room) : room;
         if (!wide || second) {
             ++rows;
             column = 0;
@@ -84,7 +87,8 @@ struct band_grid {
 void lower_controls(fixed_dialog* window, QWidget* band, int band_height, int width, int height) {
     auto* body = new QWidget(window);
     body->setObjectName(QStringLiteral("body"));
-    for (QObject* child : window->children()) {
+    const QObjectList children = window->children(); // a copy: moving a child changes the list
+    for (QObject* child : children) {
         auto* widget = qobject_cast<QWidget*>(child);
         if (!widget || widget == body || widget == band || widget->isWindow()) continue;
         const bool hidden =

@@ -4,6 +4,8 @@
 
 #include "core/file_rw.h"
 #include "core/journal_file.h"
+#include "core/journal_link.h"
+#include "core/sqlite_db.h"
 #include "tests/core/journal_rows.h"
 #include "tests/core/ledger_folder.h"
 
@@ -156,6 +158,38 @@ TEST_F(JournalSync, ADamagedJournalIsKeptAsideAndANewOneBegun) {
         EXPECT_EQ(opened.book->row_count(), 1);
         opened = {};
     }
+}
+
+// A journal whose pages fail the check, run on its own thread while the start goes on, is kept
+// aside at the next use, and a new one opens with the ledger as it stands.
+TEST_F(JournalSync, ADamagedPageFoundByTheCheckIsKeptAside) {
+    start();
+    for (int i = 1; i <= 60; ++i) deposit(i);
+    opened = {};
+    {
+        sqlite_db db(journal_file(), false);
+        db.execute("PRAGMA journal_mode = DELETE");
+    }
+    std::string bytes = slurp(journal_file());
+    for (std::size_t i = 4096 * 3; i < 4096 * 3 + 600; ++i) bytes[i] = '\x5a';
+    put_file(journal_file(), bytes);
+
+    file_read_result read;
+    ram = global_ram{};
+    store = open_ledger(ram, ledger, read);
+    journal_link link(store.file, [this] { return ram; });
+    ASSERT_TRUE(link.unchecked_book()); // opened: the header reads
+    journal* book = link.book();        // the check is in
+    ASSERT_TRUE(book);
+    EXPECT_EQ(link.take_kept_aside(), folder / "k_journal.db.unreadable");
+    EXPECT_TRUE(link.take_kept_aside().empty()); // told once
+    // As found but for the header's mode, which opening it set again.
+    EXPECT_EQ(slurp(folder / "k_journal.db.unreadable").size(), bytes.size());
+    EXPECT_FALSE(journal_passes_check(folder / "k_journal.db.unreadable"));
+    const std::vector<journal_row> rows = book->rows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].kind, journal_kind::opening);
+    EXPECT_EQ(rows[0].cash_after, 60);
 }
 
 // Both files exactly as they were after a refused posting.

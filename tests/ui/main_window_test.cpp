@@ -98,25 +98,6 @@ struct change_case {
     bool saves;
 };
 
-// Answers every message box that comes up with OK for as long as it lives, keeping the texts:
-// also those over a dialog, which stays open.
-class answered_messages {
-public:
-    answered_messages() {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                seen << box->text();
-                box->button(QMessageBox::Ok)->click();
-            }
-        });
-        timer_.start(20);
-    }
-    QStringList seen;
-
-private:
-    QTimer timer_;
-};
-
 // A journal that cannot be written: every posting is refused.
 class refusing_journal : public posting_journal {
 public:

@@ -2,6 +2,7 @@
 // ledger with one buy, as the screen shows them with the window manager's frame. The sell
 // window starts from the widest balance a grid can hold. Run under Xvfb by
 // scripts/screenshots.sh; not a test.
+#include "tests/ui/journal_samples.h"
 #include "tests/ui/ui_test_support.h"
 
 #include "core/global_ram.h"
@@ -157,6 +158,7 @@ int main(int argc, char** argv) {
     ram.sotozei_sw = 1;
     ram.sotozei_ritu = 10.0f;
     ledger.write(ram);
+    testing::write_sample_journal(ledger.ledger(), ram);
 
     main_window window(ledger.ledger());
     window.show();
@@ -168,6 +170,7 @@ int main(int argc, char** argv) {
             [&window, name] { window.findChild<QAction*>(QString::fromLatin1(name))->trigger(); };
     };
     picture(press("k_kai"), "buy", [](QWidget* d) {
+        type_into(d, "l_code", "6758");
         type_into(d, "l_cost", "1000");
         type_into(d, "l_numral", "1000");
         click(d, "k_keisan");
@@ -183,6 +186,7 @@ int main(int argc, char** argv) {
         type_into(d, "l_sell_money", "1100");
         click(d, "k_keisan");
     });
+    picture(trigger("m_history"), "history", [](QWidget*) {});
     holdings_picture(ram);
     return all_saved ? 0 : 1;
 }
