@@ -188,5 +188,28 @@ int main(int argc, char** argv) {
     });
     picture(trigger("m_history"), "history", [](QWidget*) {});
     holdings_picture(ram);
+
+    // A sale of 250 of a holding of 400, chosen in the sell window's band.
+    if (journal* book = window.book()) {
+        using namespace test_rows;
+        for (journal_row row :
+             {buy(0, day(2025, 4, 1), "7203", 100, 1500, 250, 25, "トヨタ自動車"),
+              buy(0, day(2025, 5, 12), "7203", 200, 1420, 350, 35, "トヨタ自動車"),
+              buy(0, day(2025, 6, 2), "7203", 100, 1610, 250, 25, "トヨタ自動車")}) {
+            row.ledger_text = ledger_text(window.ram());
+            book->append(row);
+        }
+    }
+    type_into(&window, "k_money", "2000000");
+    picture(press("k_uri"), "sell_holding", [](QWidget* d) {
+        if (auto* choice = d->findChild<QComboBox*>(QStringLiteral("l_holding"))) {
+            choice->setFocus();
+            for (int i = 0; i < choice->count() && !choice->currentText().startsWith("7203"); ++i)
+                QTest::keyClick(choice, Qt::Key_Down);
+        }
+        type_into(d, "l_buy_num", "250");
+        type_into(d, "l_sell_money", "1600");
+        click(d, "k_keisan");
+    });
     return all_saved ? 0 : 1;
 }
