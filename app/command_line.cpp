@@ -1,12 +1,15 @@
 #include "app/command_line.h"
 
 #include "ui/release.h"
+#include "ui/translations.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QFile>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -14,6 +17,11 @@
 namespace torumea {
 
 namespace {
+
+// The texts of the command line, translated with Qt's tools (app/torumea_ja.ts).
+struct texts {
+    Q_DECLARE_TR_FUNCTIONS(command_line)
+};
 
 constexpr int bad_usage = 2;
 constexpr int cannot_start = 1;
@@ -43,7 +51,7 @@ command_line failed(const QString& reason, int exit_status = bad_usage) {
 }
 
 command_line usage_error(const QString& reason) {
-    return failed(reason + QStringLiteral(" See %1 --help.").arg(command()));
+    return failed(texts::tr("%1 See %2 --help.").arg(reason, command()));
 }
 
 std::filesystem::path native_path(const QString& text) {
@@ -69,21 +77,21 @@ command_line ledger_in(const QStringList& folders, const std::vector<std::string
         std::error_code error;
         const std::filesystem::file_status status = std::filesystem::status(folder, error);
         if (status.type() == std::filesystem::file_type::not_found) {
-            return failed(QStringLiteral("the folder '%1' does not exist.").arg(given));
+            return failed(texts::tr("the folder '%1' does not exist.").arg(given));
         }
         if (error) {
-            return failed(QStringLiteral("the folder '%1' cannot be used: %2.")
+            return failed(texts::tr("the folder '%1' cannot be used: %2.")
                               .arg(given, QString::fromLocal8Bit(error.message())));
         }
         if (!std::filesystem::is_directory(status)) {
-            return failed(QStringLiteral("'%1' is not a folder.").arg(given));
+            return failed(texts::tr("'%1' is not a folder.").arg(given));
         }
         ledger = folder / ledger;
     }
     std::error_code error;
     std::filesystem::path absolute = std::filesystem::absolute(ledger, error);
     if (error) {
-        return failed(QStringLiteral("the current folder cannot be found: %1.")
+        return failed(texts::tr("the current folder cannot be found: %1.")
                           .arg(QString::fromLocal8Bit(error.message())),
                       cannot_start);
     }
@@ -98,14 +106,14 @@ command_line parse_command_line(const QStringList& arguments,
     // As the toolkit reads them: -style is one option, not -s -t -y -l -e.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.setApplicationDescription(
-        QStringLiteral("%1 %2: %3.\nThe ledger is k_cash.dat in FOLDER, or in the current "
-                       "folder when no FOLDER is given.")
+        texts::tr("%1 %2: %3.\nThe ledger is k_cash.dat in FOLDER, or in the current folder "
+                  "when no FOLDER is given.")
             .arg(command(), QString::fromUtf8(program_version),
-                 QString::fromUtf8(program_summary)));
+                 QCoreApplication::translate("command_line", program_summary)));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Shows this help and exits."));
+                                  texts::tr("Shows this help and exits."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
-                                     QStringLiteral("Shows the version and exits."));
+                                     texts::tr("Shows the version and exits."));
     parser.addOption(help);
     parser.addOption(version);
     for (const char* name : toolkit_options_with_value) {
@@ -118,16 +126,16 @@ command_line parse_command_line(const QStringList& arguments,
         option.setFlags(QCommandLineOption::HiddenFromHelp);
         parser.addOption(option);
     }
-    parser.addPositionalArgument(QStringLiteral("FOLDER"),
-                                 QStringLiteral("The folder that holds the ledger k_cash.dat."),
-                                 QStringLiteral("[FOLDER]"));
+    parser.addPositionalArgument(texts::tr("FOLDER"),
+                                 texts::tr("The folder that holds the ledger k_cash.dat."),
+                                 texts::tr("[FOLDER]"));
 
     if (!parser.parse(arguments)) return usage_error(parser.errorText());
     if (parser.isSet(help)) {
         // The parser names the program after an application object, which there is none of
         // yet; its first line, the usage, is written here.
         const QString text = parser.helpText();
-        return done(QStringLiteral("Usage: %1 [options] [FOLDER]").arg(command()) +
+        return done(texts::tr("Usage: %1 [options] [FOLDER]").arg(command()) +
                     text.mid(text.indexOf(QLatin1Char('\n'))));
     }
     if (parser.isSet(version)) {
@@ -136,12 +144,20 @@ command_line parse_command_line(const QStringList& arguments,
     }
     const QStringList folders = parser.positionalArguments();
     if (folders.size() > 1) {
-        return usage_error(QStringLiteral("one FOLDER at most, not %1.").arg(folders.size()));
+        return usage_error(texts::tr("one FOLDER at most, not %1.").arg(folders.size()));
     }
     return ledger_in(folders, raw_arguments);
 }
 
 command_line read_command_line(int argc, char* argv[]) {
+    // The translators need an application; the windows' one comes later, once a display is
+    // known to be needed.
+    // It takes nothing out of the arguments.
+    int app_argc = argc;
+    std::unique_ptr<QCoreApplication> for_translations;
+    if (!QCoreApplication::instance())
+        for_translations = std::make_unique<QCoreApplication>(app_argc, argv);
+    install_translations(*QCoreApplication::instance());
     QStringList arguments;
     std::vector<std::string> raw;
     for (int i = 0; i < argc; ++i) {

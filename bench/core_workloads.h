@@ -30,7 +30,9 @@ struct sell_shown {
 };
 
 inline sell_shown sell_run_to_shown_texts(const global_ram& ram) {
-    sell_shown shown{run_sell(ram, "2,000,000", "1,000", "1100", "1,000", false, false), {}};
+    sell_shown shown{run_sell(ram, "2,000,000", "1,000", "1100", "1,000", order_kind::market,
+                              order_kind::market),
+                     {}};
     const sell_run& run = shown.run;
     if (!run.buy || !run.sell || !run.cash) return shown;
     const std::int32_t amounts[] = {

@@ -1,9 +1,7 @@
 #include "core/calculate.h"
 
 #include "core/numbers.h"
-
-#include <cmath>
-#include <limits>
+#include "core/transfer_tax.h"
 
 namespace torumea {
 
@@ -35,7 +33,7 @@ struct fee_schedule {
 };
 
 fee_schedule schedule_of(const global_ram& ram, std::uint8_t flag) {
-    const bool limit = flag != 0;
+    const bool limit = order_kind_of(flag) == order_kind::limit;
     fee_schedule schedule{};
     schedule.rate = fixed4_from_double(limit ? ram.sasi_ritu : ram.nari_ritu);
     schedule.minimum = limit ? ram.sasi_mini : ram.nari_mini;
@@ -43,7 +41,7 @@ fee_schedule schedule_of(const global_ram& ram, std::uint8_t flag) {
     schedule.discounted = ram.more_ritu != 0.0f;
     if (schedule.discounted)
         schedule.share = fixed4_from_double((100.0 - static_cast<double>(ram.more_ritu)) / 100.0);
-    schedule.discount_keeps_minimum = ram.mini_sw == 0;
+    schedule.discount_keeps_minimum = discount_keeps_minimum(ram);
     return schedule;
 }
 
@@ -64,7 +62,8 @@ std::int32_t scheduled_fee(const fee_schedule& schedule, std::int32_t amount) {
 // The commission of one order kind under the ledger's settings.
 class fee_rule {
 public:
-    fee_rule(const global_ram& ram, std::uint8_t flag) : ram_(ram), flat_(ram.fee_sw == 1) {
+    fee_rule(const global_ram& ram, std::uint8_t flag)
+        : ram_(ram), flat_(flat_table_in_force(ram)) {
         if (!flat_) schedule_ = schedule_of(ram, flag);
     }
     std::int32_t operator()(std::int32_t amount) const {
@@ -81,7 +80,7 @@ private:
 class tax_rule {
 public:
     explicit tax_rule(const global_ram& ram)
-        : added_(ram.sotozei_sw != 0), factor_(consumption_tax_factor_of(ram)) {}
+        : added_(consumption_tax_added(ram)), factor_(consumption_tax_factor_of(ram)) {}
     std::int32_t operator()(std::int32_t commission) const {
         if (!added_) return 0;
         return cut_to_yen(fixed4_to_double(fixed4_from_long(commission)) * factor_);
@@ -113,12 +112,7 @@ std::int32_t calc_consumption_tax(const global_ram& ram, std::int32_t commission
 
 std::int32_t calc_transfer_tax(const global_ram& ram, std::int32_t cost, std::int32_t proceeds) {
     if (cost >= proceeds) return 0;
-    const std::int32_t gain = amount_sub(proceeds, cost);
-    if (ram.tax_p_milli) {
-        // Exact in 64 bits; the division drops the fraction toward zero.
-        return wide_to_amount(std::int64_t{gain} * *ram.tax_p_milli / 100000);
-    }
-    return percent_of(gain, fixed4_from_long(ram.tax_p));
+    return transfer_tax_on_gain(amount_sub(proceeds, cost), transfer_tax_rate_of(ram));
 }
 
 namespace {
@@ -166,34 +160,5 @@ std::int32_t calc_break_even_of_cost(const global_ram& ram, std::int32_t amount,
         double_to_long(checked_divide(static_cast<double>(s), static_cast<double>(count)));
     return first_price_above_cost(fee_of, tax_of, cost, count, estimate);
 }
-
-namespace plain {
-
-namespace {
-
-// The single nearest to rate / 100 by comparing the neighbours of the rounded quotient: 100
-// times a single is exact in double precision, so the candidates compare without rounding.
-float single_nearest_hundredth(float rate) {
-    const float guess = static_cast<float>(static_cast<double>(rate) / 100.0);
-    const auto distance = [rate](float candidate) {
-        return std::fabs(static_cast<double>(rate) - 100.0 * static_cast<double>(candidate));
-    };
-    float best = guess;
-    for (const float neighbour : {std::nextafter(guess, -std::numeric_limits<float>::infinity()),
-                                  std::nextafter(guess, std::numeric_limits<float>::infinity())}) {
-        const double gap = distance(neighbour), best_gap = distance(best);
-        if (gap < best_gap) best = neighbour;
-    }
-    return best;
-}
-
-} // namespace
-
-double consumption_tax_factor_of(const global_ram& ram) {
-    if (!ram.sotozei_ritu) return consumption_tax_factor;
-    return static_cast<double>(single_nearest_hundredth(*ram.sotozei_ritu));
-}
-
-} // namespace plain
 
 } // namespace torumea

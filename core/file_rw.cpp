@@ -7,6 +7,7 @@
 #include "core/number_text.h"
 #include "core/numbers.h"
 #include "core/small_file.h"
+#include "core/transfer_tax.h"
 
 #include <string_view>
 
@@ -120,7 +121,7 @@ void read_rates(global_ram& ram, const std::vector<std::string>& lines, file_rea
         std::optional<float> ritu;
         from_text(lines[rates_line + 1], milli);
         from_text(lines[rates_line + 2], ritu);
-        if (milli && text_to_long(thousandths_to_text(*milli)) != ram.tax_p)
+        if (milli && whole_per_cent(transfer_tax_rate{*milli}) != ram.tax_p)
             throw calc_error("the rate is not the one of line 44");
         ram.tax_p_milli = milli;
         ram.sotozei_ritu = ritu;

@@ -1,4 +1,27 @@
 // The ledger record: every setting, history and total the program keeps between windows.
+//
+// The record's words, romanised Japanese and English as the ledger has always named them:
+//   global_ram   the record itself: one per program run, loaded from k_cash.dat and saved back
+//   z_ini_data   sets group 1 (the commission settings and the three histories) to its
+//                defaults; groups 2 and 3 have set_tax_defaults and set_flat_defaults
+//   nari, sasi   成り行き (market order) and 指値 (limit order): nari_ritu, sasi_mini, ...
+//   ritu         率, a rate in per cent; mini and max the commission's minimum and maximum
+//   more_ritu    the further discount (更に割り引き) in per cent; mini_sw whether it may go
+//                below the minimum
+//   fix_level,   the flat table (定額): up to which contract amount (円まで) each row's
+//   fix_fee      commission applies
+//   sotozei      外税, consumption tax added on top of the commission (内税: included);
+//                sotozei_sw picks one, sotozei_ritu the rate when it is not the layout's 5 %
+//   tax_p        the transfer tax (譲渡税) rate; tax_sw 0 withholding (源泉徴収), else the
+//                own tax return (確定申告), whose profit accumulates in total_profit
+//   in_flag      the direction the deposit/withdrawal run last took (入金 or 出金); not saved
+//   kai, uri     買い (buy) and 売り (sell), as in the main window's k_kai and k_uri
+//   k_keisan     the trade windows' 計算 (calculate) button; k_ names command buttons and
+//                option groups, l_ entry boxes, t_ the two text boxes, m_ menus
+//   numral       a share count (株数), as in the buy window's l_numral
+//   long, single, the ledger layout's number kinds: std::int32_t amounts, float percentages,
+//   byte         std::uint8_t switches (core/number_text.h reads and writes each)
+// How a switch reads, any byte included, is core/switches.h's.
 #pragma once
 
 #include <array>

@@ -26,10 +26,6 @@ std::int64_t checked_add(std::int64_t a, std::int64_t b) {
     return sum;
 }
 
-std::uint8_t order_flag(bool limit) {
-    return limit ? limit_order : market_order;
-}
-
 } // namespace
 
 buy_figures position_of_sale(const global_ram& ram, const holding& held, std::int64_t shares,
@@ -49,7 +45,7 @@ buy_figures position_of_sale(const global_ram& ram, const holding& held, std::in
 
 holding_sell_run run_sell_of_holding(const global_ram& ram, const holding& held,
                                      std::string_view money, std::string_view sell_money,
-                                     std::string_view buy_num, bool sell_limit) {
+                                     std::string_view buy_num, order_kind sell_kind) {
     holding_sell_run out;
     sell_run& run = out.run;
     try {
@@ -59,7 +55,7 @@ holding_sell_run run_sell_of_holding(const global_ram& ram, const holding& held,
             return out;
         }
         const std::int32_t sale_price = text_to_long(sell_money);
-        const std::uint8_t flag = order_flag(sell_limit);
+        const std::uint8_t flag = order_flag(sell_kind);
         run.buy = position_of_sale(ram, held, count, flag);
         run.sell = eval_sell(ram, *run.buy, count, sale_price, flag);
         const std::int32_t before = text_to_long(money);

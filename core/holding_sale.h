@@ -4,6 +4,7 @@
 
 #include "core/global_ram.h"
 #include "core/holdings.h"
+#include "core/switches.h"
 #include "core/trade.h"
 #include "core/trade_runs.h"
 
@@ -32,7 +33,7 @@ struct holding_sell_run {
 // from the holding and the break-even is priced at the sale's order kind.
 holding_sell_run run_sell_of_holding(const global_ram&, const holding&, std::string_view money,
                                      std::string_view sell_money, std::string_view buy_num,
-                                     bool sell_limit);
+                                     order_kind sell_kind);
 
 // A holding sold whole today at `price` by market order under the current settings.
 struct holding_worth {

@@ -3,7 +3,9 @@
 #include "core/number_text.h"
 
 #include "core/numbers.h"
+#include "core/reference/number_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -238,6 +240,16 @@ std::optional<std::int32_t> text_to_thousandths(std::string_view text) {
     return static_cast<std::int32_t>(round_to_integer(number,
                                                       std::numeric_limits<std::int32_t>::min(),
                                                       std::numeric_limits<std::int32_t>::max()));
+}
+
+std::optional<int> decimals_of(std::string_view text) {
+    try {
+        const decimal_number number = read_decimal(text);
+        if (number.digits.empty() || number.exponent >= 0) return 0;
+        return static_cast<int>(std::min<std::int64_t>(-number.exponent, 1000));
+    } catch (const calc_error&) {
+        return std::nullopt;
+    }
 }
 
 std::string thousandths_to_text(std::int32_t value) {

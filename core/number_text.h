@@ -27,18 +27,12 @@ std::optional<std::int32_t> text_to_thousandths(std::string_view);
 // Thousandths written back as the rate they stand for: 20315 gives "20.315", 20500 "20.5".
 std::string thousandths_to_text(std::int32_t);
 
+// How many decimals a number text carries, trailing zeros and an exponent taken into account
+// ("20.3150" and "2.0315e1" 3, "1.5e3" 0); empty for a text that is not a number at all.
+std::optional<int> decimals_of(std::string_view);
+
 // What the windows show: "#,##0" and "#,##0.##" followed by " %".
 std::string format_amount(std::int32_t);
 std::string format_ratio(float);
-
-namespace plain {
-
-// The general forms of the three above that have faster ones for the shapes met most; every
-// result, failures included, is the same (see core/numbers.h).
-std::int32_t text_to_long(std::string_view);
-std::string format_amount(std::int32_t);
-std::string format_ratio(float);
-
-} // namespace plain
 
 } // namespace torumea

@@ -5,35 +5,13 @@
 
 namespace torumea {
 
-namespace {
-
-using number_detail::fixed4_scale;
-
-__extension__ typedef __int128 wide_int;
-
-// Nearest whole double, exact halves to the even neighbour; independent of the FPU mode.
-double round_half_even(double value) {
+double number_detail::round_half_even(double value) {
     const double lower = std::floor(value);
     const double rest = value - lower; // exact for every finite double
     if (rest > 0.5) return lower + 1.0;
     if (rest < 0.5) return lower;
     return std::fmod(lower, 2.0) == 0.0 ? lower : lower + 1.0;
 }
-
-// Quotient of a wide integer by a positive divisor, exact halves to the even neighbour.
-wide_int divide_half_even(wide_int dividend, std::int64_t divisor) {
-    wide_int quotient = dividend / divisor;
-    wide_int rest = dividend % divisor; // same sign as the dividend
-    if (rest < 0) {
-        rest += divisor;
-        quotient -= 1;
-    }
-    const wide_int twice = rest * 2;
-    if (twice > divisor || (twice == divisor && quotient % 2 != 0)) quotient += 1;
-    return quotient;
-}
-
-} // namespace
 
 void number_detail::amount_out_of_range() {
     throw calc_error("amount out of range");
@@ -45,7 +23,7 @@ void number_detail::fixed4_out_of_range() {
 
 std::int32_t double_to_long(double value) {
     if (!std::isfinite(value)) throw calc_error("not a finite number");
-    const double rounded = round_half_even(value);
+    const double rounded = number_detail::round_half_even(value);
     if (rounded < -2147483648.0 || rounded > 2147483647.0) throw calc_error("amount out of range");
     return static_cast<std::int32_t>(rounded);
 }
@@ -56,38 +34,5 @@ double checked_divide(double dividend, double divisor) {
     if (!std::isfinite(quotient)) throw calc_error("not a finite number");
     return quotient;
 }
-
-namespace plain {
-
-fixed4 fixed4_from_double(double value) {
-    if (!std::isfinite(value)) throw calc_error("not a finite number");
-    const double rounded = round_half_even(value * static_cast<double>(fixed4_scale));
-    // 2^63 is exact as a double; the range is [-2^63, 2^63).
-    constexpr double limit = 9223372036854775808.0;
-    if (!(rounded >= -limit && rounded < limit)) throw calc_error("fixed4 out of range");
-    return fixed4{static_cast<std::int64_t>(rounded)};
-}
-
-fixed4 fixed4_mul(fixed4 a, fixed4 b) {
-    const wide_int product = divide_half_even(wide_int{a.scaled} * b.scaled, fixed4_scale);
-    if (product < std::numeric_limits<std::int64_t>::min() ||
-        product > std::numeric_limits<std::int64_t>::max())
-        throw calc_error("fixed4 out of range");
-    return fixed4{static_cast<std::int64_t>(product)};
-}
-
-std::int32_t fixed4_to_long(fixed4 value) {
-    return wide_to_amount(static_cast<std::int64_t>(divide_half_even(value.scaled, fixed4_scale)));
-}
-
-std::int32_t cut_to_yen(double value) {
-    return plain::fixed4_to_long(fixed4_trunc(plain::fixed4_from_double(value)));
-}
-
-std::int32_t percent_to_yen(fixed4 product) {
-    return plain::cut_to_yen(fixed4_to_double(product) / 100.0);
-}
-
-} // namespace plain
 
 } // namespace torumea

@@ -3,9 +3,9 @@
 //
 // The steps the calculations take for every price they try are defined here, inline, in 64-bit
 // integers, where dividing by the constant scale compiles to a multiplication. Outside the range
-// where that is exact they hand over to their plain forms (namespace plain), with 128-bit
-// products; both give every result, failures included, bit for bit alike, and the tests hold
-// them to each other.
+// where that is exact they hand over to their plain forms in core/reference/numbers.h, with
+// 128-bit products; both give every result, failures included, bit for bit alike, and the tests
+// hold them to each other.
 #pragma once
 
 #include <cmath>
@@ -56,16 +56,12 @@ std::int32_t percent_to_yen(fixed4 product);
 // Floating quotient that fails on a zero divisor (zero by zero included).
 double checked_divide(double dividend, double divisor);
 
-namespace plain {
+} // namespace torumea
 
-// The fixed-point steps with 128-bit products and a rounding for every double.
-fixed4 fixed4_from_double(double);
-fixed4 fixed4_mul(fixed4, fixed4);
-std::int32_t fixed4_to_long(fixed4);
-std::int32_t cut_to_yen(double);
-std::int32_t percent_to_yen(fixed4 product);
+// The plain forms the inline steps below hand over to.
+#include "core/reference/numbers.h"
 
-} // namespace plain
+namespace torumea {
 
 namespace number_detail {
 
@@ -75,6 +71,8 @@ constexpr std::int64_t fixed4_scale = 10000;
 constexpr double whole_from = 4503599627370496.0;
 
 [[noreturn]] void amount_out_of_range();
+// Nearest whole double, exact halves to the even neighbour; independent of the FPU mode.
+double round_half_even(double);
 [[noreturn]] void fixed4_out_of_range();
 
 // Nearest integer below 2^52 in magnitude, exact halves to the even neighbour: the cut toward

@@ -2,12 +2,14 @@
 
 #include "core/calculate.h"
 #include "core/numbers.h"
+#include "core/switches.h"
 
 namespace torumea {
 
 cash_figures eval_in_out(const global_ram& ram, std::int32_t before, std::int32_t cash) {
-    const std::int32_t after =
-        ram.in_flag != 0 ? amount_add(before, cash) : amount_sub(before, cash);
+    const std::int32_t after = cash_direction_of(ram) == cash_direction::deposit
+                                   ? amount_add(before, cash)
+                                   : amount_sub(before, cash);
     return {before, after};
 }
 
@@ -32,7 +34,8 @@ sell_figures eval_sell(const global_ram& ram, const buy_figures& position, std::
     figures.proceeds =
         amount_sub(amount_sub(figures.amount, figures.consumption_tax), figures.commission);
     figures.transfer_tax = calc_transfer_tax(ram, position.total, figures.proceeds);
-    if (ram.tax_sw == 0) figures.proceeds = amount_sub(figures.proceeds, figures.transfer_tax);
+    if (transfer_tax_withheld(ram))
+        figures.proceeds = amount_sub(figures.proceeds, figures.transfer_tax);
     figures.profit = amount_sub(figures.proceeds, position.total);
     const double share =
         checked_divide(static_cast<double>(figures.profit), static_cast<double>(position.total));
@@ -55,7 +58,7 @@ void post_sell(global_ram& ram, std::int32_t new_cash, std::int32_t trade_tax,
                std::int32_t trade_profit) {
     std::int32_t total_tax = ram.total_tax;
     std::int32_t total_profit = ram.total_profit;
-    if (ram.tax_sw == 0) {
+    if (transfer_tax_withheld(ram)) {
         total_tax = amount_add(total_tax, trade_tax);
     } else {
         total_profit = amount_add(total_profit, trade_profit);

@@ -6,17 +6,9 @@
 
 namespace torumea {
 
-namespace {
-
-std::uint8_t order_flag(bool limit) {
-    return limit ? limit_order : market_order;
-}
-
-} // namespace
-
 in_out_run run_in_out(global_ram& ram, std::string_view money, std::string_view add_cash,
-                      bool deposit) {
-    ram.in_flag = deposit ? 255 : 0;
+                      cash_direction direction) {
+    choose_cash_direction(ram, direction);
     in_out_run run;
     try {
         const std::int32_t before = text_to_long(money);
@@ -29,12 +21,12 @@ in_out_run run_in_out(global_ram& ram, std::string_view money, std::string_view 
 }
 
 buy_run run_buy(const global_ram& ram, std::string_view money, std::string_view cost,
-                std::string_view numral, bool limit) {
+                std::string_view numral, order_kind kind) {
     buy_run run;
     try {
         const std::int32_t buy_money = text_to_long(cost);
         const std::int32_t buy_num = text_to_long(numral);
-        run.buy = eval_buy(ram, buy_money, buy_num, order_flag(limit));
+        run.buy = eval_buy(ram, buy_money, buy_num, order_flag(kind));
         const std::int32_t before = text_to_long(money);
         const std::int32_t new_cash = amount_sub(before, run.buy->total);
         run.cash = cash_figures{before, new_cash};
@@ -45,15 +37,15 @@ buy_run run_buy(const global_ram& ram, std::string_view money, std::string_view 
 }
 
 sell_run run_sell(const global_ram& ram, std::string_view money, std::string_view buy_money,
-                  std::string_view sell_money, std::string_view buy_num, bool buy_limit,
-                  bool sell_limit) {
+                  std::string_view sell_money, std::string_view buy_num, order_kind buy_kind,
+                  order_kind sell_kind) {
     sell_run run;
     try {
         const std::int32_t price = text_to_long(buy_money);
         const std::int32_t sale_price = text_to_long(sell_money);
         const std::int32_t count = text_to_long(buy_num);
-        run.buy = eval_buy(ram, price, count, order_flag(buy_limit));
-        run.sell = eval_sell(ram, *run.buy, count, sale_price, order_flag(sell_limit));
+        run.buy = eval_buy(ram, price, count, order_flag(buy_kind));
+        run.sell = eval_sell(ram, *run.buy, count, sale_price, order_flag(sell_kind));
         const std::int32_t before = text_to_long(money);
         const std::int32_t new_cash = amount_add(before, run.sell->proceeds);
         run.cash = cash_figures{before, new_cash};

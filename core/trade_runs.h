@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/global_ram.h"
+#include "core/switches.h"
 #include "core/trade.h"
 
 #include <optional>
@@ -43,15 +44,16 @@ struct sell_run {
     std::optional<sell_pending> pending;
 };
 
-// Stores the choice in in_flag first (255 for a deposit), even when the run then fails.
-in_out_run run_in_out(global_ram&, std::string_view money, std::string_view add_cash, bool deposit);
+// Stores the direction in in_flag first, even when the run then fails.
+in_out_run run_in_out(global_ram&, std::string_view money, std::string_view add_cash,
+                      cash_direction);
 
 buy_run run_buy(const global_ram&, std::string_view money, std::string_view cost,
-                std::string_view numral, bool limit);
+                std::string_view numral, order_kind);
 
 // One share count serves the position bought and the shares sold.
 sell_run run_sell(const global_ram&, std::string_view money, std::string_view buy_money,
-                  std::string_view sell_money, std::string_view buy_num, bool buy_limit,
-                  bool sell_limit);
+                  std::string_view sell_money, std::string_view buy_num, order_kind buy_kind,
+                  order_kind sell_kind);
 
 } // namespace torumea

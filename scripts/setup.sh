@@ -35,17 +35,20 @@ ensure_japanese_locale() {
 }
 
 # What building and running the program needs; libc-l10n words the system's reasons in the
-# user's language, libsqlite3-dev keeps the trade journal.
+# user's language, qt6-translations-l10n holds Qt's own Japanese texts (qtbase_ja.qm),
+# qt6-l10n-tools with qt6-tools-dev builds the program's translations (lrelease, lupdate
+# and their CMake functions), libsqlite3-dev keeps the trade journal.
 build_packages=(cmake ninja-build g++ qt6-base-dev libgl-dev libqt6svg6 fonts-ipafont-gothic
-    libc-l10n libsqlite3-dev)
+    libc-l10n qt6-translations-l10n qt6-l10n-tools qt6-tools-dev libsqlite3-dev)
 # What building the Debian package needs on top (scripts/package.sh): dpkg-shlibdeps works out
 # the package's dependencies, and CPack asks file which of the files are programs.
 package_packages=(dpkg-dev file)
 # What the tests need on top, the package's checks among them: the validators of the desktop
-# entry, the metainfo and the manual page, Xvfb for the program losing its X server, and the
-# Japanese locale (ensure_japanese_locale).
+# entry, the metainfo and the manual page, Xvfb for the program losing its X server, the
+# Japanese locale (ensure_japanese_locale), and clang-format to hold the sources to the
+# repository's .clang-format.
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev desktop-file-utils appstream man-db
-    xvfb locales "${package_packages[@]}")
+    xvfb locales clang-format "${package_packages[@]}")
 # What scripts/bench.sh needs on top: a process timer that reports peak memory, and callgrind
 # to count instructions.
 bench_packages=(time valgrind)

@@ -7,6 +7,11 @@ source scripts/setup.sh
 install_missing "${build_packages[@]}" "${test_packages[@]}"
 ensure_japanese_locale
 
+# Every C++ source laid out as the repository's .clang-format says, before anything is built.
+echo "== format =="
+find core ui app bench tests -name '*.cpp' -o -name '*.h' -o -name '*.h.in' |
+    sort | xargs clang-format --dry-run --Werror
+
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"

@@ -5,8 +5,8 @@ class QApplication;
 
 namespace torumea {
 
-// The program's icon on every window, its desktop entry, the look the layouts assume and the
-// program font.
+// Qt's own texts in the user's language, the program's icon on every window, its desktop
+// entry, the look the layouts assume, the program font and the keys every window shares.
 void set_up_application(QApplication&);
 
 } // namespace torumea

@@ -81,8 +81,10 @@ void buy_window::prepare() {
 }
 
 void buy_window::calculate() {
-    const buy_run run = run_buy(ram_, money_text_.toStdString(), l_cost_->text().toStdString(),
-                                l_numral_->text().toStdString(), option_selected(k_buy_sw_, limit));
+    const buy_run run =
+        run_buy(ram_, money_text_.toStdString(), l_cost_->text().toStdString(),
+                l_numral_->text().toStdString(),
+                option_selected(k_buy_sw_, limit) ? order_kind::limit : order_kind::market);
     if (run.buy) show_figures(buy_fig_, *run.buy);
     if (run.cash) show_figures(cash_fig_, *run.cash);
     if (run.pending) {

@@ -14,6 +14,10 @@ inline QString confirm() {
 inline QString cancel() {
     return QStringLiteral("取消(&D)");
 }
+// Both settings windows' button that fills in today's rates.
+inline QString todays_rates() {
+    return QStringLiteral("現在の税率(&N)");
+}
 inline QString forget_tip() {
     return QStringLiteral("計算結果を忘れます");
 }

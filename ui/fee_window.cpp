@@ -1,6 +1,10 @@
 #include "ui/fee_window.h"
 
+#include "core/calculate.h"
+#include "core/number_text.h"
 #include "core/posting.h"
+#include "core/switches.h"
+#include "ui/box_refusal.h"
 #include "ui/captions.h"
 #include "ui/dialogs.h"
 #include "ui/settings_option.h"
@@ -27,6 +31,8 @@ constexpr twips_rect discount_frame_rect{840, 4680, 4815, 855};
 constexpr twips_rect sotozei_frame_rect{840, 5520, 4815, 495};
 constexpr twips_rect k_return_rect{840, 6120, 975, 375};
 constexpr twips_rect k_cancel_rect{3600, 6120, 975, 375};
+// Between the two, where the row has room for its caption.
+constexpr twips_rect k_todays_rates_rect{1980, 6120, 1455, 375};
 
 // Schedule frame: one row a kind of order, every control at the row's top.
 constexpr int market_top = 240;
@@ -66,6 +72,7 @@ constexpr twips_rect sotozei_percent_rect{l_sotozei_ritu_rect.left + l_sotozei_r
 constexpr const char* standard_sotozei_ritu = "5";
 
 constexpr int last_row = static_cast<int>(flat_rows) - 1;
+constexpr int sotozei_option = 1; // 外税
 
 QString caption() {
     return QStringLiteral("手数料設定");
@@ -111,6 +118,12 @@ QString uchizei_caption() {
 }
 QString sotozei_caption() {
     return QStringLiteral("外税");
+}
+QString todays_sotozei_ritu() {
+    return QString::fromStdString(single_to_text(todays_consumption_tax_ritu));
+}
+QString todays_rates_tip() {
+    return QStringLiteral("外税、%1％にします。決定で保存されます").arg(todays_sotozei_ritu());
 }
 
 } // namespace
@@ -185,14 +198,21 @@ fee_window::fee_window(QWidget* parent, const global_ram& ram, post_change post)
     QPushButton* k_return = make_button(this, "k_return", captions::confirm(), k_return_rect);
     QPushButton* k_cancel = make_button(this, "k_cancel", captions::cancel(), k_cancel_rect);
 
-    stored_boxes_ = {l_nari_ritu_, l_sasi_ritu_, l_nari_mini_,
-                     l_sasi_mini_, l_nari_max_,  l_sasi_max_};
-    for (std::size_t i = 0; i < flat_rows; ++i) {
-        stored_boxes_[6 + 2 * i] = l_fix_level_[i];
-        stored_boxes_[7 + 2 * i] = l_fix_fee_[i];
+    QPushButton* k_todays_rates = make_button(this, "k_todays_rates", captions::todays_rates(),
+                                              k_todays_rates_rect, todays_rates_tip());
+
+    stored_boxes_[fee_box::nari_ritu] = l_nari_ritu_;
+    stored_boxes_[fee_box::sasi_ritu] = l_sasi_ritu_;
+    stored_boxes_[fee_box::nari_mini] = l_nari_mini_;
+    stored_boxes_[fee_box::sasi_mini] = l_sasi_mini_;
+    stored_boxes_[fee_box::nari_max] = l_nari_max_;
+    stored_boxes_[fee_box::sasi_max] = l_sasi_max_;
+    for (std::size_t row = 0; row < flat_rows; ++row) {
+        stored_boxes_[fee_box::fix_level(row)] = l_fix_level_[row];
+        stored_boxes_[fee_box::fix_fee(row)] = l_fix_fee_[row];
     }
-    stored_boxes_[fee_text_count - 2] = l_more_;
-    stored_boxes_[fee_text_count - 1] = l_sotozei_ritu_;
+    stored_boxes_[fee_box::more_ritu] = l_more_;
+    stored_boxes_[fee_box::sotozei_ritu] = l_sotozei_ritu_;
 
     // Down the window: each schedule's option before its boxes.
     std::vector<QWidget*> order{option_widget(k_sw_, 0),
@@ -209,13 +229,14 @@ fee_window::fee_window(QWidget* parent, const global_ram& ram, post_change post)
     }
     order.insert(order.end(), {l_more_, option_widget(k_mini_sw_, 0), option_widget(k_mini_sw_, 1),
                                option_widget(k_sotozei_sw_, 0), option_widget(k_sotozei_sw_, 1),
-                               l_sotozei_ritu_, k_return, k_cancel});
+                               l_sotozei_ritu_, k_return, k_cancel, k_todays_rates});
     set_focus_order(order);
 
     store_option_clicks(k_sw_, ram_, &global_ram::fee_sw, post_);
     on_option_click(k_sw_, [this](int) { set_fee_lock(); }); // after the switch is stored
     store_option_clicks(k_mini_sw_, ram_, &global_ram::mini_sw, post_);
     store_option_clicks(k_sotozei_sw_, ram_, &global_ram::sotozei_sw, post_);
+    connect(k_todays_rates, &QPushButton::clicked, this, [this] { fill_todays_rates(); });
     connect(k_return, &QPushButton::clicked, this, [this] { confirm(); });
     connect(k_cancel, &QPushButton::clicked, this, [this] { reject(); });
 }
@@ -236,7 +257,7 @@ void fee_window::set_fee_lock() {
     const global_ram& ram = ram_;
     select_option(k_mini_sw_, ram.mini_sw);
     select_option(k_sw_, ram.fee_sw);
-    const bool flat = ram.fee_sw != 0;
+    const bool flat = flat_table_in_force(ram);
     for (QLineEdit* box :
          {l_nari_ritu_, l_sasi_ritu_, l_nari_mini_, l_sasi_mini_, l_nari_max_, l_sasi_max_})
         set_locked(box, flat);
@@ -246,13 +267,21 @@ void fee_window::set_fee_lock() {
     }
 }
 
+void fee_window::fill_todays_rates() {
+    // Picked as by hand: the option is stored at once, the rate when confirmed.
+    select_option(k_sotozei_sw_, sotozei_option);
+    l_sotozei_ritu_->setText(todays_sotozei_ritu());
+    l_sotozei_ritu_->setFocus(Qt::OtherFocusReason);
+}
+
 void fee_window::confirm() {
     fee_texts texts;
     for (std::size_t i = 0; i < fee_text_count; ++i)
         texts[i] = stored_boxes_[i]->text().toStdString();
     global_ram after = ram_;
-    if (const std::optional<std::size_t> bad = store_fee_texts(after, texts)) {
-        select_for_correction(stored_boxes_[*bad]);
+    const texts_stored stored = store_fee_texts(after, texts);
+    if (!stored.all_stored()) {
+        refuse_box(stored_boxes_[stored.refused->box], stored.refused->reason);
         return;
     }
     if (post_(after, change_of(journal_kind::settings))) accept();

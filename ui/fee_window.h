@@ -25,6 +25,8 @@ public:
 private:
     // Selects the options of mini_sw and fee_sw and locks the schedule that is not in force.
     void set_fee_lock();
+    // Today's consumption tax in the boxes: 外税 and 10, for the user to confirm.
+    void fill_todays_rates();
     void confirm();
 
     const global_ram& ram_;

@@ -75,9 +75,9 @@ void in_out_window::prepare() {
 }
 
 void in_out_window::calculate() {
-    const in_out_run run =
-        run_in_out(ram_, money_text_.toStdString(), l_add_cash_->text().toStdString(),
-                   option_selected(k_output_, deposit));
+    const in_out_run run = run_in_out(
+        ram_, money_text_.toStdString(), l_add_cash_->text().toStdString(),
+        option_selected(k_output_, deposit) ? cash_direction::deposit : cash_direction::withdrawal);
     if (run.cash) show_figures(cash_fig_, *run.cash);
     if (run.pending) {
         pending_ = run.pending;

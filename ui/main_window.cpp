@@ -7,6 +7,7 @@
 #include "core/trade.h"
 #include "ui/captions.h"
 #include "ui/dialogs.h"
+#include "ui/help.h"
 #include "ui/history_window.h"
 #include "ui/holdings_texts.h"
 #include "ui/holdings_window.h"
@@ -46,8 +47,6 @@ constexpr twips_rect tax_frame_rect{120, 960, 2655, 975};
 constexpr twips_rect total_tax_label_rect{120, 240, 975, 255};
 constexpr twips_rect t_total_tax_rect{120, 480, 1215, 270};
 constexpr twips_rect k_tax_clear_rect{1560, 480, 855, 375};
-
-const char* const help_document = "Zanfo.hlp";
 
 QAction* add_item(QMenu* menu, const char* name, const QString& caption) {
     QAction* action = menu->addAction(caption);
@@ -368,8 +367,7 @@ void main_window::clear_tax() {
 }
 
 void main_window::open_help() {
-    // The ledger's place was fixed at start-up, so the current directory is left alone.
-    open_document(program_folder() + QLatin1Char('/') + QLatin1String(help_document));
+    torumea::open_help();
 }
 
 void main_window::show_version() {

@@ -20,6 +20,20 @@ QString program_caption() {
     return QString::fromUtf8(program_name);
 }
 
+QString refusal_text(box_refusal reason) {
+    switch (reason) {
+    case box_refusal::empty:
+        return QStringLiteral("数値を入力してください");
+    case box_refusal::not_a_number:
+        return QStringLiteral("数値だけを入力してください");
+    case box_refusal::too_many_decimals:
+        return QStringLiteral("小数点以下は3桁までです");
+    case box_refusal::out_of_range:
+        return QStringLiteral("入力できる範囲を超えています");
+    }
+    return {};
+}
+
 QString path_text(const std::filesystem::path& path) {
     return QString::fromStdString(path.string());
 }

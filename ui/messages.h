@@ -3,6 +3,7 @@
 
 #include "core/file_error.h"
 #include "core/file_rw.h"
+#include "core/settings_texts.h"
 
 #include <QString>
 
@@ -16,6 +17,9 @@ QString version_title();
 QString version_text();
 
 QString program_caption();
+
+// Why a settings box was refused, shown beside it.
+QString refusal_text(box_refusal);
 
 // A path as the user's desktop names it.
 QString path_text(const std::filesystem::path&);

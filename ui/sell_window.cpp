@@ -136,7 +136,8 @@ void sell_window::calculate() {
             ? *of_holding
             : run_sell(ram_, money_text_.toStdString(), l_buy_money_->currentText().toStdString(),
                        l_sell_money_->text().toStdString(), l_buy_num_->currentText().toStdString(),
-                       option_selected(k_buy_sw_, limit), option_selected(k_sell_sw_, limit));
+                       option_selected(k_buy_sw_, limit) ? order_kind::limit : order_kind::market,
+                       option_selected(k_sell_sw_, limit) ? order_kind::limit : order_kind::market);
     if (run.buy) show_figures(buy_fig_, *run.buy);
     if (run.sell) show_figures(sell_fig_, *run.sell);
     if (run.cash) show_figures(cash_fig_, *run.cash);
@@ -202,7 +203,8 @@ void sell_window::choose_holding(int index) {
 std::optional<sell_run> sell_window::run_of_holding() {
     const holding_sell_run out = run_sell_of_holding(
         ram_, *chosen_, money_text_.toStdString(), l_sell_money_->text().toStdString(),
-        l_buy_num_->currentText().toStdString(), option_selected(k_sell_sw_, limit));
+        l_buy_num_->currentText().toStdString(),
+        option_selected(k_sell_sw_, limit) ? order_kind::limit : order_kind::market);
     if (out.beyond_held) {
         show_warning(this, caption, holdings_texts::beyond_held(*chosen_));
         l_buy_num_->setFocus();

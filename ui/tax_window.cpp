@@ -2,6 +2,8 @@
 
 #include "core/posting.h"
 #include "core/settings_texts.h"
+#include "core/transfer_tax.h"
+#include "ui/box_refusal.h"
 #include "ui/captions.h"
 #include "ui/dialogs.h"
 #include "ui/settings_option.h"
@@ -14,13 +16,15 @@ namespace torumea {
 
 namespace {
 
-// Client area and controls, in twips.
-constexpr int client_width = 2970;
+// Client area and controls, in twips; 720 wider than the classic layout, for the button that
+// fills the rate box in at its right.
+constexpr int client_width = 3690;
 constexpr int client_height = 1920;
 constexpr twips_rect withholding_rect{120, 120, 2895, 255};
 constexpr twips_rect own_return_rect{120, 480, 2775, 180};
 constexpr twips_rect rate_label_rect{120, 960, 855, 255};
 constexpr twips_rect t_tax_p_rect{1200, 960, 735, 270};
+constexpr twips_rect k_todays_rates_rect{2055, 930, 1515, 330};
 constexpr twips_rect k_ok_rect{120, 1440, 975, 375};
 constexpr twips_rect k_cancel_rect{1800, 1440, 975, 375};
 
@@ -35,6 +39,12 @@ QString own_return_caption() {
 }
 QString rate_caption() {
     return QStringLiteral("税率(%)：");
+}
+QString todays_rates_text() {
+    return QString::fromStdString(transfer_tax_rate_to_text(todays_transfer_tax_rate));
+}
+QString todays_rates_tip() {
+    return QStringLiteral("%1％にします。決定で保存されます").arg(todays_rates_text());
 }
 QString k_cancel_caption() {
     return QStringLiteral("取消(&C)");
@@ -52,25 +62,34 @@ tax_window::tax_window(QWidget* parent, const global_ram& ram, post_change post)
     t_tax_p_ = make_text_box(this, "t_tax_p", t_tax_p_rect);
     QPushButton* k_ok = make_button(this, "k_ok", captions::confirm(), k_ok_rect);
     QPushButton* k_cancel = make_button(this, "k_cancel", k_cancel_caption(), k_cancel_rect);
+    QPushButton* k_todays_rates = make_button(this, "k_todays_rates", captions::todays_rates(),
+                                              k_todays_rates_rect, todays_rates_tip());
 
-    set_focus_order(
-        {option_widget(k_tax_sw_, 0), option_widget(k_tax_sw_, 1), t_tax_p_, k_ok, k_cancel});
+    set_focus_order({option_widget(k_tax_sw_, 0), option_widget(k_tax_sw_, 1), t_tax_p_, k_ok,
+                     k_cancel, k_todays_rates});
 
     store_option_clicks(k_tax_sw_, ram_, &global_ram::tax_sw, post_);
+    connect(k_todays_rates, &QPushButton::clicked, this, [this] {
+        t_tax_p_->setText(todays_rates_text());
+        t_tax_p_->setFocus(Qt::OtherFocusReason);
+    });
     connect(k_ok, &QPushButton::clicked, this, [this] { confirm(); });
     connect(k_cancel, &QPushButton::clicked, this, [this] { reject(); });
 }
 
 void tax_window::prepare() {
     select_option(k_tax_sw_, ram_.tax_sw);
-    t_tax_p_->setText(QString::fromStdString(tax_texts_of(ram_)[0]));
+    t_tax_p_->setText(QString::fromStdString(tax_texts_of(ram_)[tax_box::rate]));
     focus_selected_option(k_tax_sw_);
 }
 
 void tax_window::confirm() {
     global_ram after = ram_;
-    if (store_tax_texts(after, {t_tax_p_->text().toStdString()})) {
-        select_for_correction(t_tax_p_);
+    tax_texts texts;
+    texts[tax_box::rate] = t_tax_p_->text().toStdString();
+    const texts_stored stored = store_tax_texts(after, texts);
+    if (!stored.all_stored()) {
+        refuse_box(t_tax_p_, stored.refused->reason);
         return;
     }
     if (post_(after, change_of(journal_kind::settings))) accept();

@@ -1,5 +1,7 @@
 #include "ui/toolkit.h"
 
+#include "ui/desktop_manners.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
@@ -17,6 +19,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionViewItem>
 #include <QTableWidget>
 #include <QUrl>
@@ -31,6 +34,8 @@ namespace {
 constexpr double twips_per_inch = 1440.0;
 constexpr int font_points = 9;
 constexpr int grid_row_twips = 240;
+// What a line edit keeps clear on each side of its text.
+constexpr int line_edit_margin = 2;
 
 Qt::Alignment alignment_of(int code) {
     return code == 7 ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignCenter;
@@ -146,8 +151,52 @@ QLineEdit* make_text_box(QWidget* parent, const char* name, twips_rect r, Qt::Al
     box->setObjectName(QString::fromLatin1(name));
     box->setAlignment(alignment);
     place(box, r);
+    show_start_of_set_texts(box);
     return box;
 }
+
+namespace {
+
+// The font condensed just enough for the text to take no more than room; the font itself
+// when the text fits. Cut to "…" or clipped, a figure would read as another number.
+QFont condensed_to_fit(QFont font, const QString& text, qreal room) {
+    font.setStretch(QFont::AnyStretch);
+    const qreal width = QFontMetricsF(font).horizontalAdvance(text);
+    if (width <= room) return font;
+    for (int stretch = static_cast<int>(100 * std::max(room, 1.0) / width); stretch > 1;
+         --stretch) {
+        font.setStretch(stretch);
+        if (QFontMetricsF(font).horizontalAdvance(text) <= room) break;
+    }
+    return font;
+}
+
+// The room a combo box's edit field gives its text: the field, less the margins a line edit
+// keeps and the cursor's pixel at the end. Taken from the combo box, so it holds before the
+// field is first laid out.
+qreal edit_room(const QComboBox* combo, const QFont& font) {
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = true;
+    option.subControls = QStyle::SC_All;
+    const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                       QStyle::SC_ComboBoxEditField, combo);
+    const QMargins text = combo->lineEdit()->textMargins();
+    const QFontMetricsF metrics(font);
+    return field.width() - text.left() - text.right() - 2 * line_edit_margin - 1 -
+           std::max(0.0, -metrics.minRightBearing());
+}
+
+// The edit field's font condensed until its text fits whole: the balance box must never
+// lose a figure's minus sign.
+void fit_edit_text(QComboBox* combo) {
+    QLineEdit* field = combo->lineEdit();
+    const QFont font =
+        condensed_to_fit(field->font(), field->text(), edit_room(combo, field->font()));
+    if (font.stretch() != field->font().stretch()) field->setFont(font);
+}
+
+} // namespace
 
 QComboBox* make_combo_box(QWidget* parent, const char* name, twips_rect r) {
     auto* combo = new QComboBox(parent);
@@ -157,6 +206,9 @@ QComboBox* make_combo_box(QWidget* parent, const char* name, twips_rect r) {
     // A typed "10" must stay 10, not be completed to a list entry such as "100".
     combo->setCompleter(nullptr);
     place(combo, r);
+    show_start_of_set_texts(combo->lineEdit());
+    QObject::connect(combo->lineEdit(), &QLineEdit::textChanged, combo,
+                     [combo] { fit_edit_text(combo); });
     return combo;
 }
 
@@ -299,22 +351,29 @@ qreal text_room(const QTableWidget* grid, const QTableWidgetItem* item) {
     return style->subElementRect(QStyle::SE_ItemViewItemText, &option, grid).width() - 2 * margin;
 }
 
-// A text wider than its cell is condensed until it fits whole: cut to "…" or clipped, a figure
-// would read as another number.
-void fit_cell_text(const QTableWidget* grid, QTableWidgetItem* item) {
-    QFont font = grid->font();
-    const qreal room = text_room(grid, item);
-    const qreal width = QFontMetricsF(font).horizontalAdvance(item->text());
-    if (width <= room) {
-        item->setData(Qt::FontRole, {});
-        return;
+// One condensing for a whole column, the one its widest text needs, so that the figures of a
+// column share one width.
+void fit_column(const QTableWidget* grid, int column) {
+    const QTableWidgetItem* widest = nullptr;
+    qreal widest_width = -1;
+    const QFontMetricsF metrics(grid->font());
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        const QTableWidgetItem* item = grid->item(row, column);
+        if (const qreal width = metrics.horizontalAdvance(item->text()); width > widest_width) {
+            widest = item;
+            widest_width = width;
+        }
     }
-    for (int stretch = static_cast<int>(100 * std::max(room, 1.0) / width); stretch > 1;
-         --stretch) {
-        font.setStretch(stretch);
-        if (QFontMetricsF(font).horizontalAdvance(item->text()) <= room) break;
+    if (!widest) return;
+    const QFont font = condensed_to_fit(grid->font(), widest->text(), text_room(grid, widest));
+    const bool condensed = font.stretch() != QFont::AnyStretch;
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        QTableWidgetItem* item = grid->item(row, column);
+        if (condensed)
+            item->setFont(font);
+        else
+            item->setData(Qt::FontRole, {});
     }
-    item->setFont(font);
 }
 
 } // namespace
@@ -322,7 +381,7 @@ void fit_cell_text(const QTableWidget* grid, QTableWidgetItem* item) {
 void set_cell_text(QTableWidget* grid, int row, int column, const QString& text) {
     QTableWidgetItem* item = grid->item(row, column);
     item->setText(text);
-    fit_cell_text(grid, item);
+    fit_column(grid, column);
 }
 
 QString cell_text(const QTableWidget* grid, int row, int column) {
@@ -331,7 +390,7 @@ QString cell_text(const QTableWidget* grid, int row, int column) {
 
 void set_column_width(QTableWidget* grid, int column, int twips) {
     grid->setColumnWidth(column, twips_to_px(twips));
-    for (int row = 0; row < grid->rowCount(); ++row) fit_cell_text(grid, grid->item(row, column));
+    fit_column(grid, column);
 }
 
 void set_column_alignment(QTableWidget* grid, int column, int code) {

@@ -56,6 +56,15 @@ finished_run run_program(const QString& command, const QStringList& arguments,
     return run;
 }
 
+// The environment with the locale given, for a program of its own.
+QProcessEnvironment in_locale(const char* locale) {
+    QProcessEnvironment environment = without_display();
+    environment.remove(QStringLiteral("LANGUAGE"));
+    for (const char* name : {"LANG", "LC_ALL"})
+        environment.insert(QString::fromLatin1(name), QString::fromLatin1(locale));
+    return environment;
+}
+
 bool is_one_line(const QString& text) {
     return text.endsWith(QLatin1Char('\n')) && text.count(QLatin1Char('\n')) == 1;
 }
@@ -286,6 +295,58 @@ private slots:
                      run.err.startsWith(QStringLiteral("torumea: the current folder cannot be "
                                                        "found: ")),
                  qPrintable(run.err));
+    }
+    // The real program speaks the user's language on the command line: Japanese under a
+    // Japanese locale, from its own translations and Qt's, English under any other.
+    void program_speaks_the_locales_language_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("parts"); // of what the program writes
+        QTest::addColumn<QStringList>("absent");
+        QTest::newRow("--help, Japanese")
+            << "ja_JP.UTF-8" << QStringList{"--help"}
+            << QStringList{"使い方: torumea [オプション] [フォルダー]\n",
+                           "株式売買の手数料・譲渡税・損益分岐点の計算",
+                           "オプション:",
+                           "-h, --help",
+                           "このヘルプを表示して終了します。",
+                           "-v, --version",
+                           "k_cash.dat"}
+            << QStringList{"Usage", "Shows", "Options:", "The ledger"};
+        QTest::newRow("--help, English")
+            << "C.UTF-8" << QStringList{"--help"}
+            << QStringList{"Usage: torumea [options] [FOLDER]\n",
+                           "Options:", "Shows this help and exits.", "k_cash.dat"}
+            << QStringList{"使い方", "オプション"};
+        QTest::newRow("unknown option, Japanese")
+            << "ja_JP.UTF-8" << QStringList{"--frob"}
+            << QStringList{"torumea: 'frob' は未知のオプションです。詳しくは torumea --help "
+                           "をご覧ください。\n"}
+            << QStringList{"Unknown", "See"};
+        QTest::newRow("two folders, Japanese")
+            << "ja_JP.UTF-8" << QStringList{"sub", "sub"}
+            << QStringList{"torumea: フォルダーは 1 つまでです（2 つ指定されました）。"}
+            << QStringList{"FOLDER"};
+        QTest::newRow("missing folder, Japanese")
+            << "ja_JP.UTF-8" << QStringList{"%missing"}
+            << QStringList{"torumea: フォルダー「" + work_.filePath("missing") + "」はありません。"}
+            << QStringList{"does not exist"};
+        QTest::newRow("unknown option, English")
+            << "C.UTF-8" << QStringList{"--frob"}
+            << QStringList{"torumea: Unknown option 'frob'. See torumea --help.\n"}
+            << QStringList{"未知"};
+    }
+    void program_speaks_the_locales_language() {
+        QFETCH(QString, locale);
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, parts);
+        QFETCH(QStringList, absent);
+        const finished_run run =
+            run_program(program, words(arguments).mid(1), in_locale(qPrintable(locale)),
+                        work_.filePath(QStringLiteral("folder")));
+        const QString written = run.out + run.err;
+        for (const QString& part : parts) QVERIFY2(written.contains(part), qPrintable(written));
+        for (const QString& part : absent) QVERIFY2(!written.contains(part), qPrintable(written));
     }
 };
 

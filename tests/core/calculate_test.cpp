@@ -3,6 +3,7 @@
 
 #include "core/number_text.h"
 #include "core/numbers.h"
+#include "core/transfer_tax.h"
 
 #include <gtest/gtest.h>
 
@@ -191,7 +192,10 @@ TEST(TransferTax, GainTimesRateCutTowardZero) {
     EXPECT_THROW(calc_transfer_tax(ram, 0, 2147483647), calc_error);
 }
 
-// Today's 20.315 %: the gain times the rate in thousandths / 100,000, toward zero.
+// Today's 20.315 %, as a broker withholds it: 5 % 住民税 and 15.315 % 所得税及び復興特別所得税,
+// each the gain times its rate in thousandths / 100,000, toward zero. Against one step of
+// 20.315 % the sum can be a yen lower: a gain of 5 gives 0 (0.25 + 0.76575), where one step gave
+// 1 (1.01575); the other cases below give what one step gave.
 TEST(TransferTax, ExactRateInThousandths) {
     global_ram ram = default_ram();
     ram.tax_p = 20;
@@ -203,7 +207,7 @@ TEST(TransferTax, ExactRateInThousandths) {
         {0, 200000, 40630},         // exactly whole
         {0, 3746, 760},             // 760.9999, just below a yen
         {0, 4, 0},                  // 0.8126
-        {0, 5, 1},                  // 1.01575
+        {0, 5, 0},                  // 0.25 + 0.76575, each cut to 0
         {0, 2147483647, 436261302}, // the largest gain
         {1235540, 1298460, 12782},  // a sale's gain of 62,920
         {1000000, 1000000, 0},      // no gain
@@ -214,11 +218,71 @@ TEST(TransferTax, ExactRateInThousandths) {
 
     ram.tax_p_milli = -500; // a negative rate: toward zero
     EXPECT_EQ(calc_transfer_tax(ram, 0, 1001), -5);
-    ram.tax_p_milli = 100001; // the edge of the range
-    EXPECT_EQ(calc_transfer_tax(ram, 0, 2147462173), 2147483647);
-    EXPECT_THROW(calc_transfer_tax(ram, 0, 2147462174), calc_error);
+    // The edge of the range: 5 % and 95.001 % of 2,147,462,174 are 107,373,108.7 and
+    // 2,040,110,539.9, together 2,147,483,647 where one step made 2,147,483,648.
+    ram.tax_p_milli = 100001;
+    EXPECT_EQ(calc_transfer_tax(ram, 0, 2147462173), 2147483646);
+    EXPECT_EQ(calc_transfer_tax(ram, 0, 2147462174), 2147483647);
+    EXPECT_THROW(calc_transfer_tax(ram, 0, 2147462175), calc_error);
     ram.tax_p_milli = 2147483647;
     EXPECT_THROW(calc_transfer_tax(ram, 0, 2147483647), calc_error);
+}
+
+// The two parts of an exact rate, for every caller that withholds as a broker does.
+TEST(TransferTax, TwoPartsEachTruncated) {
+    const struct {
+        std::int64_t gain;
+        std::int32_t milli;
+        std::int64_t local, national;
+    } cases[] = {
+        {40919, 20315, 2045, 6266},                        // a sale of 1,100 shares, 1,234 to 1,274
+        {56880, 20315, 2844, 8711},                        // 11,555, as one step
+        {5, 20315, 0, 0},                                  // one step: 1
+        {-40919, 20315, -2045, -6266},                     // toward zero on a loss
+        {1000000, 5000, 50000, 0},                         // 5 %: one part
+        {1001, 4500, 45, 0},                               // below 5 %: one part
+        {1001, -500, -5, 0},                               // a negative rate: one part, toward zero
+        {1000000000000, 20315, 50000000000, 153150000000}, // a year's net in 64 bits
+    };
+    for (const auto& c : cases) {
+        const transfer_tax_parts parts = transfer_tax_parts_of(c.gain, transfer_tax_rate{c.milli});
+        EXPECT_EQ(parts.local, c.local) << c.gain << " " << c.milli;
+        EXPECT_EQ(parts.national, c.national) << c.gain << " " << c.milli;
+        EXPECT_EQ(parts.total(), c.local + c.national);
+    }
+    EXPECT_THROW(transfer_tax_parts_of(std::int64_t{1} << 62, transfer_tax_rate{20315}),
+                 calc_error);
+}
+
+// The rate as one value, whichever form the record keeps it in; its whole per cent is what
+// text_to_long reads from its text.
+TEST(TransferTaxRate, OneValueForBothForms) {
+    global_ram ram = default_ram();
+    EXPECT_EQ(transfer_tax_rate_of(ram), transfer_tax_rate{10000});
+    set_transfer_tax_rate(ram, todays_transfer_tax_rate);
+    EXPECT_EQ(ram.tax_p, 20);
+    EXPECT_EQ(ram.tax_p_milli, std::optional<std::int32_t>(20315));
+    EXPECT_EQ(transfer_tax_rate_of(ram), todays_transfer_tax_rate);
+    set_transfer_tax_rate(ram, transfer_tax_rate{15000});
+    EXPECT_EQ(ram.tax_p, 15);
+    EXPECT_EQ(ram.tax_p_milli, std::nullopt);
+    const global_ram before = ram;
+    EXPECT_THROW(set_transfer_tax_rate(ram, transfer_tax_rate{std::int64_t{1} << 40}), calc_error);
+    EXPECT_EQ(ram.tax_p, before.tax_p);
+
+    for (std::int32_t milli = -30000; milli <= 30000; milli += 7) {
+        EXPECT_EQ(whole_per_cent(transfer_tax_rate{milli}),
+                  text_to_long(thousandths_to_text(milli)))
+            << milli;
+        EXPECT_EQ(text_to_transfer_tax_rate(transfer_tax_rate_to_text(transfer_tax_rate{milli})),
+                  transfer_tax_rate{milli})
+            << milli;
+    }
+    for (const std::int32_t milli : {500, 1500, 2500, -500, -1500, 2147483647, -2147483647 - 1})
+        EXPECT_EQ(whole_per_cent(transfer_tax_rate{milli}),
+                  text_to_long(thousandths_to_text(milli)))
+            << milli;
+    EXPECT_EQ(whole_per_cent(transfer_tax_rate{std::int64_t{2147483647} * 1000}), 2147483647);
 }
 
 // A rate in thousandths that is whole gives exactly what the whole per cent gives.

@@ -4,6 +4,9 @@
 #include "core/calculate.h"
 #include "core/number_text.h"
 #include "core/numbers.h"
+#include "core/reference/calculate.h"
+#include "core/reference/number_text.h"
+#include "core/reference/numbers.h"
 #include "tests/calc_outcome.h"
 
 #include <gtest/gtest.h>

@@ -84,7 +84,7 @@ TEST(HoldingSale, BreakEvenOfACostIsTheBuysBreakEvenForAFreshBuy) {
 TEST(HoldingSale, TheSellRunTakesItsPositionFromTheHolding) {
     const global_ram ram = default_ram();
     const holding_sell_run out =
-        run_sell_of_holding(ram, worked_holding(), "500,000", "1,600", "100", false);
+        run_sell_of_holding(ram, worked_holding(), "500,000", "1,600", "100", order_kind::market);
     EXPECT_FALSE(out.beyond_held);
     ASSERT_TRUE(out.run.pending);
     EXPECT_EQ(out.run.buy->total, 149000);
@@ -103,22 +103,22 @@ TEST(HoldingSale, TheSellRunTakesItsPositionFromTheHolding) {
 TEST(HoldingSale, TheSellRunRefusesMoreThanHeldAndStopsSilentlyOnBadBoxes) {
     const global_ram ram = default_ram();
     const holding_sell_run beyond =
-        run_sell_of_holding(ram, worked_holding(), "500,000", "1,600", "151", false);
+        run_sell_of_holding(ram, worked_holding(), "500,000", "1,600", "151", order_kind::market);
     EXPECT_TRUE(beyond.beyond_held);
     EXPECT_FALSE(beyond.run.buy);
     EXPECT_FALSE(beyond.run.pending);
     for (const char* count : {"0", "-5", "abc"}) {
         SCOPED_TRACE(count);
-        const holding_sell_run bad =
-            run_sell_of_holding(ram, worked_holding(), "500,000", "1,600", count, false);
+        const holding_sell_run bad = run_sell_of_holding(ram, worked_holding(), "500,000", "1,600",
+                                                         count, order_kind::market);
         EXPECT_FALSE(bad.beyond_held);
         EXPECT_FALSE(bad.run.buy);
     }
     const holding_sell_run no_price =
-        run_sell_of_holding(ram, worked_holding(), "500,000", "", "150", true);
+        run_sell_of_holding(ram, worked_holding(), "500,000", "", "150", order_kind::limit);
     EXPECT_FALSE(no_price.run.buy);
     const holding_sell_run no_money =
-        run_sell_of_holding(ram, worked_holding(), "x", "1,600", "150", true);
+        run_sell_of_holding(ram, worked_holding(), "x", "1,600", "150", order_kind::limit);
     EXPECT_TRUE(no_money.run.sell);
     EXPECT_FALSE(no_money.run.cash);
 }

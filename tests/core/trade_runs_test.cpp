@@ -10,7 +10,8 @@ namespace {
 
 TEST(SellRun, WorkedExampleFromTexts) {
     const global_ram ram = default_ram();
-    const sell_run run = run_sell(ram, "2,000,000", "1,000", "1100", "1,000", false, false);
+    const sell_run run = run_sell(ram, "2,000,000", "1,000", "1100", "1,000", order_kind::market,
+                                  order_kind::market);
     ASSERT_TRUE(run.buy && run.sell && run.cash && run.pending);
     EXPECT_EQ(run.buy->total, 1001400);
     EXPECT_EQ(run.buy->break_even, 1003);
@@ -22,7 +23,8 @@ TEST(SellRun, WorkedExampleFromTexts) {
     EXPECT_EQ(run.pending->trade_profit, 87480);
     EXPECT_EQ(run.pending->new_cash, 3088880);
 
-    const sell_run loss = run_sell(ram, "2,000,000", "1,000", "950", "1,000", false, false);
+    const sell_run loss =
+        run_sell(ram, "2,000,000", "1,000", "950", "1,000", order_kind::market, order_kind::market);
     ASSERT_TRUE(loss.pending);
     EXPECT_EQ(format_amount(loss.sell->profit), "-52,800");
     EXPECT_EQ(format_ratio(loss.sell->ratio), "-5.27 %");
@@ -30,25 +32,27 @@ TEST(SellRun, WorkedExampleFromTexts) {
 
 TEST(SellRun, OrderKindsComeFromTheirOwnGroups) {
     const global_ram ram = default_ram();
-    const sell_run run = run_sell(ram, "0", "1000", "1100", "1000", true, false);
+    const sell_run run =
+        run_sell(ram, "0", "1000", "1100", "1000", order_kind::limit, order_kind::market);
     ASSERT_TRUE(run.pending);
     EXPECT_EQ(run.buy->commission, 2000);  // limit
     EXPECT_EQ(run.sell->commission, 1400); // market
-    const sell_run other = run_sell(ram, "0", "1000", "1100", "1000", false, true);
+    const sell_run other =
+        run_sell(ram, "0", "1000", "1100", "1000", order_kind::market, order_kind::limit);
     EXPECT_EQ(other.buy->commission, 1400);
     EXPECT_EQ(other.sell->commission, 2000);
 }
 
 TEST(BuyRun, WorkedExampleFromTexts) {
     const global_ram ram = default_ram();
-    const buy_run run = run_buy(ram, "2,000,000", "1000", "1000", false);
+    const buy_run run = run_buy(ram, "2,000,000", "1000", "1000", order_kind::market);
     ASSERT_TRUE(run.buy && run.cash && run.pending);
     EXPECT_EQ(run.buy->total, 1001400);
     EXPECT_EQ(run.cash->after, 998600);
     EXPECT_EQ(run.pending->buy_money, 1000);
     EXPECT_EQ(run.pending->buy_num, 1000);
     EXPECT_EQ(run.pending->new_cash, 998600);
-    const buy_run limit = run_buy(ram, "2,000,000", "1000", "1000", true);
+    const buy_run limit = run_buy(ram, "2,000,000", "1000", "1000", order_kind::limit);
     EXPECT_EQ(limit.buy->commission, 2000);
     EXPECT_EQ(limit.buy->break_even, 1005);
 }
@@ -75,7 +79,7 @@ TEST(Runs, StopAtTheFailingStep) {
     };
     for (const auto& c : buys) {
         SCOPED_TRACE(c.name);
-        const buy_run run = run_buy(ram, c.money, c.cost, c.count, false);
+        const buy_run run = run_buy(ram, c.money, c.cost, c.count, order_kind::market);
         EXPECT_EQ(run.buy.has_value(), c.buy_shown);
         EXPECT_FALSE(run.cash);
         EXPECT_FALSE(run.pending);
@@ -98,8 +102,8 @@ TEST(Runs, StopAtTheFailingStep) {
     };
     for (const auto& c : sells) {
         SCOPED_TRACE(c.name);
-        const sell_run run =
-            run_sell(c.ram, c.money, c.buy_money, c.sell_money, c.count, false, false);
+        const sell_run run = run_sell(c.ram, c.money, c.buy_money, c.sell_money, c.count,
+                                      order_kind::market, order_kind::market);
         EXPECT_EQ(run.buy.has_value(), c.buy_shown);
         EXPECT_EQ(run.sell.has_value(), c.sell_shown);
         EXPECT_FALSE(run.cash);
@@ -109,24 +113,24 @@ TEST(Runs, StopAtTheFailingStep) {
 
 TEST(InOutRun, DepositWithdrawalAndSilentStop) {
     global_ram ram = default_ram();
-    in_out_run run = run_in_out(ram, "100,000", "25000", true);
+    in_out_run run = run_in_out(ram, "100,000", "25000", cash_direction::deposit);
     EXPECT_EQ(ram.in_flag, 255);
     ASSERT_TRUE(run.pending);
     EXPECT_EQ(format_amount(run.cash->after), "125,000");
 
-    run = run_in_out(ram, "100,000", "25000", false);
+    run = run_in_out(ram, "100,000", "25000", cash_direction::withdrawal);
     EXPECT_EQ(ram.in_flag, 0);
     EXPECT_EQ(run.pending->new_cash, 75000);
 
     // The choice is stored even when the run then stops.
-    run = run_in_out(ram, "100,000", "abc", true);
+    run = run_in_out(ram, "100,000", "abc", cash_direction::deposit);
     EXPECT_EQ(ram.in_flag, 255);
     EXPECT_FALSE(run.cash);
     EXPECT_FALSE(run.pending);
-    run = run_in_out(ram, "", "5", false);
+    run = run_in_out(ram, "", "5", cash_direction::withdrawal);
     EXPECT_EQ(ram.in_flag, 0);
     EXPECT_FALSE(run.pending);
-    run = run_in_out(ram, "2,147,483,647", "1", true);
+    run = run_in_out(ram, "2,147,483,647", "1", cash_direction::deposit);
     EXPECT_FALSE(run.pending);
 }
 

@@ -11,6 +11,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <unistd.h>
 
 namespace torumea {
@@ -62,6 +63,41 @@ TEST(EvalSell, WorkedExamples) {
         EXPECT_EQ(f.transfer_tax, c.expected.transfer_tax);
         EXPECT_EQ(f.profit, c.expected.profit);
         EXPECT_EQ(format_ratio(f.ratio), c.ratio_text);
+    }
+}
+
+// Today's rates: 1,100 shares bought at 1,234 and sold at 1,274 at market, 外税 10 %. The gain
+// of 40,919 is taxed 2,045 住民税 + 6,266 所得税及び復興特別所得税 = 8,311 (one step of 20.315 %
+// made 8,312). A whole 20 % keeps its one step, 8,183.
+TEST(EvalSell, TodaysRatesWithholdAsABrokerDoes) {
+    const struct {
+        const char* name;
+        std::int32_t tax_p;
+        std::optional<std::int32_t> milli;
+        std::int32_t transfer_tax;
+    } cases[] = {{"20.315 %", 20, 20315, 8311}, {"20 %", 20, std::nullopt, 8183}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        global_ram ram = default_ram();
+        ram.tax_p = c.tax_p;
+        ram.tax_p_milli = c.milli;
+        ram.sotozei_sw = 1;
+        ram.sotozei_ritu = 10.0f;
+        const buy_figures position = eval_buy(ram, 1234, 1100, market_order);
+        EXPECT_EQ(position.total, 1358940);
+        EXPECT_EQ(position.consumption_tax, 140);
+        const sell_figures f = eval_sell(ram, position, 1100, 1274, market_order);
+        EXPECT_EQ(f.amount, 1401400);
+        EXPECT_EQ(f.commission, 1401);
+        EXPECT_EQ(f.consumption_tax, 140);
+        EXPECT_EQ(f.transfer_tax, c.transfer_tax);
+        EXPECT_EQ(f.proceeds, 1399859 - c.transfer_tax);
+        EXPECT_EQ(f.profit, 40919 - c.transfer_tax);
+
+        // The own tax return takes the same rule on the accumulated profit.
+        ram.tax_sw = 1;
+        post_sell(ram, 1, 0, 40919);
+        EXPECT_EQ(ram.total_tax, c.transfer_tax);
     }
 }
 

@@ -4,6 +4,7 @@
 // steps agree with their plain forms on the text and on the numbers its first bytes make.
 #include "core/number_text.h"
 #include "core/numbers.h"
+#include "core/reference/number_text.h"
 #include "tests/calc_outcome.h"
 #include "tests/fuzz/fuzz_check.h"
 

@@ -15,6 +15,7 @@
 #include "core/calculate.h"
 #include "core/number_text.h"
 #include "core/numbers.h"
+#include "core/reference/calculate.h"
 #include "core/trade_runs.h"
 #include "tests/fuzz/fuzz_check.h"
 
@@ -90,15 +91,16 @@ void run(std::string_view bytes) {
               std::bit_cast<std::uint64_t>(plain::consumption_tax_factor_of(ram)),
           "the consumption tax factor is its plain form");
 
-    const sell_run run = run_sell(ram, money, buy_money, sell_money, buy_num,
-                                  (order_kinds & 1) != 0, (order_kinds & 2) != 0);
+    const order_kind buy_kind = order_kind_of(order_kinds & 1);
+    const order_kind sell_kind = order_kind_of(order_kinds & 2);
+    const sell_run run = run_sell(ram, money, buy_money, sell_money, buy_num, buy_kind, sell_kind);
 
     // 5 % set by hand is the 66-line layout's own rate.
     if (ram.sotozei_ritu == 5.0f) {
         global_ram layout = ram;
         layout.sotozei_ritu.reset();
-        const sell_run same = run_sell(layout, money, buy_money, sell_money, buy_num,
-                                       (order_kinds & 1) != 0, (order_kinds & 2) != 0);
+        const sell_run same =
+            run_sell(layout, money, buy_money, sell_money, buy_num, buy_kind, sell_kind);
         check(same.sell.has_value() == run.sell.has_value() &&
                   (!run.sell || same.sell->proceeds == run.sell->proceeds) &&
                   (!run.buy || same.buy->break_even == run.buy->break_even),

@@ -25,6 +25,14 @@ expected=$(sort <<EOF_FILES
 ./usr/bin/torumea
 ./usr/share/applications/$id.desktop
 ./usr/share/doc/torumea/copyright
+./usr/share/doc/torumea/manual/buy.png
+./usr/share/doc/torumea/manual/fee.png
+./usr/share/doc/torumea/manual/in_out.png
+./usr/share/doc/torumea/manual/index.html
+./usr/share/doc/torumea/manual/main.png
+./usr/share/doc/torumea/manual/sell.png
+./usr/share/doc/torumea/manual/style.css
+./usr/share/doc/torumea/manual/tax.png
 ./usr/share/icons/hicolor/scalable/apps/torumea.svg
 ./usr/share/man/man1/torumea.1.gz
 ./usr/share/metainfo/$id.metainfo.xml
@@ -47,7 +55,7 @@ echo "Depends: $depends"
 # needs beyond them.
 names=$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ .*//')
 for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 libsqlite3-0 \
-    fonts-ipafont-gothic; do
+    fonts-ipafont-gothic qt6-translations-l10n; do
     grep -qxF "$package" <<<"$names" || fail "Depends lacks $package"
 done
 grep -Eq "(^|, )libqt6widgets6 \\(>= [0-9]" <<<"$depends" || fail "Depends names no Qt version"
@@ -62,4 +70,7 @@ grep -q '^License: GPL-3.0-or-later$' "$root/usr/share/doc/torumea/copyright" ||
     fail "copyright names no licence"
 grep -q '/usr/share/common-licenses/GPL-3' "$root/usr/share/doc/torumea/copyright" ||
     fail "copyright does not point to the licence text"
+# The manual where the program looks for it, beside itself.
+grep -q '<title>トルメア 操作説明書</title>' "$root/usr/bin/../share/doc/torumea/manual/index.html" ||
+    fail "the manual is not installed beside the program"
 echo "ok"

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -121,14 +122,34 @@ int labels_reading(const QWidget* dialog, const char* text) {
 // A buy of 2,000 yen x 100 at market: 200,000 yen, 1,400 at the default rate, 250 by the
 // default flat table.
 buy_figures next_buy(const global_ram& ram) {
-    const buy_run run = run_buy(ram, "0", "2000", "100", false);
+    const buy_run run = run_buy(ram, "0", "2000", "100", order_kind::market);
     return run.buy.value_or(buy_figures{});
 }
 
 // A sale of 1,000 shares bought at 1,000 and sold at 1,200 at market: a gain of 197,200.
 std::int32_t next_sale_tax(const global_ram& ram) {
-    const sell_run run = run_sell(ram, "0", "1000", "1200", "1000", false, false);
+    const sell_run run =
+        run_sell(ram, "0", "1000", "1200", "1000", order_kind::market, order_kind::market);
     return run.sell ? run.sell->transfer_tax : -1;
+}
+
+// The refusal's note: shown with the reason just below the box, whole inside the window, its
+// text not cut.
+bool note_below(QWidget* dialog, const QLineEdit* refused, const QString& reason) {
+    const QLabel* note = find<QLabel>(dialog, "refusal_note");
+    const QRect box_rect(refused->mapTo(dialog, QPoint(0, 0)), refused->size());
+    const QRect note_rect = note->geometry();
+    const int text_width = note->fontMetrics().horizontalAdvance(reason);
+    return note->isVisible() && note->text() == reason &&
+           note_rect.top() == box_rect.bottom() + 1 && dialog->rect().contains(note_rect) &&
+           note->contentsRect().width() - 2 * note->margin() >= text_width;
+}
+
+// A push button's caption, mnemonic aside, fits inside the style's margins.
+bool caption_fits(const QPushButton* button) {
+    const int margin = button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
+    const QSize text = button->fontMetrics().size(Qt::TextShowMnemonic, button->text());
+    return text.width() + 2 * margin <= button->width() && text.height() <= button->height();
 }
 
 struct opening_switches {
@@ -150,6 +171,7 @@ struct bad_fee_box {
     const char* name;
     std::vector<std::pair<const char*, const char*>> steps;
     const char* focused;
+    const char* reason; // shown beside the focused box
 };
 
 struct typed_rate {
@@ -265,11 +287,15 @@ private slots:
         QCOMPARE(ledger_text(window.ram()), ledger_text(default_ram()));
     }
 
-    // A switch the file holds outside 0 and 1 selects no option; any fee_sw but 0 is the table.
+    // A switch the file holds outside 0 and 1 selects no option, and the boxes open for
+    // editing are those of the schedule the commission is taken from: only fee_sw 1 is the
+    // flat table (flat_table_in_force), so 2, 7 and 255 leave the rate-based schedule open.
     void fee_window_opens_with_the_ledger_switches_data() {
         add_rows<opening_switches>({
             {"switches at 1", 1, 1, true},
-            {"switches at 7", 7, -1, true},
+            {"switches at 2", 2, -1, false},
+            {"switches at 7", 7, -1, false},
+            {"switches at 255", 255, -1, false},
             {"switches at 0", 0, 0, false},
         });
     }
@@ -293,6 +319,8 @@ private slots:
             click(fee, "k_cancel");
         });
         QCOMPARE(ledger_text(window.ram()), ledger_text(ram));
+        // The schedule left open is the one the next trade is priced by.
+        QCOMPARE(next_buy(window.ram()).commission, c.flat ? 250 : 1400);
     }
 
     void switching_the_schedule_swaps_the_locks_and_keeps_typed_text() {
@@ -359,23 +387,34 @@ private slots:
     // focused with its text selected. An empty text names an option to choose.
     void a_box_that_is_not_a_number_stores_nothing_data() {
         add_rows<bad_fee_box>({
-            {"letters in a rate", {{"l_more", "5"}, {"l_nari_ritu", "abc"}}, "l_nari_ritu"},
+            {"letters in a rate",
+             {{"l_more", "5"}, {"l_nari_ritu", "abc"}},
+             "l_nari_ritu",
+             "数値だけを入力してください"},
             {"first bad box in storing order",
              {{"l_nari_max", "x"}, {"l_sasi_mini", "y"}, {"l_nari_ritu", "0.3"}},
-             "l_sasi_mini"},
-            {"empty box", {{"l_sasi_max", ""}, {"l_more", "1e39"}}, "l_sasi_max"},
+             "l_sasi_mini",
+             "数値だけを入力してください"},
+            {"empty box",
+             {{"l_sasi_max", ""}, {"l_more", "1e39"}},
+             "l_sasi_max",
+             "数値を入力してください"},
             {"bad box locked by the table",
              {{"l_sasi_ritu", "abc"}, {"k_sw_1", nullptr}, {"l_fix_fee9", "3000"}},
-             "l_sasi_ritu"},
+             "l_sasi_ritu",
+             "数値だけを入力してください"},
             {"bound beyond range",
              {{"k_sw_1", nullptr}, {"l_fix_level3", "2147483648"}, {"l_more", "q"}},
-             "l_fix_level3"},
+             "l_fix_level3",
+             "入力できる範囲を超えています"},
             {"fee row before the level row after it",
              {{"k_sw_1", nullptr}, {"l_fix_level3", "x"}, {"l_fix_fee2", "y"}},
-             "l_fix_fee2"},
+             "l_fix_fee2",
+             "数値だけを入力してください"},
             {"consumption tax rate",
              {{"l_more", "5"}, {"l_sotozei_ritu", "10％"}},
-             "l_sotozei_ritu"},
+             "l_sotozei_ritu",
+             "数値だけを入力してください"},
         });
     }
 
@@ -401,6 +440,14 @@ private slots:
             QCOMPARE(fee->focusWidget(), box(fee, c.focused));
             QCOMPARE(box(fee, c.focused)->text(), bad);
             QCOMPARE(box(fee, c.focused)->selectedText(), bad);
+            // The reason beside the box, until it is edited.
+            QCOMPARE(box(fee, c.focused)->toolTip(), QString::fromUtf8(c.reason));
+            QVERIFY(note_below(fee, box(fee, c.focused), QString::fromUtf8(c.reason)));
+            if (!box(fee, c.focused)->isReadOnly()) {
+                QTest::keyClicks(box(fee, c.focused), "1");
+                QCOMPARE(box(fee, c.focused)->toolTip(), QString());
+                QVERIFY(!find<QLabel>(fee, "refusal_note")->isVisible());
+            }
             click(fee, "k_cancel");
         });
     }
@@ -411,7 +458,8 @@ private slots:
         through_menu(window, "m_tax", [](QDialog* tax) {
             QCOMPARE(tax->objectName(), QStringLiteral("tax"));
             QCOMPARE(tax->windowTitle(), QStringLiteral("譲渡税の設定"));
-            QCOMPARE(tax->size(), QSize(twips_to_px(2970), twips_to_px(1920)));
+            // Wider than the layout of the 66-line days by the row's 現在の税率 button.
+            QCOMPARE(tax->size(), QSize(twips_to_px(3690), twips_to_px(1920)));
             QCOMPARE(selected_option(tax, "k_tax_sw"), 0);
             QCOMPARE(box(tax, "t_tax_p")->text(), QStringLiteral("10"));
             QCOMPARE(box(tax, "t_tax_p")->alignment(), Qt::AlignCenter);
@@ -551,15 +599,21 @@ private slots:
 
     void a_tax_rate_that_is_not_a_number_stores_nothing_data() {
         QTest::addColumn<QString>("typed");
-        QTest::newRow("letters") << QStringLiteral("abc");
-        QTest::newRow("empty") << QString();
-        QTest::newRow("beyond range") << QStringLiteral("2147483648");
-        QTest::newRow("four decimals") << QStringLiteral("20.3155");
-        QTest::newRow("beyond range in thousandths") << QStringLiteral("3000000.5");
+        QTest::addColumn<QString>("reason");
+        const QString number = QStringLiteral("数値だけを入力してください");
+        const QString range = QStringLiteral("入力できる範囲を超えています");
+        QTest::newRow("letters") << QStringLiteral("abc") << number;
+        QTest::newRow("empty") << QString() << QStringLiteral("数値を入力してください");
+        QTest::newRow("beyond range") << QStringLiteral("2147483648") << range;
+        QTest::newRow("four decimals")
+            << QStringLiteral("20.3155") << QStringLiteral("小数点以下は3桁までです");
+        QTest::newRow("beyond range in thousandths") << QStringLiteral("3000000.5") << range;
+        QTest::newRow("a per cent sign") << QStringLiteral("20.315%") << number;
     }
 
     void a_tax_rate_that_is_not_a_number_stores_nothing() {
         QFETCH(QString, typed);
+        QFETCH(QString, reason);
         session s(default_ram());
         main_window& window = *s.window;
         through_menu(window, "m_tax", [&](QDialog* tax) {
@@ -570,8 +624,12 @@ private slots:
             QCOMPARE(window.ram().tax_p, 10);
             QCOMPARE(tax->focusWidget(), box(tax, "t_tax_p"));
             QCOMPARE(box(tax, "t_tax_p")->selectedText(), typed);
-            // Typing over the selection mends it.
+            QCOMPARE(box(tax, "t_tax_p")->toolTip(), reason);
+            QVERIFY(note_below(tax, box(tax, "t_tax_p"), reason));
+            // Typing over the selection mends it, and the reason goes.
             QTest::keyClicks(box(tax, "t_tax_p"), "15");
+            QCOMPARE(box(tax, "t_tax_p")->toolTip(), QString());
+            QVERIFY(!find<QLabel>(tax, "refusal_note")->isVisible());
             click(tax, "k_ok");
             QVERIFY(!tax->isVisible());
         });
@@ -648,6 +706,61 @@ private slots:
             QCOMPARE(box(fee, "l_sotozei_ritu")->text(), QStringLiteral("10"));
             click(fee, "k_cancel");
         });
+    }
+
+    // 現在の税率 fills today's rates in for the user to confirm: 20.315 in the tax window, 外税
+    // with 10 in the commission window. A sale of 1,100 shares bought at 1,234 and sold at
+    // 1,274 at market then withholds 2,045 + 6,266 = 8,311 on its gain of 40,919.
+    void todays_rates_button_fills_them_in_for_confirming() {
+        session s(default_ram());
+        main_window& window = *s.window;
+        through_menu(window, "m_tax", [&](QDialog* tax) {
+            QCOMPARE(find<QPushButton>(tax, "k_todays_rates")->text(),
+                     QStringLiteral("現在の税率(&N)"));
+            QVERIFY(caption_fits(find<QPushButton>(tax, "k_todays_rates")));
+            click(tax, "k_todays_rates");
+            QCOMPARE(box(tax, "t_tax_p")->text(), QStringLiteral("20.315"));
+            QCOMPARE(tax->focusWidget(), box(tax, "t_tax_p"));
+            QCOMPARE(window.ram().tax_p_milli, std::nullopt); // not before 決定
+            click(tax, "k_cancel");
+        });
+        QCOMPARE(ledger_text(window.ram()), ledger_text(default_ram()));
+        through_menu(window, "m_tax", [&](QDialog* tax) {
+            click(tax, "k_todays_rates");
+            click(tax, "k_ok");
+            QVERIFY(!tax->isVisible());
+        });
+        QCOMPARE(window.ram().tax_p, 20);
+        QCOMPARE(window.ram().tax_p_milli, std::optional<std::int32_t>(20315));
+        through_menu(window, "m_fee", [&](QDialog* fee) {
+            QVERIFY(caption_fits(find<QPushButton>(fee, "k_todays_rates")));
+            click(fee, "k_todays_rates");
+            QCOMPARE(selected_option(fee, "k_sotozei_sw"), 1);
+            QCOMPARE(box(fee, "l_sotozei_ritu")->text(), QStringLiteral("10"));
+            QCOMPARE(window.ram().sotozei_ritu, std::nullopt); // the box waits for 決定
+            click(fee, "k_return");
+            QVERIFY(!fee->isVisible());
+        });
+        QCOMPARE(int(window.ram().sotozei_sw), 1);
+        QCOMPARE(window.ram().sotozei_ritu, std::optional<float>(10.0f));
+
+        QStringList shown;
+        when_modal([&](QWidget* dialog) {
+            for (const auto& [name, text] :
+                 {std::pair{"l_buy_money", "1234"}, std::pair{"l_buy_num", "1100"}}) {
+                QLineEdit* edit = find<QComboBox>(dialog, name)->lineEdit();
+                edit->selectAll();
+                QTest::keyClicks(edit, QString::fromLatin1(text));
+            }
+            retype(dialog, "l_sell_money", "1274");
+            click(dialog, "k_keisan");
+            for (int row = 0; row < 7; ++row)
+                shown << cell_text(find<QTableWidget>(dialog, "sell_fig"), row, 1);
+            click(dialog, "k_cancel");
+        });
+        QTest::mouseClick(find<QPushButton>(&window, "k_uri"), Qt::LeftButton);
+        QCOMPARE(shown, QStringList({"1,391,548", "1,401,400", "1,401", "140", "8,311", "32,608",
+                                     "2.4 %"}));
     }
 
     void settings_reach_the_ledger_and_survive_a_restart() {

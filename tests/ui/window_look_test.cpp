@@ -11,11 +11,14 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDialog>
+#include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QImage>
 #include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
@@ -27,6 +30,7 @@
 #include <clocale>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <set>
 
 using namespace torumea;
@@ -306,6 +310,28 @@ const QAbstractButton* first_group_selection(QWidget* window) {
     return nullptr;
 }
 
+// The box drawn as it shows its text with the cursor at pos, out of focus.
+QImage drawn_with_cursor_at(QLineEdit* box, int pos) {
+    box->setCursorPosition(pos);
+    return box->grab().toImage();
+}
+
+// Each push button of a window with a spy on its clicks.
+struct click_spies {
+    explicit click_spies(QWidget* window) {
+        for (QPushButton* button : window->findChildren<QPushButton*>())
+            spies.emplace_back(button, std::make_unique<QSignalSpy>(button, &QPushButton::clicked));
+    }
+    // The buttons clicked, by name, as often as they were.
+    QStringList clicked() const {
+        QStringList names;
+        for (const auto& [button, spy] : spies)
+            for (int i = 0; i < spy->count(); ++i) names << button->objectName();
+        return names;
+    }
+    std::vector<std::pair<QPushButton*, std::unique_ptr<QSignalSpy>>> spies;
+};
+
 } // namespace
 
 class window_look_test : public QObject {
@@ -546,6 +572,242 @@ private slots:
                 !fault.isEmpty())
                 faults << fault;
         QVERIFY2(faults.isEmpty(), qPrintable(joined(faults)));
+    }
+
+    // The widest balances, whole at every scale: out of focus, the box shows the same
+    // whether its cursor is at the start or at the end, which it would not if the text had to
+    // scroll.
+    void the_balance_box_shows_the_widest_figures_whole_data() {
+        QTest::addColumn<QString>("balance");
+        for (const char* balance :
+             {"-2,147,483,548", "-2,147,483,648", "2,147,483,647", "-2147483648", "0"})
+            QTest::newRow(balance) << QString::fromLatin1(balance);
+    }
+
+    void the_balance_box_shows_the_widest_figures_whole() {
+        QFETCH(QString, balance);
+        session s(default_ram());
+        auto* k_money = find<QComboBox>(s.window.get(), "k_money");
+        k_money->setEditText(balance);
+        settle();
+        QLineEdit* field = k_money->lineEdit();
+        QVERIFY(!field->hasFocus());
+        QCOMPARE(field->cursorPosition(), 0);
+        const QImage at_start = drawn_with_cursor_at(field, 0);
+        const QImage at_end = drawn_with_cursor_at(field, static_cast<int>(balance.size()));
+        QVERIFY2(at_start == at_end, "the text scrolls: it is wider than the box");
+        QVERIFY(ink(at_start, 0, at_start.width() - 1).isValid());
+        QCOMPARE(font_fault(QStringLiteral("k_money"), field->font()), QString());
+    }
+
+    // One condensing a column: the widest figure sets it, and every figure of the column is
+    // drawn at that width; once the wide one is gone, the column is drawn plainly again.
+    void a_columns_figures_share_one_width_data() {
+        QTest::addColumn<QString>("opener");
+        for (const char* opener : {"k_input", "k_kai", "k_uri"})
+            QTest::newRow(opener) << QString::fromLatin1(opener);
+    }
+
+    void a_columns_figures_share_one_width() {
+        QFETCH(QString, opener);
+        session s(default_ram());
+        QStringList faults;
+        with_window(*s.window, opener, [&](QWidget* w) {
+            for (QTableWidget* grid : w->findChildren<QTableWidget*>()) {
+                set_cell_text(grid, 0, 1, QStringLiteral("-2,147,483,548"));
+                for (int row = 1; row < grid->rowCount(); ++row)
+                    set_cell_text(grid, row, 1, QStringLiteral("1,400"));
+                faults << cell_faults(grid);
+                const QFont first = grid->item(0, 1)->font();
+                for (int row = 1; row < grid->rowCount(); ++row)
+                    if (grid->item(row, 1)->font() != first)
+                        faults << QStringLiteral("%1 (%2, 1) is drawn in another font than (0, 1)")
+                                      .arg(grid->objectName())
+                                      .arg(row);
+                set_cell_text(grid, 0, 1, QStringLiteral("1,400"));
+                for (int row = 0; row < grid->rowCount(); ++row)
+                    if (grid->item(row, 1)->data(Qt::FontRole).isValid())
+                        faults << QStringLiteral("%1 (%2, 1) stays condensed")
+                                      .arg(grid->objectName())
+                                      .arg(row);
+            }
+        });
+        QVERIFY2(faults.isEmpty(), qPrintable(joined(faults)));
+    }
+
+    // A long number typed into a box, and the focus then moved on, shows its start again: the
+    // sign and the first digits, not the last ones.
+    void a_box_left_shows_the_start_of_its_text_data() {
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("flat table fee") << "m_fee"
+                                        << "l_fix_fee0"
+                                        << "100000000";
+        QTest::newRow("flat table level") << "m_fee"
+                                          << "l_fix_level0"
+                                          << "-2147483648";
+        QTest::newRow("tax rate") << "m_tax"
+                                  << "t_tax_p"
+                                  << "20.3155";
+        QTest::newRow("buy price") << "k_kai"
+                                   << "l_cost"
+                                   << "-2147483648";
+        QTest::newRow("deposit") << "k_input"
+                                 << "l_add_cash"
+                                 << "-2147483648";
+    }
+
+    void a_box_left_shows_the_start_of_its_text() {
+        QFETCH(QString, opener);
+        QFETCH(QString, box);
+        QFETCH(QString, text);
+        global_ram ram = default_ram();
+        ram.fee_sw = 1; // the flat table open for typing
+        session s(ram);
+        QString fault;
+        with_window(*s.window, opener, [&](QWidget* w) {
+            auto* edit = find<QLineEdit>(w, qPrintable(box));
+            activate(w);
+            edit->setFocus();
+            edit->selectAll();
+            type_text(edit, text);
+            settle();
+            if (edit->text() != text || edit->cursorPosition() != text.size()) {
+                fault = QStringLiteral("typing gave '%1', cursor at %2")
+                            .arg(edit->text())
+                            .arg(edit->cursorPosition());
+                return;
+            }
+            QTest::keyClick(edit, Qt::Key_Tab);
+            settle();
+            if (edit->hasFocus())
+                fault = QStringLiteral("Tab kept the focus");
+            else if (edit->cursorPosition() != 0)
+                fault = QStringLiteral("left with the cursor at %1").arg(edit->cursorPosition());
+        });
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    }
+
+    // What the program writes into a box out of focus is shown from its start.
+    void a_text_set_out_of_focus_shows_its_start() {
+        session s(default_ram());
+        auto* t_total_tax = find<QLineEdit>(s.window.get(), "t_total_tax");
+        auto* k_money = find<QComboBox>(s.window.get(), "k_money");
+        t_total_tax->setText(QStringLiteral("-2,147,483,648"));
+        k_money->setEditText(QStringLiteral("-2,147,483,648"));
+        settle();
+        QCOMPARE(t_total_tax->cursorPosition(), 0);
+        QCOMPARE(k_money->lineEdit()->cursorPosition(), 0);
+    }
+
+    // Enter and the keypad's Enter press the focused command button of every window, once.
+    void enter_presses_the_focused_button_data() {
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("closes"); // the button closes its window
+        QTest::addColumn<bool>("keypad");
+        const struct {
+            const char* window;
+            const char* opener;
+            const char* button;
+            bool closes;
+        } rows[] = {
+            {"main", "", "k_tax_clear", false},  {"in_out", "k_input", "k_keisan", false},
+            {"buy", "k_kai", "k_keisan", false}, {"sell", "k_uri", "k_keisan", false},
+            {"fee", "m_fee", "k_cancel", true},  {"tax", "m_tax", "k_cancel", true},
+        };
+        for (const auto& r : rows)
+            for (const bool keypad : {false, true})
+                QTest::addRow("%s, %s", r.window, keypad ? "keypad Enter" : "Enter")
+                    << QString::fromLatin1(r.opener) << QString::fromLatin1(r.button) << r.closes
+                    << keypad;
+    }
+
+    void enter_presses_the_focused_button() {
+        QFETCH(QString, opener);
+        QFETCH(QString, button);
+        QFETCH(bool, closes);
+        QFETCH(bool, keypad);
+        session s(default_ram());
+        QStringList clicked;
+        bool visible_after = false;
+        with_window(*s.window, opener, [&](QWidget* w) {
+            activate(w);
+            auto* pressed = find<QPushButton>(w, qPrintable(button));
+            pressed->setFocus();
+            settle();
+            click_spies spies(w);
+            QTest::keyClick(pressed, keypad ? Qt::Key_Enter : Qt::Key_Return,
+                            keypad ? Qt::KeypadModifier : Qt::NoModifier);
+            settle();
+            clicked = spies.clicked();
+            visible_after = w->isVisible();
+        });
+        QCOMPARE(clicked, QStringList{button});
+        QCOMPARE(visible_after, !closes);
+    }
+
+    // Enter in a text box presses nothing, there being no default button, and Escape closes
+    // no window.
+    void enter_in_a_box_and_escape_do_nothing_data() { add_every_window(); }
+
+    void enter_in_a_box_and_escape_do_nothing() {
+        QFETCH(QString, opener);
+        session s(default_ram());
+        QStringList faults;
+        with_window(*s.window, opener, [&](QWidget* w) {
+            activate(w);
+            QLineEdit* box = nullptr;
+            for (QLineEdit* edit : w->findChildren<QLineEdit*>())
+                if (!edit->isReadOnly() && edit->isVisible() && edit->isEnabled()) box = edit;
+            if (!box) {
+                faults << QStringLiteral("no box to type in");
+                return;
+            }
+            box->setFocus();
+            settle();
+            click_spies spies(w);
+            for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape})
+                QTest::keyClick(box, key,
+                                key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+            settle();
+            if (!spies.clicked().isEmpty())
+                faults << QStringLiteral("pressed %1").arg(spies.clicked().join(QLatin1Char(' ')));
+            if (!w->isVisible()) faults << QStringLiteral("the window closed");
+            if (QDialog* dialog = qobject_cast<QDialog*>(w)) {
+                QTest::keyClick(dialog, Qt::Key_Escape);
+                settle();
+                if (!dialog->isVisible()) faults << QStringLiteral("Escape closed it");
+            }
+        });
+        QVERIFY2(faults.isEmpty(), qPrintable(joined(faults)));
+    }
+
+    // A text box's context menu in the user's language: Qt's own Japanese under a Japanese
+    // locale, its English under any other.
+    void context_menus_speak_the_locales_language() {
+        session s(default_ram());
+        QStringList texts;
+        for (QLineEdit* box : {find<QLineEdit>(s.window.get(), "t_total_tax"),
+                               find<QComboBox>(s.window.get(), "k_money")->lineEdit()}) {
+            const std::unique_ptr<QMenu> menu(box->createStandardContextMenu());
+            for (const QAction* action : menu->actions())
+                if (!action->isSeparator())
+                    texts << action->text().section(QLatin1Char('\t'), 0, 0);
+        }
+        const bool japanese = QLocale::system().language() == QLocale::Japanese;
+        const QStringList expected =
+            japanese
+                ? QStringList{"元に戻す(&U)", "やり直す(&R)", "切り取り(&T)", "コピー(&C)",
+                              "貼り付け(&P)", "削除",         "すべてを選択"}
+                : QStringList{"&Undo", "&Redo", "Cu&t", "&Copy", "&Paste", "Delete", "Select All"};
+        QCOMPARE(texts, expected + expected);
+        // Qt's own dialogs too, such as the file dialog the exports ask for a file in.
+        QFileDialog dialog;
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        QCOMPARE(dialog.labelText(QFileDialog::FileName),
+                 japanese ? QStringLiteral("ファイル名(&N):") : QStringLiteral("File &name:"));
     }
 };
 
