@@ -392,6 +392,24 @@ private slots:
         });
         QVERIFY(run.came_up);
         QVERIFY(sell_came_up);
+
+        // A split recorded there is a posting the main window's undo takes back.
+        const dialog_run split = in_dialog(s.window.get(), "m_holdings", [&](QWidget* window) {
+            select_row(window, 0);
+            when_modal([](QWidget* dialog) {
+                find<QLineEdit>(dialog, "l_split_to")->setText("2");
+                click(dialog, "k_return");
+            });
+            click(window, "k_split");
+            QCOMPARE(row_texts(view_of(window), 0).mid(2, 3),
+                     (QStringList{"800", "745", "595,935"}));
+        });
+        QVERIFY(split.came_up);
+        QCOMPARE(work_out_holdings(s.window->book()->rows())[0].shares, 800);
+        s.window->findChild<QAction*>(QStringLiteral("m_undo"))->trigger();
+        settle();
+        QCOMPARE(work_out_holdings(s.window->book()->rows())[0].shares, 400);
+        QCOMPARE(s.window->ram().cash_hist[0], 500000);
     }
 };
 
