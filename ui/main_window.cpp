@@ -273,15 +273,8 @@ void main_window::refresh_undo() {
 void main_window::undo() {
     if (!book()) return;
     try {
-        const std::optional<undo_step> step = book()->next_undo();
-        if (!step) return;
-        global_ram back = ram();
-        if (!ledger_from_text(back, step->back_to.ledger_text))
-            throw journal_error(journal_fault::damaged,
-                                "no ledger in row " + std::to_string(step->back_to.seq));
-        journal_row row = change_of(journal_kind::undo);
-        row.undoes = step->target.seq;
-        if (post(back, row)) set_cash_list();
+        if (const std::optional<undo_change> change = next_undo_change(*book(), ram()))
+            if (post(change->after, change->row)) set_cash_list();
     } catch (const journal_error& error) {
         tell(undo_failed_text(QString::fromStdString(error.what())), true);
     }
