@@ -33,9 +33,18 @@ struct journal_setup {
         store = open_ledger(ram, folder.ledger(), found);
         book.emplace(folder.path() / "k_journal.db");
     }
-    bool post(journal_row row) {
-        post_to_journal(*book, store, std::move(row), ram, ram);
+    // As the program posts: the journal's row first, then the ledger.
+    bool post(journal_row row, std::optional<global_ram> after = std::nullopt) {
+        const global_ram state = after.value_or(ram);
+        row = ledger_row(std::move(row), ram, state);
+        book->append(row);
+        (void)save_ledger(store, state);
+        ram = state;
         return true;
+    }
+    bool undo() {
+        const std::optional<undo_change> change = next_undo_change(*book, ram);
+        return change && post(change->row, change->after);
     }
     void restart() {
         book.reset();
@@ -99,9 +108,7 @@ holdings_actions posting_actions(journal_setup& setup, std::vector<std::string>*
                 return false;
             },
             [&setup](const global_ram& after, const journal_row& row) {
-                post_to_journal(*setup.book, setup.store, row, setup.ram, after);
-                setup.ram = after;
-                return true;
+                return setup.post(row, after);
             }};
 }
 
@@ -252,7 +259,7 @@ private slots:
         QCOMPARE(rows.back().split_to, 3);
         QCOMPARE(rows.back().split_from, 1);
 
-        QVERIFY(undo_last(*setup.book, setup.store, setup.ram));
+        QVERIFY(setup.undo());
         window.reload();
         QCOMPARE(row_texts(view, 0).mid(2, 3), (QStringList{"150", "1,490", "223,500"}));
     }
