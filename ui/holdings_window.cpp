@@ -92,6 +92,9 @@ holdings_window::holdings_window(QWidget* parent, const global_ram& ram, journal
     layout->addWidget(view_);
     layout->addLayout(buttons);
 
+    // A price typed brings figures that the columns were not sized for.
+    connect(model_, &QAbstractItemModel::dataChanged, view_,
+            [this] { view_->resizeColumnsToContents(); });
     connect(k_sell_holding, &QPushButton::clicked, this, [this] { sell_selected(); });
     connect(k_split, &QPushButton::clicked, this, [this] { split_selected(); });
     connect(k_close, &QPushButton::clicked, this, [this] { accept(); });

@@ -12,6 +12,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTableView>
@@ -76,6 +77,19 @@ QStringList row_texts(const QTableView* view, int row) {
 
 const QTableView* view_of(const QWidget* window) {
     return find<QTableView>(window, "holdings_view");
+}
+
+// Cells whose text is wider than its column, which the view would cut to "…".
+QStringList cut_cells(const QTableView* view) {
+    QStringList cut;
+    const QFontMetrics metrics(view->font());
+    for (int row = 0; row < view->model()->rowCount(); ++row)
+        for (int column = 0; column < view->model()->columnCount(); ++column) {
+            const QString text = view->model()->index(row, column).data().toString();
+            if (metrics.horizontalAdvance(text) > view->columnWidth(column))
+                cut << QStringLiteral("%1,%2 %3").arg(row).arg(column).arg(text);
+        }
+    return cut;
 }
 
 void type_price(QWidget* window, int row, const QString& text) {
@@ -212,6 +226,7 @@ private slots:
                      (QStringList{"700", "70,000", "68,600", "0", "-11,400", "-14.25 %"}));
             QCOMPARE(row_texts(view, 3).mid(6, 5),
                      (QStringList{"310,000", "307,200", "370", "3,330", "1.1 %"}));
+            QCOMPARE(cut_cells(view), QStringList());
             // Not a price: told, and the price kept stays.
             QString told;
             when_modal([&told](QWidget* box) {
@@ -231,6 +246,7 @@ private slots:
         QCOMPARE(row_texts(view, 1)[5], QStringLiteral("700"));
         QCOMPARE(find<QLineEdit>(&window, "l_todays_price_0")->text(), QStringLiteral("1,600"));
         QCOMPARE(row_texts(view, 3)[9], QStringLiteral("3,330"));
+        QCOMPARE(cut_cells(view), QStringList());
         // An empty box clears the price.
         type_price(&window, 1, QString());
         QCOMPARE(row_texts(view, 1).mid(5, 6), no_worth);
