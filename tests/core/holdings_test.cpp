@@ -155,6 +155,41 @@ TEST(Holdings, ARowIsCheckedBeforeItIsWritten) {
     expect_holding(none, "9999", 0, 0, 0);
 }
 
+TEST(Holdings, RowsWithFiguresAtTheEdgesOfSixtyFourBitsAreFlaggedNeverThrown) {
+    constexpr std::int64_t min64 = std::numeric_limits<std::int64_t>::min();
+    constexpr std::int64_t max64 = std::numeric_limits<std::int64_t>::max();
+    const std::int64_t edges[] = {min64, -1, 0, 1, max64};
+    std::vector<journal_row> rows;
+    std::int64_t seq = 0;
+    for (const std::int64_t a : edges) {
+        for (const std::int64_t b : edges) {
+            const std::string code = "E" + std::to_string(seq);
+            rows.push_back(buy(++seq, day(2025, 1, 6), code, 100, 10, 0, 0));
+            journal_row odd = buy(++seq, day(2025, 1, 7), code, a, 1, b, a);
+            odd.amount = b;
+            rows.push_back(odd);
+            rows.push_back(split(++seq, day(2025, 1, 8), code, a, b));
+            journal_row sale = sell(++seq, day(2025, 1, 9), code, 1);
+            sale.shares = b;
+            rows.push_back(sale);
+        }
+    }
+    std::vector<holding> held;
+    ASSERT_NO_THROW(held = work_out_holdings(rows));
+    for (const holding& h : held) {
+        SCOPED_TRACE(h.code);
+        if (h.fault != holding_fault::none) {
+            EXPECT_EQ(h.shares, 0);
+            EXPECT_EQ(h.cost, 0);
+            continue;
+        }
+        EXPECT_GT(h.shares, 0);
+        EXPECT_GE(h.cost, 0);
+        EXPECT_GE(h.unit_cost, h.cost / h.shares);
+        EXPECT_LE(h.commission + h.consumption_tax, h.cost);
+    }
+}
+
 TEST(Holdings, NoRowsNoHoldings) {
     EXPECT_TRUE(work_out_holdings({}).empty());
 }
