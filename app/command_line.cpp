@@ -95,6 +95,16 @@ command_line ledger_in(const QStringList& folders, const std::vector<std::string
                           .arg(QString::fromLocal8Bit(error.message())),
                       cannot_start);
     }
+    // A current folder deeper than a path can name (PATH_MAX) is a folder that cannot be used,
+    // as when it is given.
+    if (folders.isEmpty()) {
+        const std::filesystem::file_type type =
+            std::filesystem::status(absolute.parent_path(), error).type();
+        if (error && type != std::filesystem::file_type::not_found) {
+            return failed(texts::tr("the current folder cannot be used: %1.")
+                              .arg(QString::fromLocal8Bit(error.message())));
+        }
+    }
     return {command_line::outcome::run, std::move(absolute), {}, 0};
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/command_line.h"
 #include "app/signals.h"
+#include "app/start_up_messages.h"
 #include "core/ledger_session.h"
 #include "ui/application.h"
 #include "ui/main_window.h"
@@ -11,19 +12,35 @@
 #include <QApplication>
 #include <QSessionManager>
 
+#include <csignal>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace torumea {
+
+namespace {
+
+QStringList arguments_of(int argc, char* argv[]) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+} // namespace
 
 int start_program(int argc, char* argv[], void (*once_set_up)(QApplication&)) {
     // First, so that a signal during start-up waits for the window instead of killing it.
     catch_termination_signals();
+    // A write to a closed standard error fails; it never ends the program.
+    std::signal(SIGPIPE, SIG_IGN);
     // Before QApplication, which needs a display: --help and --version need none.
     const command_line command = read_command_line(argc, argv);
     if (command.state != command_line::outcome::run) return report(command);
 
+    std::optional<start_up_messages> held(std::in_place, arguments_of(argc, argv));
     QApplication app(argc, argv);
+    held.reset();
     set_up_application(app);
     if (once_set_up) once_set_up(app);
     return run_program(command.ledger);
@@ -41,11 +58,8 @@ int run_program(const std::filesystem::path& ledger) {
     // The lock first: a ledger another program holds is neither read nor written.
     auto session = std::make_unique<ledger_session>(ledger);
     if (!session->usable()) {
-        const QString text = session->lock_state() == ledger_lock::outcome::in_use
-                                 ? ledger_in_use_text(path_text(ledger))
-                                 : lock_unusable_text(path_text(lock_path(ledger)),
-                                                      reason_text(session->lock_error()));
-        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+        const QString text = main_window::refusal_text(*session);
+        std::fprintf(stderr, "%s\n", one_line(text).toLocal8Bit().constData());
         show_warning(nullptr, program_caption(), text);
         return 1;
     }

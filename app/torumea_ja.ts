@@ -24,6 +24,10 @@
         <translation>現在のフォルダーが見つかりません（%1）。</translation>
     </message>
     <message>
+        <source>the current folder cannot be used: %1.</source>
+        <translation>現在のフォルダーを使用できません（%1）。</translation>
+    </message>
+    <message>
         <source>%1 %2: %3.
 The ledger is k_cash.dat in FOLDER, or in the current folder when no FOLDER is given.</source>
         <translation>%1 %2: %3。
@@ -60,6 +64,25 @@ The ledger is k_cash.dat in FOLDER, or in the current folder when no FOLDER is g
     <message>
         <source>Commission, tax and break-even calculator for share trades</source>
         <translation>株式売買の手数料・譲渡税・損益分岐点の計算</translation>
+    </message>
+</context>
+<context>
+    <name>start_up_messages</name>
+    <message>
+        <source>%1: no display to show the window on: DISPLAY is not set.</source>
+        <translation>%1: ウィンドウを表示する画面がありません（DISPLAY が設定されていません）。</translation>
+    </message>
+    <message>
+        <source>%1: the display &apos;%2&apos; cannot be opened.</source>
+        <translation>%1: 画面「%2」を開けません。</translation>
+    </message>
+    <message>
+        <source>%1: the Wayland display cannot be opened.</source>
+        <translation>%1: Wayland の画面を開けません。</translation>
+    </message>
+    <message>
+        <source>%1: the window system &apos;%2&apos; is not available.</source>
+        <translation>%1: ウィンドウシステム「%2」は使えません。</translation>
     </message>
 </context>
 </TS>

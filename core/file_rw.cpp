@@ -73,19 +73,32 @@ void read_block(global_ram& ram, const std::vector<std::string>& lines, std::siz
     });
 }
 
-// Up to the 69 lines that are read, each without its CR LF or lone LF.
-std::vector<std::string> lines_of(const std::string& content) {
+// A byte order mark some editors put first; the file is written back without it.
+constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+
+// The file's lines, each without its line end: CR LF, a lone LF, or CR CR LF as a copy
+// through a text-mode tool leaves it.
+std::vector<std::string> lines_of(std::string_view content) {
+    if (content.starts_with(byte_order_mark)) content.remove_prefix(byte_order_mark.size());
     std::vector<std::string> lines;
     std::size_t at = 0;
-    while (lines.size() < rates_lines && at < content.size()) {
+    while (at < content.size()) {
         std::size_t end = content.find('\n', at);
         if (end == std::string::npos) end = content.size();
-        std::string line = content.substr(at, end - at);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::string line(content.substr(at, end - at));
+        while (!line.empty() && line.back() == '\r') line.pop_back();
         lines.push_back(std::move(line));
         at = end + 1;
     }
     return lines;
+}
+
+// Lines after the layout that hold more than blanks.
+std::size_t lines_after(const std::vector<std::string>& lines, std::size_t layout_end) {
+    std::size_t held = 0;
+    for (std::size_t i = layout_end; i < lines.size(); ++i)
+        if (lines[i].find_first_not_of(" \t\r") != std::string::npos) ++held;
+    return held;
 }
 
 // A file that ends where a block would begin holds the blocks before it and no more.
@@ -111,10 +124,12 @@ void read_later_block(global_ram& ram, const std::vector<std::string>& lines, st
 // The rates trailer, when line 67 opens one; lines after 66 without it are not the file's.
 // A trailer that does not read, or whose transfer tax rate is not the whole per cent of line
 // 44, leaves both rates unset.
-void read_rates(global_ram& ram, const std::vector<std::string>& lines, file_read_result& result) {
+// Gives the line after the layout: after the trailer when there is one, else after line 66.
+std::size_t read_rates(global_ram& ram, const std::vector<std::string>& lines,
+                       file_read_result& result) {
     ram.tax_p_milli.reset();
     ram.sotozei_ritu.reset();
-    if (lines.size() <= rates_line || lines[rates_line] != rates_mark) return;
+    if (lines.size() <= rates_line || lines[rates_line] != rates_mark) return ledger_lines;
     try {
         if (lines.size() < rates_lines) throw calc_error("the trailer ends early");
         std::optional<std::int32_t> milli;
@@ -128,16 +143,20 @@ void read_rates(global_ram& ram, const std::vector<std::string>& lines, file_rea
     } catch (const calc_error&) {
         result.damaged.push_back(ledger_block::rates);
     }
+    return rates_lines;
 }
 
 // Keeps the file beside the ledger before anything can overwrite it: a copy of what was read,
-// or the file itself moved aside. Empty when neither worked.
-fs::path keep_unusable(const fs::path& file, const std::string* content) {
+// or the file itself moved aside. Empty when neither worked. A file that was read is never
+// moved: it holds what the run read, so when no copy can be made (a full disk) it stays in
+// place, and the store copies it at the first save that succeeds.
+fs::path keep_unusable(const fs::path& file, const std::string* content, file_read_result& result) {
     if (content) {
         try {
             return keep_copy(file, unreadable_suffix, *content);
         } catch (const file_error&) {
-            // A full disk may still let the file be moved out of the writer's way.
+            result.copy_pending = true;
+            return {};
         }
     }
     try {
@@ -145,6 +164,13 @@ fs::path keep_unusable(const fs::path& file, const std::string* content) {
     } catch (const file_error&) {
         return {};
     }
+}
+
+file_read_result found_as(file_read_result::outcome state, const fs::path& file) {
+    file_read_result result{};
+    result.state = state;
+    result.file = file;
+    return result;
 }
 
 // Every default, for a ledger that gives nothing; in_flag is not the file's to set.
@@ -179,27 +205,37 @@ file_read_result file_read(global_ram& ram, const fs::path& ledger) {
     small_file found = read_small_file(file, ledger_size_limit);
     if (found.state == small_file::kind::missing) {
         load_defaults(ram);
-        return {file_read_result::outcome::missing, {}, {}, {}, file};
+        return found_as(file_read_result::outcome::missing, file);
     }
     // Only a ledger is written through a link: a link to anything else is moved aside itself,
     // so the file it leads to, whatever it is, is neither read further nor replaced.
     const bool through_link = file != ledger;
+    if (found.state == small_file::kind::unreadable &&
+        (found.error == std::errc::permission_denied ||
+         found.error == std::errc::operation_not_permitted)) {
+        // Not this user's to read: not damage, and left exactly where it is.
+        load_defaults(ram);
+        file_read_result result = found_as(file_read_result::outcome::unreadable, ledger);
+        result.denied = found.error;
+        return result;
+    }
     if (found.state != small_file::kind::regular) {
         // A folder, FIFO, device, huge or unreadable file: moved aside, never read or copied.
         load_defaults(ram);
-        return {
-            file_read_result::outcome::unreadable, keep_unusable(ledger, nullptr), {}, {}, ledger};
+        file_read_result result = found_as(file_read_result::outcome::unreadable, ledger);
+        result.kept_copy = keep_unusable(ledger, nullptr, result);
+        return result;
     }
 
-    file_read_result result{
-        file_read_result::outcome::loaded, {}, {}, std::move(found.content), file};
+    file_read_result result = found_as(file_read_result::outcome::loaded, file);
+    result.content = std::move(found.content);
     const std::vector<std::string> lines = lines_of(*result.content);
     try {
         read_block(ram, lines, 0, [](auto& r, auto&& v) { visit_block_1(r, v); });
     } catch (const calc_error&) {
         load_defaults(ram);
         result.state = file_read_result::outcome::unreadable;
-        result.kept_copy = keep_unusable(ledger, through_link ? nullptr : &*result.content);
+        result.kept_copy = keep_unusable(ledger, through_link ? nullptr : &*result.content, result);
         result.file = ledger;
         if (through_link) result.content.reset(); // not a ledger's: no generation of it is kept
         return result;
@@ -208,8 +244,8 @@ file_read_result file_read(global_ram& ram, const fs::path& ledger) {
                      [](auto& r, auto&& v) { visit_block_2(r, v); });
     read_later_block(ram, lines, block_3_line, ledger_block::flat, set_flat_defaults, result,
                      [](auto& r, auto&& v) { visit_block_3(r, v); });
-    read_rates(ram, lines, result);
-    if (!result.damaged.empty()) result.kept_copy = keep_unusable(file, &*result.content);
+    result.lines_ignored = lines_after(lines, read_rates(ram, lines, result));
+    if (!result.damaged.empty()) result.kept_copy = keep_unusable(file, &*result.content, result);
     return result;
 }
 

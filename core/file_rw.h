@@ -35,14 +35,24 @@ struct file_read_result {
     // Where the ledger is saved from now on: behind a symbolic link that led to a ledger or to
     // no file yet, else the path given.
     std::filesystem::path file;
+    // Lines after the layout (after line 66, or after the rates trailer) that hold something:
+    // the file's, not the ledger's, so they are not read; the run's first save drops them.
+    std::size_t lines_ignored = 0;
+    // A damaged or unusable file that could be read but not copied (a full disk): it stays in
+    // place, unchanged, and is copied at the first save that succeeds.
+    bool copy_pending = false;
+    // The ledger or its folder may not be read by this user (unreadable, and nothing moved):
+    // not damage, and not to be saved over.
+    std::error_code denied;
 };
 
 // Fills every field but in_flag. Blocks 2 and 3 fall back to their defaults on their own; a
 // file that cannot be used at all gives every default. Only a regular file of at most
 // ledger_size_limit bytes is read, never blocking; an unusable or damaged file is first kept
-// beside the ledger: copied when it could be read, else moved aside. A symbolic link is read
+// beside the ledger: copied when it could be read (left in place when the copy fails), else
+// moved aside. A file this user may not read is left where it is. A symbolic link is read
 // through; one that leads to anything but a ledger is itself moved aside, and what it leads
-// to is left alone.
+// to is left alone. A UTF-8 byte order mark and CR CR LF line ends read as plain lines.
 [[nodiscard]] file_read_result file_read(global_ram&, const std::filesystem::path& ledger);
 
 // Replaces the ledger atomically, through a symbolic link, by way of the one temporary name

@@ -1,5 +1,6 @@
 #include "core/ledger_lock.h"
 
+#include "core/durable_file.h"
 #include "core/file_error.h"
 
 #include <cerrno>
@@ -13,8 +14,9 @@ ledger_lock::ledger_lock(const std::filesystem::path& ledger) {
     const std::filesystem::path file = lock_path(ledger);
     // The lock file is left behind at the end: removing it would let a third program lock a
     // new file while a second still waits on the old one.
+    // Private, as the ledger is; an existing one keeps its mode.
     fd_ = unique_fd(
-        ::open(file.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
+        ::open(file.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
     if (!fd_) {
         error_ = last_error();
         const std::filesystem::path folder =
@@ -23,6 +25,7 @@ ledger_lock::ledger_lock(const std::filesystem::path& ledger) {
             ::access(folder.c_str(), W_OK) == 0 ? outcome::unusable : outcome::read_only_folder;
         return;
     }
+    give_to_folder_owner(fd_.get(), file);
     while (::flock(fd_.get(), LOCK_EX | LOCK_NB) != 0) {
         if (errno == EINTR) continue;
         error_ = last_error();

@@ -19,8 +19,8 @@ public:
         unusable,         // the folder takes files, but the lock file cannot be used
     };
 
-    // Beside the ledger as it is named, so that no lock file is ever made beside whatever a
-    // symbolic link of that name leads to.
+    // Beside the path as given, never beside what a link of that name leads to: the ledger
+    // session gives it the file the ledger's links lead to, resolved once at the start.
     explicit ledger_lock(const std::filesystem::path& ledger);
     ~ledger_lock();
     ledger_lock(const ledger_lock&) = delete;

@@ -32,7 +32,7 @@ std::filesystem::path numbered(const std::filesystem::path& file, const char* su
 std::filesystem::path backup_path(const std::filesystem::path& ledger);
 std::filesystem::path temporary_path(const std::filesystem::path& ledger);
 
-// Beside the ledger as it is named.
+// Beside the path given; the session gives the ledger's file behind its links.
 std::filesystem::path lock_path(const std::filesystem::path& ledger);
 
 // In the folder of the ledger's file: k_journal.db, its -wal and -shm files, and the name a

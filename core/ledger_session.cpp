@@ -1,22 +1,29 @@
 #include "core/ledger_session.h"
 
 #include "core/ledger_store.h"
+#include "core/small_file.h"
 
 namespace torumea {
 
 ledger_session::ledger_session(std::filesystem::path ledger)
-    : ledger_(std::move(ledger)), lock_(ledger_), store_(std::make_unique<ledger_store>()) {
-    if (usable())
-        *store_ = open_ledger(record_, ledger_, found_);
+    : ledger_(std::move(ledger)), named_(with_folder_resolved(ledger_)),
+      file_(file_behind_links(named_)), lock_(file_), store_(std::make_unique<ledger_store>()) {
+    // Read by its name, so that a link to anything but a ledger is moved aside, not read.
+    if (!locked_out())
+        *store_ = open_ledger(record_, named_, found_);
     else
         record_ = default_ram(); // never read: another program has it
 }
 
 ledger_session::~ledger_session() = default;
 
+bool ledger_session::locked_out() const {
+    return lock_.state() != ledger_lock::outcome::held &&
+           lock_.state() != ledger_lock::outcome::read_only_folder;
+}
+
 bool ledger_session::usable() const {
-    return lock_.state() == ledger_lock::outcome::held ||
-           lock_.state() == ledger_lock::outcome::read_only_folder;
+    return !locked_out() && !found_.denied;
 }
 
 void ledger_session::join(std::unique_ptr<posting_journal> journal) {
@@ -63,6 +70,7 @@ save_report ledger_session::save() {
         failure_told_ = false;
         lost_changes_ = false;
         report.changed_copy = saved.changed_copy;
+        report.unreadable_copy = saved.unreadable_copy;
         if (saved.backup_failure && !backup_failure_told_) {
             backup_failure_told_ = true;
             report.backup_failure = saved.backup_failure;

@@ -7,6 +7,10 @@
 // ledger saved. A journal that cannot take the row refuses the posting, and then nothing has
 // changed. A ledger that cannot be saved does not refuse it: the record goes on, the failure
 // is told once, and every later save and the close try again (core/ledger_store.h).
+//
+// The journal's files go beside file(), the ledger's file as resolved at the start
+// (journal_path in core/ledger_paths.h), under the lock this session holds, with the ledger's
+// rules: never found through a link again, new files private (0600), kept copies numbered.
 #pragma once
 
 #include "core/file_rw.h"
@@ -33,20 +37,28 @@ struct ledger_store;
 
 class ledger_session {
 public:
-    // Takes the ledger's lock and, unless another program holds it or the lock file cannot be
-    // used, reads the ledger (file_read). ledger is absolute.
+    // Resolves the ledger's links once (its folder's, then its own: core/small_file.h), takes
+    // the lock beside the file they lead to and, unless another program holds it or the lock
+    // file cannot be used, reads the ledger (file_read). Every save of the run goes to the
+    // file found then. ledger is absolute.
     explicit ledger_session(std::filesystem::path ledger);
     ~ledger_session();
     ledger_session(const ledger_session&) = delete;
     ledger_session& operator=(const ledger_session&) = delete;
 
     // Whether this run may read and write the ledger: the lock is held, or the folder takes
-    // no files at all (nothing can be saved there, and the first save says so).
+    // no files at all (nothing can be saved there, and the first save says so); and the
+    // ledger is not one this user may not read (found().denied).
     bool usable() const;
+    bool locked_out() const;
     ledger_lock::outcome lock_state() const { return lock_.state(); }
     std::error_code lock_error() const { return lock_.error(); }
+    // The lock file, beside the resolved ledger.
+    std::filesystem::path lock_file() const { return lock_path(file_); }
 
+    // The ledger as given, and the file the run reads and writes.
     const std::filesystem::path& ledger() const { return ledger_; }
+    const std::filesystem::path& file() const { return file_; }
     const global_ram& record() const { return record_; }
     // How the ledger was found at the start.
     const file_read_result& found() const { return found_; }
@@ -89,6 +101,8 @@ public:
 
 private:
     std::filesystem::path ledger_;
+    std::filesystem::path named_; // in its folder without links
+    std::filesystem::path file_;  // behind its own links
     ledger_lock lock_;
     global_ram record_{};
     file_read_result found_{};

@@ -25,6 +25,8 @@ struct save_report {
     std::filesystem::path changed_copy;
     // The ledger was saved, but k_cash.dat.bak could not be kept; only the first of a run.
     std::optional<file_error> backup_failure;
+    // Where a damaged start that could not be copied at start-up was copied before this save.
+    std::filesystem::path unreadable_copy;
 };
 
 // What came of a posting.

@@ -26,9 +26,10 @@ small_file examined(const struct stat& info, std::size_t limit) {
 
 } // namespace
 
-small_file read_small_file(const fs::path& path, std::size_t limit) {
+small_file read_small_file(const fs::path& path, std::size_t limit, links at_links) {
+    const bool follow = at_links == links::followed;
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
+    if ((follow ? ::stat(path.c_str(), &info) : ::lstat(path.c_str(), &info)) != 0) {
         const std::error_code error = last_error();
         if (error == std::errc::no_such_file_or_directory)
             return {small_file::kind::missing, {}, {}};
@@ -38,8 +39,12 @@ small_file read_small_file(const fs::path& path, std::size_t limit) {
     if (found.state != small_file::kind::regular) return found;
 
     // Never blocks, even if a FIFO took the file's place since the look above.
-    const unique_fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (!fd) return {small_file::kind::unreadable, {}, last_error()};
+    const unique_fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC |
+                                                (follow ? 0 : O_NOFOLLOW)));
+    if (!fd) {
+        if (!follow && errno == ELOOP) return {small_file::kind::not_regular, {}, {}};
+        return {small_file::kind::unreadable, {}, last_error()};
+    }
     if (::fstat(fd.get(), &info) != 0) return {small_file::kind::unreadable, {}, last_error()};
     found = examined(info, limit);
     if (found.state != small_file::kind::regular) return found;
@@ -76,6 +81,12 @@ fs::path file_behind_links(const fs::path& path) {
     // The same file, named without the links and dots on the way there.
     const fs::path folder = fs::weakly_canonical(at.parent_path(), error);
     return error ? at : folder / at.filename();
+}
+
+fs::path with_folder_resolved(const fs::path& path) {
+    std::error_code error;
+    const fs::path folder = fs::canonical(path.parent_path(), error);
+    return error ? path : folder / path.filename();
 }
 
 } // namespace torumea

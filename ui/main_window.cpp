@@ -320,6 +320,8 @@ bool main_window::post(const global_ram& after, const journal_row& what) {
 void main_window::report_save(const save_report& saved) {
     if (saved.failure && saved.failure_is_news)
         tell(save_failed_during_run_text(failure_text(*saved.failure)), true);
+    if (!saved.unreadable_copy.empty())
+        tell(unreadable_kept_text(path_text(saved.unreadable_copy)), false);
     if (!saved.changed_copy.empty())
         tell(changed_ledger_text(path_text(saved.changed_copy)), false);
     if (saved.backup_failure) tell(backup_failed_text(failure_text(*saved.backup_failure)), true);
@@ -367,55 +369,83 @@ void main_window::show_version() {
     show_information(this, version_title(), version_text());
 }
 
+QString main_window::refusal_text(const ledger_session& session) {
+    if (session.lock_state() == ledger_lock::outcome::in_use)
+        return ledger_in_use_text(path_text(session.ledger()));
+    if (session.found().denied)
+        return ledger_denied_text(path_text(session.ledger()), reason_text(session.found().denied));
+    return lock_unusable_text(path_text(session.lock_file()), reason_text(session.lock_error()));
+}
+
 void main_window::report_load() {
     if (!session_->usable()) {
-        // Another program has this ledger, or its lock file cannot be used: told, and the
-        // window closes without reading or writing it.
-        tell(session_->lock_state() == ledger_lock::outcome::in_use
-                 ? ledger_in_use_text(path_text(session_->ledger()))
-                 : lock_unusable_text(path_text(lock_path(session_->ledger())),
-                                      reason_text(session_->lock_error())),
-             true);
+        // Told, and the window closes without reading or writing the ledger.
+        tell(refusal_text(*session_), true);
         close();
         return;
     }
     const file_read_result& found = session_->found();
     const QString ledger = path_text(session_->ledger());
     const QString kept = path_text(found.kept_copy);
+    QString notice;
     if (found.state == file_read_result::outcome::unreadable)
-        tell(unreadable_ledger_text(ledger, kept), false);
+        notice = unreadable_ledger_text(ledger, kept, found.copy_pending);
     else if (!found.damaged.empty())
-        tell(damaged_ledger_text(ledger, found.damaged, kept), false);
+        notice = damaged_ledger_text(ledger, found.damaged, kept, found.copy_pending);
+    if (found.lines_ignored > 0) {
+        const QString kept_at = found.kept_copy.empty() && !found.copy_pending
+                                    ? path_text(beside(found.file, backup_suffix))
+                                    : kept;
+        if (!notice.isEmpty()) notice += QStringLiteral("\n\n");
+        notice += ignored_lines_text(ledger, found.lines_ignored, kept_at);
+    }
+    if (!notice.isEmpty()) tell(notice, false);
 }
 
-bool main_window::ask_retry_save(const QString& reason) {
+main_window::after_failure main_window::ask_after_failed_save(const QString& reason) {
     QMessageBox box(QMessageBox::Warning, program_caption(), save_failed_text(reason),
                     QMessageBox::NoButton, this);
     QPushButton* retry = box.addButton(retry_caption(), QMessageBox::AcceptRole);
     retry->setObjectName(QStringLiteral("retry"));
+    QPushButton* back = box.addButton(back_caption(), QMessageBox::RejectRole);
+    back->setObjectName(QStringLiteral("back"));
     QPushButton* quit = box.addButton(quit_caption(), QMessageBox::DestructiveRole);
     quit->setObjectName(QStringLiteral("quit"));
     box.setDefaultButton(retry);
-    box.setEscapeButton(retry); // dismissing the box must not drop the changes
+    box.setEscapeButton(back); // dismissing the box must not drop the changes
     box.exec();
-    return box.clickedButton() == retry;
+    if (box.clickedButton() == quit) return after_failure::quit;
+    if (box.clickedButton() == retry) return after_failure::retry;
+    return after_failure::back;
 }
 
-void main_window::closeEvent(QCloseEvent* event) {
+bool main_window::save_at_close() {
     for (;;) {
         const ledger_session::close_report closing = session_->save_at_close();
         if (!closing.saved.failure) {
             report_save(closing.saved);
-            break;
+            return true;
         }
         const QString reason = failure_text(*closing.saved.failure);
         if (!closing.ask_user) {
-            tell(save_failed_text(reason), true);
-            break;
+            // Nobody to ask: one line to standard error, and the run ends with status 1.
+            std::fprintf(stderr, "%s\n", save_failed_at_end_text(reason).toLocal8Bit().constData());
+            return true;
         }
-        if (!ask_retry_save(reason)) break;
+        const after_failure choice = ask_after_failed_save(reason);
+        // A signal while the box was up closed it: that is a close by signal, which tries once
+        // more without asking.
+        if (session_->ending_by_signal()) continue;
+        if (choice == after_failure::quit) return true;
+        if (choice == after_failure::back) return false;
     }
-    event->accept();
+}
+
+void main_window::closeEvent(QCloseEvent* event) {
+    if (save_at_close())
+        event->accept();
+    else
+        event->ignore();
 }
 
 } // namespace torumea

@@ -74,12 +74,18 @@ public:
     // What the process returns once the window has closed (ledger_session::exit_status).
     int exit_status() const;
 
+    // Why a session that is not usable may not run: another program holds the ledger, its lock
+    // file cannot be used, or this user may not read it.
+    static QString refusal_text(const ledger_session&);
+
     // The journal of the run; null when it cannot be used. Read before its check is in, it is
     // the journal as opened.
     journal* book() const;
 
 protected:
     void closeEvent(QCloseEvent*) override;
+    // The close-time save and its questions; false when the user goes back to the program.
+    bool save_at_close();
 
 private:
     void build();
@@ -114,8 +120,9 @@ private:
     void report_save(const save_report&);
     // A message box, or while the program ends by a signal a line on standard error.
     void tell(const QString& text, bool warning);
-    // True when the user wants another try at saving.
-    bool ask_retry_save(const QString& reason);
+    // What the user chose when the close-time save failed.
+    enum class after_failure { retry, back, quit };
+    after_failure ask_after_failed_save(const QString& reason);
 
     std::unique_ptr<ledger_session> session_;
     journal_start journal_;

@@ -38,43 +38,51 @@ QString path_text(const std::filesystem::path& path) {
     return QString::fromStdString(path.string());
 }
 
+// Message texts break their lines by hand, between phrases, each line short enough that a
+// message box never breaks one itself in the middle of a word; a path stands on a line of its
+// own. Lines are joined with \n.
 namespace {
 
-// The step as the user would say it, with %1 for the file.
+// The step as the user would say it, with %1 for the file on a line of its own.
 QString step_text(file_step step) {
     switch (step) {
     case file_step::create_temporary:
-        return QStringLiteral("一時ファイル %1 を作れませんでした。");
+        return QStringLiteral("一時ファイルを作成できませんでした。\n%1");
     case file_step::write_temporary:
-        return QStringLiteral("一時ファイル %1 に書き込めませんでした。");
+        return QStringLiteral("一時ファイルに書き込めませんでした。\n%1");
     case file_step::flush_temporary:
-        return QStringLiteral("一時ファイル %1 をディスクに書き出せませんでした。");
+        return QStringLiteral("一時ファイルを\nディスクに書き出せませんでした。\n%1");
     case file_step::replace_ledger:
-        return QStringLiteral("%1 を新しい内容に置き換えられませんでした。");
+        return QStringLiteral("台帳ファイルを\n新しい内容に置き換えられませんでした。\n%1");
     case file_step::keep_backup:
-        return QStringLiteral("控え %1 を残せませんでした。");
+        return QStringLiteral("控えを残せませんでした。\n%1");
     case file_step::keep_copy:
-        return QStringLiteral("写し %1 を作れませんでした。");
+        return QStringLiteral("写しを作成できませんでした。\n%1");
     case file_step::write_journal:
-        return QStringLiteral("取引履歴 %1 に書き込めませんでした。");
+        return QStringLiteral("取引履歴に書き込めませんでした。\n%1");
     }
-    return QStringLiteral("%1 を扱えませんでした。");
+    return QStringLiteral("ファイルを扱えませんでした。\n%1");
 }
 
-QString kept_text(const QString& kept_copy) {
-    if (kept_copy.isEmpty()) return QStringLiteral("\r\n元のファイルの写しを作れませんでした。");
-    return QStringLiteral("\r\n元のファイルは次の場所に残しました。\r\n%1").arg(kept_copy);
+QString kept_text(const QString& kept_copy, bool copy_pending) {
+    if (copy_pending)
+        return QStringLiteral("\n元のファイルは、写しを作成できなかったため、\n"
+                              "そのまま残しています。\n"
+                              "保存できるようになった時に、\n写しを残してから保存します。");
+    if (kept_copy.isEmpty()) return QStringLiteral("\n元のファイルの写しを作成できませんでした。");
+    return QStringLiteral("\n元のファイルは次の場所に残しました。\n%1").arg(kept_copy);
 }
 
 QString block_text(ledger_block block) {
     switch (block) {
     case ledger_block::tax:
-        return QStringLiteral("・譲渡税の設定（源泉徴収・確定申告、税率）、通算譲渡税と通算損益、"
-                              "下限の割引の設定（41〜45行目）");
+        return QStringLiteral("・譲渡税の設定（源泉徴収・確定申告、税率）、\n"
+                              "　通算譲渡税と通算損益、下限の割引の設定\n"
+                              "　（41〜45行目）");
     case ledger_block::flat:
-        return QStringLiteral("・定額手数料の表と消費税の設定（46〜66行目）");
+        return QStringLiteral("・定額手数料の表と消費税の設定\n　（46〜66行目）");
     case ledger_block::rates:
-        return QStringLiteral("・小数点以下まで決めた譲渡税率と、消費税率（67〜69行目）");
+        return QStringLiteral("・小数点以下まで決めた譲渡税率と、消費税率\n　（67〜69行目）");
     }
     return {};
 }
@@ -94,38 +102,68 @@ QString failure_text(const file_error& error) {
            reason_text(error.code());
 }
 
-QString unreadable_ledger_text(const QString& ledger, const QString& kept_copy) {
-    return QStringLiteral("台帳ファイルを読み込めませんでした。\r\n%1\r\n\r\n"
+QString one_line(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
+}
+
+QString unreadable_ledger_text(const QString& ledger, const QString& kept_copy, bool copy_pending) {
+    return QStringLiteral("台帳ファイルを読み込めませんでした。\n%1\n\n"
                           "初期設定で起動します。")
                .arg(ledger) +
-           kept_text(kept_copy);
+           kept_text(kept_copy, copy_pending);
 }
 
 QString damaged_ledger_text(const QString& ledger, const std::vector<ledger_block>& damaged,
-                            const QString& kept_copy) {
-    QString text = QStringLiteral("台帳ファイルの一部が壊れていました。\r\n%1\r\n\r\n"
+                            const QString& kept_copy, bool copy_pending) {
+    QString text = QStringLiteral("台帳ファイルの一部が壊れていました。\n%1\n\n"
                                   "次の設定は初期値にしました。")
                        .arg(ledger);
-    for (const ledger_block block : damaged) text += QStringLiteral("\r\n") + block_text(block);
-    return text + QStringLiteral("\r\n") + kept_text(kept_copy);
+    for (const ledger_block block : damaged) text += QStringLiteral("\n") + block_text(block);
+    return text + QStringLiteral("\n") + kept_text(kept_copy, copy_pending);
+}
+
+QString ignored_lines_text(const QString& ledger, std::size_t lines, const QString& kept_at) {
+    return QStringLiteral("台帳ファイルの終わりに、\n台帳のものではない行が %1 行ありました。\n"
+                          "%2\n\n"
+                          "これらの行は読み込まず、次の保存で台帳から除きます。\n"
+                          "起動した時のファイルは次の場所に残します。\n%3")
+        .arg(lines)
+        .arg(ledger, kept_at);
+}
+
+QString ledger_denied_text(const QString& ledger, const QString& reason) {
+    return QStringLiteral("この台帳ファイルを読む権限がありません。\n%1\n理由: %2\n\n"
+                          "ファイルには手を付けずに、起動をやめます。\n"
+                          "台帳の持ち主のユーザーで起動してください。")
+        .arg(ledger, reason);
 }
 
 QString save_failed_during_run_text(const QString& reason) {
     return QStringLiteral("台帳ファイルを保存できませんでした。\n\n%1\n\n"
-                          "このまま使い続けられます。次に記録や設定を変えた時と、"
-                          "終了する時に、もう一度保存します。")
+                          "このまま使い続けられます。\n"
+                          "次に記録や設定を変えた時と、終了する時に、\n"
+                          "もう一度保存します。")
         .arg(reason);
 }
 
 QString backup_failed_text(const QString& reason) {
-    return QStringLiteral("台帳ファイルは保存しましたが、起動した時の台帳を控えとして"
-                          "残せませんでした。\n\n%1")
+    return QStringLiteral("台帳ファイルは保存しましたが、\n"
+                          "起動した時の台帳を控えとして残せませんでした。\n\n%1")
         .arg(reason);
 }
 
 QString changed_ledger_text(const QString& kept_copy) {
-    return QStringLiteral("台帳ファイルが、このプログラムの外で書き換えられていました。"
-                          "書き換えられた内容を次の場所に残してから、今の記録を保存しました。\n%1")
+    return QStringLiteral("台帳ファイルが、\nこのプログラムの外で書き換えられていました。\n"
+                          "書き換えられた内容を次の場所に残してから、\n"
+                          "今の記録を保存しました。\n%1")
+        .arg(kept_copy);
+}
+
+QString unreadable_kept_text(const QString& kept_copy) {
+    return QStringLiteral("起動した時に写しを作成できなかった台帳ファイルの写しを、\n"
+                          "次の場所に残しました。\n%1")
         .arg(kept_copy);
 }
 
@@ -137,13 +175,25 @@ QString posting_refused_text(const QString& reason) {
 
 QString save_failed_text(const QString& reason) {
     return QStringLiteral("台帳ファイルを保存できませんでした。\n\n%1\n\n"
-                          "もう一度保存するか、保存せずに終了してください。"
-                          "台帳ファイルは最後に保存できた時のまま残っています。")
+                          "「再試行」でもう一度保存します。\n"
+                          "「戻る」で、終了せずにプログラムに戻ります。\n"
+                          "「保存せずに終了」では、台帳ファイルは\n"
+                          "最後に保存できた時のまま残ります。")
         .arg(reason);
+}
+
+QString save_failed_at_end_text(const QString& reason) {
+    return one_line(QStringLiteral("トルメア: 終了する時に台帳ファイルを保存できませんでした。"
+                                   "台帳ファイルは最後に保存できた時のまま残っています。") +
+                    QLatin1Char(' ') + reason);
 }
 
 QString retry_caption() {
     return QStringLiteral("再試行(&R)");
+}
+
+QString back_caption() {
+    return QStringLiteral("戻る(&B)");
 }
 
 QString quit_caption() {
@@ -152,13 +202,13 @@ QString quit_caption() {
 
 QString lock_unusable_text(const QString& lock_file, const QString& reason) {
     return QStringLiteral("台帳のロックファイルを使えません。\n%1\n理由: %2\n\n"
-                          "同じ台帳を二つのトルメアが書き換えないよう、起動をやめます。"
-                          "このファイル（またはフォルダー）を取り除いてから起動してください。")
+                          "同じ台帳を二つのトルメアが書き換えないよう、\n起動をやめます。"
+                          "このファイル（またはフォルダー）を\n取り除いてから起動してください。")
         .arg(lock_file, reason);
 }
 
 QString ledger_in_use_text(const QString& ledger) {
-    return QStringLiteral("この台帳ファイルは、もう一つのトルメアが使っています。\n%1\n\n"
+    return QStringLiteral("この台帳ファイルは、\nもう一つのトルメアが使っています。\n%1\n\n"
                           "そちらを終えてから起動してください。")
         .arg(ledger);
 }

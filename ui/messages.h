@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <cstddef>
+
 #include <filesystem>
 #include <vector>
 
@@ -27,11 +29,21 @@ QString path_text(const std::filesystem::path&);
 // What failed and why, in the user's language: the step, the file and the system's reason.
 QString failure_text(const file_error&);
 
-// At start-up, when the ledger could not be used; kept_copy is empty when no copy was made.
-QString unreadable_ledger_text(const QString& ledger, const QString& kept_copy);
+// The same text on one line, for standard error.
+QString one_line(QString text);
+
+// At start-up, when the ledger could not be used; kept_copy is empty when no copy was made,
+// copy_pending when the file stays in place until a copy can be made.
+QString unreadable_ledger_text(const QString& ledger, const QString& kept_copy,
+                               bool copy_pending = false);
 // At start-up, when blocks of the ledger were damaged and took their defaults.
 QString damaged_ledger_text(const QString& ledger, const std::vector<ledger_block>& damaged,
-                            const QString& kept_copy);
+                            const QString& kept_copy, bool copy_pending = false);
+// At start-up, when lines after the layout were not read; kept_at is where the file as found
+// is kept.
+QString ignored_lines_text(const QString& ledger, std::size_t lines, const QString& kept_at);
+// A ledger this user may not read: the program ends and leaves it as it is.
+QString ledger_denied_text(const QString& ledger, const QString& reason);
 
 // A save during the run failed; the run goes on and the next change saves again.
 QString save_failed_during_run_text(const QString& reason);
@@ -39,14 +51,19 @@ QString save_failed_during_run_text(const QString& reason);
 QString backup_failed_text(const QString& reason);
 // A version of the ledger written by someone else was kept before the save replaced it.
 QString changed_ledger_text(const QString& kept_copy);
+// A damaged start that could not be copied at start-up was copied at this save.
+QString unreadable_kept_text(const QString& kept_copy);
 
 // A posting the journal could not take: nothing was recorded, the window stays open.
 QString posting_refused_text(const QString& reason);
 
-// At close, when saving failed.
+// At close, when saving failed: retry, back to the program, or quit without saving.
 QString save_failed_text(const QString& reason);
 QString retry_caption();
+QString back_caption();
 QString quit_caption();
+// At the end by a signal, when the last save failed: one line for standard error.
+QString save_failed_at_end_text(const QString& reason);
 
 // The system's reason in the user's locale, with its number.
 QString reason_text(const std::error_code&);

@@ -123,9 +123,32 @@ void fixed_dialog::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
+namespace {
+
+// A button's shortcut (Alt+X) clicks at once, as the mouse does, rather than after the pressed
+// look's 100 ms: a posting made by its shortcut is in the record before whatever comes next,
+// a signal that ends the program included.
+class click_at_once : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Shortcut) return false;
+        auto* button = qobject_cast<QAbstractButton*>(watched);
+        if (!button || static_cast<QShortcutEvent*>(event)->isAmbiguous() || !button->isEnabled())
+            return false;
+        if (button->focusPolicy() != Qt::NoFocus) button->setFocus(Qt::ShortcutFocusReason);
+        button->click();
+        return true;
+    }
+};
+
+} // namespace
+
 QPushButton* make_button(QWidget* parent, const char* name, const QString& caption, twips_rect r,
                          const QString& tool_tip) {
     auto* button = new QPushButton(caption, parent);
+    button->installEventFilter(new click_at_once(button));
     button->setObjectName(QString::fromLatin1(name));
     button->setAutoDefault(false);
     button->setDefault(false);

@@ -19,7 +19,7 @@ child_process::child_process(const std::filesystem::path& program,
                              const std::vector<std::string>& arguments,
                              const std::filesystem::path& folder,
                              const std::map<std::string, std::string>& environment,
-                             const std::filesystem::path& error_file) {
+                             const std::filesystem::path& error_file, int error_fd) {
     pid_ = ::fork();
     if (pid_ != 0) return;
     // The child: nothing but calls that are safe after fork, then the program.
@@ -28,6 +28,8 @@ child_process::child_process(const std::filesystem::path& program,
     if (!error_file.empty()) {
         const int fd = ::open(error_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (fd >= 0) ::dup2(fd, STDERR_FILENO);
+    } else if (error_fd >= 0) {
+        ::dup2(error_fd, STDERR_FILENO);
     }
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& argument : arguments)

@@ -22,11 +22,11 @@ struct child_end {
 class child_process {
 public:
     // Starts program with arguments in folder, the environment given added to this one's;
-    // standard error goes to error_file when one is named.
+    // standard error goes to error_file when one is named, else to error_fd when that is given.
     child_process(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                   const std::filesystem::path& folder,
                   const std::map<std::string, std::string>& environment,
-                  const std::filesystem::path& error_file = {});
+                  const std::filesystem::path& error_file = {}, int error_fd = -1);
     // A child still running is killed.
     ~child_process();
     child_process(const child_process&) = delete;

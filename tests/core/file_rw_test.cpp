@@ -108,6 +108,54 @@ TEST_F(LedgerFile, LoneLineFeedsReadLikeCrLf) {
     EXPECT_EQ(slurp(ledger), join(lines_of(used_lines), "\r\n"));
 }
 
+// What editors and copies through text-mode tools make of a ledger: the same ledger, written
+// back plainly.
+struct line_shape {
+    const char* name;
+    const char* first; // before line 1
+    const char* end;   // after every line
+};
+
+class LedgerLineShapes : public testing::ledger_folder_test,
+                         public ::testing::WithParamInterface<line_shape> {};
+
+TEST_P(LedgerLineShapes, ReadAsTheSameLedger) {
+    const std::string plain = join(lines_of(used_lines), "\r\n");
+    put(GetParam().first + join(lines_of(used_lines), GetParam().end));
+    global_ram ram{};
+    const file_read_result result = file_read(ram, ledger);
+    EXPECT_EQ(result.state, file_read_result::outcome::loaded);
+    EXPECT_TRUE(result.damaged.empty());
+    EXPECT_TRUE(result.kept_copy.empty());
+    EXPECT_EQ(ledger_text(ram), plain);
+    file_write(ram, ledger);
+    EXPECT_EQ(slurp(ledger), plain);
+}
+
+INSTANTIATE_TEST_SUITE_P(LedgerFile, LedgerLineShapes,
+                         ::testing::Values(line_shape{"byte_order_mark", "\xEF\xBB\xBF", "\r\n"},
+                                           line_shape{"cr_cr_lf", "", "\r\r\n"},
+                                           line_shape{"both", "\xEF\xBB\xBF", "\r\r\n"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Lines that are not the layout's are not read, but counted, so the user is told.
+TEST_F(LedgerFile, LinesAfterTheLayoutAreCounted) {
+    std::vector<std::string> lines = lines_of(used_lines);
+    put_lines(lines);
+    EXPECT_EQ(load().lines_ignored, 0u);
+    lines.insert(lines.end(), {"my note", "", "  ", "another"});
+    put_lines(lines);
+    EXPECT_EQ(load().lines_ignored, 2u);
+    std::vector<std::string> with_rates = lines_of(used_lines);
+    with_rates[43] = "20";
+    with_rates.insert(with_rates.end(), {"[rates]", "20315", "10", "line 70"});
+    put_lines(with_rates);
+    const file_read_result result = load();
+    EXPECT_TRUE(result.damaged.empty());
+    EXPECT_EQ(ram.tax_p_milli, 20315);
+    EXPECT_EQ(result.lines_ignored, 1u);
+}
+
 TEST_F(LedgerFile, LastLineWithoutLineEndStillCounts) {
     std::string text = join(lines_of(used_lines), "\r\n");
     text.resize(text.size() - 2);
@@ -396,16 +444,34 @@ TEST_F(LedgerFile, StrangeFilesAreMovedAsideWithoutBeingRead) {
     }
 }
 
-TEST_F(LedgerFile, UnreadableFileIsMovedAside) {
+// Not this user's to read is not damage: nothing is moved or copied, and the reason is given.
+TEST_F(LedgerFile, AFileThisUserMayNotReadIsLeftInPlace) {
     if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
     const std::string original = join(lines_of(used_lines), "\r\n");
     put(original);
     fs::permissions(ledger, fs::perms::none);
     const file_read_result result = load();
     EXPECT_EQ(result.state, file_read_result::outcome::unreadable);
-    fs::permissions(result.kept_copy, fs::perms::owner_read);
-    EXPECT_EQ(slurp(result.kept_copy), original);
-    EXPECT_FALSE(fs::exists(ledger));
+    EXPECT_EQ(result.denied, std::errc::permission_denied);
+    EXPECT_TRUE(result.kept_copy.empty());
+    fs::permissions(ledger, fs::perms::owner_read);
+    EXPECT_EQ(slurp(ledger), original);
+    EXPECT_FALSE(fs::exists(folder / "k_cash.dat.unreadable"));
+}
+
+// A folder this user may not enter holds a ledger all the same: left as it is.
+TEST_F(LedgerFile, AFolderThisUserMayNotEnterIsLeftAlone) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root enters every folder";
+    const fs::path closed = folder / "closed";
+    fs::create_directory(closed);
+    put_file(closed / "k_cash.dat", join(lines_of(used_lines), "\r\n"));
+    fs::permissions(closed, fs::perms::none);
+    global_ram ram{};
+    const file_read_result result = file_read(ram, closed / "k_cash.dat");
+    fs::permissions(closed, fs::perms::owner_all);
+    EXPECT_EQ(result.state, file_read_result::outcome::unreadable);
+    EXPECT_EQ(result.denied, std::errc::permission_denied);
+    EXPECT_EQ(std::distance(fs::directory_iterator(closed), fs::directory_iterator()), 1);
 }
 
 // The link stays and the file it leads to, in its own folder, is replaced; a link that leads

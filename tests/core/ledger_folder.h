@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -34,9 +35,11 @@ protected:
     void SetUp() override {
         namespace fs = std::filesystem;
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder =
-            fs::temp_directory_path() / ("torumea-" + std::string(test->test_suite_name()) + "-" +
-                                         std::to_string(::getpid()) + "-" + test->name());
+        // Parameterised tests have a "/" in their names: one folder all the same.
+        std::string name = std::string(test->test_suite_name()) + "-" + std::to_string(::getpid()) +
+                           "-" + test->name();
+        std::replace(name.begin(), name.end(), '/', '_');
+        folder = fs::temp_directory_path() / ("torumea-" + name);
         fs::remove_all(folder);
         fs::create_directories(folder);
         ledger = folder / "k_cash.dat";

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <optional>
+#include <unistd.h>
 #include <vector>
 
 namespace torumea {
@@ -168,6 +169,61 @@ TEST_F(LedgerSession, ALedgerInUseIsNeitherReadNorWritten) {
     EXPECT_FALSE(second.post(after, change_of(journal_kind::clear)).posted());
     EXPECT_FALSE(second.save_at_close().saved.failure);
     EXPECT_EQ(slurp(ledger), start);
+}
+
+// Two names for one ledger are one ledger: the lock is beside the file the links lead to.
+TEST_F(LedgerSession, ALinkedLedgerIsLockedWhereItsFileIs) {
+    const fs::path a = folder / "a";
+    const fs::path b = folder / "b";
+    fs::create_directories(a);
+    fs::create_directories(b);
+    put_file(b / "k_cash.dat", ledger_text(with_balance(777)));
+    fs::create_symlink(b / "k_cash.dat", a / "k_cash.dat");
+    ledger_session through_b(b / "k_cash.dat");
+    ASSERT_TRUE(through_b.usable());
+    ledger_session through_a(a / "k_cash.dat");
+    EXPECT_EQ(through_a.lock_state(), ledger_lock::outcome::in_use);
+    EXPECT_EQ(through_a.file(), b / "k_cash.dat");
+    EXPECT_FALSE(fs::exists(a / "k_cash.dat.lock"));
+}
+
+// The folder is named once, without its links: re-pointed later, it changes nothing here.
+TEST_F(LedgerSession, AFolderLinkRepointedDuringTheRunIsNotFollowed) {
+    const fs::path y2024 = folder / "y2024";
+    const fs::path y2025 = folder / "y2025";
+    fs::create_directories(y2024);
+    fs::create_directories(y2025);
+    put_file(y2024 / "k_cash.dat", ledger_text(with_balance(2024)));
+    put_file(y2025 / "k_cash.dat", ledger_text(with_balance(2025)));
+    fs::create_directory_symlink("y2024", folder / "current");
+    ledger_session session(folder / "current" / "k_cash.dat");
+    EXPECT_EQ(session.record().cash_hist[0], 2024);
+    fs::remove(folder / "current");
+    fs::create_directory_symlink("y2025", folder / "current");
+    ledger_session second(folder / "current" / "k_cash.dat");
+    EXPECT_TRUE(second.usable()); // 2025's own lock
+    global_ram after = session.record();
+    post_in_out(after, 2100);
+    EXPECT_TRUE(session.post(after, cash_change(true, 76)).posted());
+    EXPECT_EQ(slurp(y2024 / "k_cash.dat"), ledger_text(after));
+    EXPECT_EQ(slurp(y2025 / "k_cash.dat"), ledger_text(with_balance(2025)));
+}
+
+// Not this user's to read: the session does not run on it, and leaves it as it is.
+TEST_F(LedgerSession, ALedgerThisUserMayNotReadIsNotUsed) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    const std::string start = ledger_text(with_balance(777));
+    put_file(ledger, start);
+    fs::permissions(ledger, fs::perms::none);
+    {
+        ledger_session session(ledger);
+        EXPECT_FALSE(session.usable());
+        EXPECT_EQ(session.found().denied, std::errc::permission_denied);
+        EXPECT_FALSE(session.save_at_close().saved.failure);
+    }
+    fs::permissions(ledger, fs::perms::owner_read);
+    EXPECT_EQ(slurp(ledger), start);
+    EXPECT_FALSE(fs::exists(folder / "k_cash.dat.unreadable"));
 }
 
 } // namespace

@@ -10,8 +10,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <optional>
 #include <string>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <tuple>
+#include <unistd.h>
 #include <vector>
 
 namespace torumea {
@@ -166,7 +171,8 @@ TEST_F(LedgerStore, OneProgramPerLedger) {
     EXPECT_EQ(slurp(ledger), start); // locking reads and writes nothing of the ledger
 }
 
-// Beside the name the ledger has, never beside what a link of that name leads to.
+// Beside the path it is given, never beside what a link of that name leads to (the session
+// gives it the file behind the links).
 TEST_F(LedgerStore, ALinkedLedgersLockIsBesideTheLink) {
     const fs::path elsewhere = folder / "elsewhere";
     fs::create_directory(elsewhere);
@@ -245,6 +251,169 @@ TEST_F(LedgerStore, KeptCopiesTakeTheLedgersPermissions) {
     EXPECT_EQ(fs::status(folder / "k_cash.dat.changed").permissions(),
               fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(fs::status(ledger).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// A small file system of its own, where the disk can be filled; only where mounting is allowed.
+class small_disk {
+public:
+    explicit small_disk(const fs::path& at) : at_(at) {
+        fs::create_directory(at_);
+        mounted_ = ::mount("tmpfs", at_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k") == 0;
+    }
+    ~small_disk() {
+        if (mounted_) ::umount2(at_.c_str(), MNT_DETACH);
+    }
+    bool mounted() const { return mounted_; }
+    // Writes a filler until the disk takes no more.
+    void fill() const {
+        const std::string block(4096, 'x');
+        std::ofstream filler(at_ / "filler", std::ios::binary);
+        for (int i = 0; i < 64 && filler; ++i) filler.write(block.data(), block.size());
+        filler.close();
+        std::ofstream tail(at_ / "filler.tail", std::ios::binary);
+        for (int i = 0; i < 4096 && tail; ++i) tail.put('x');
+    }
+    void free() const {
+        fs::remove(at_ / "filler");
+        fs::remove(at_ / "filler.tail");
+    }
+
+private:
+    fs::path at_;
+    bool mounted_ = false;
+};
+
+// A full disk makes the copy of a damaged start fail: the readable ledger stays in place,
+// saves fail rather than replace it uncopied, and the first save that can copies it first.
+TEST_F(LedgerStore, AFullDiskNeverMovesAReadableLedgerAside) {
+    const small_disk disk(folder / "disk");
+    if (!disk.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
+    ledger = folder / "disk" / "k_cash.dat";
+    std::string damaged = ledger_text(with_balance(777));
+    damaged.replace(damaged.find("\r\n0\r\n0\r\n10\r\n"), 5, "\r\n0\t\r\n"); // line 42
+    put_file(ledger, damaged);
+    disk.fill();
+    file_read_result read;
+    ledger_store store = open_ledger(ram, ledger, read);
+    EXPECT_EQ(ram.cash_hist[0], 777); // the balances were intact
+    EXPECT_FALSE(read.damaged.empty());
+    EXPECT_TRUE(read.kept_copy.empty());
+    EXPECT_TRUE(read.copy_pending);
+    EXPECT_EQ(slurp(ledger), damaged);
+    EXPECT_FALSE(fs::exists(folder / "disk" / "k_cash.dat.unreadable"));
+    EXPECT_THROW(std::ignore = save_ledger(store, ram), file_error);
+    EXPECT_EQ(slurp(ledger), damaged);
+
+    disk.free();
+    const save_outcome saved = save_ledger(store, ram);
+    EXPECT_EQ(saved.unreadable_copy, folder / "disk" / "k_cash.dat.unreadable");
+    EXPECT_EQ(slurp(saved.unreadable_copy), damaged);
+    EXPECT_EQ(slurp(ledger), ledger_text(ram));
+    EXPECT_FALSE(
+        fs::exists(folder / "disk" / "k_cash.dat.bak")); // the damaged start is no generation
+}
+
+// A link put in the ledger's place during the run is never followed: what it leads to, and
+// the names beside that, stay as they are; the link itself is kept as a changed version. Into
+// another file system too, where following it would fail every save.
+class LedgerStoreLinkedAway : public LedgerStore, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(LedgerStoreLinkedAway, ALinkPutInTheLedgersPlaceIsNotFollowed) {
+    put_start();
+    ledger_store store = open();
+    const fs::path elsewhere = folder / "elsewhere";
+    std::optional<small_disk> other_file_system;
+    if (GetParam()) {
+        other_file_system.emplace(elsewhere);
+        if (!other_file_system->mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
+    } else {
+        fs::create_directory(elsewhere);
+    }
+    for (const char* name : {"victim", "victim.bak", "victim.tmp"})
+        put_file(elsewhere / name, std::string("mine: ") + name);
+    fs::remove(ledger);
+    fs::create_symlink(elsewhere / "victim", ledger);
+    const save_outcome saved = save_ledger(store, ram);
+    EXPECT_EQ(names_in(elsewhere),
+              (std::vector<std::string>{"victim", "victim.bak", "victim.tmp"}));
+    for (const char* name : {"victim", "victim.bak", "victim.tmp"})
+        EXPECT_EQ(slurp(elsewhere / name), std::string("mine: ") + name);
+    EXPECT_FALSE(fs::is_symlink(ledger));
+    EXPECT_EQ(slurp(ledger), ledger_text(ram));
+    EXPECT_EQ(slurp(backup_path(ledger)), start);
+    EXPECT_TRUE(fs::is_symlink(saved.changed_copy));
+}
+
+INSTANTIATE_TEST_SUITE_P(LedgerStore, LedgerStoreLinkedAway, ::testing::Bool(),
+                         [](const auto& info) {
+                             return std::string(info.param ? "other_file_system" : "same");
+                         });
+
+// The folder is listed for leftovers of older versions once a run, not at every save.
+TEST_F(LedgerStore, LeftoversAreLookedForOnceARun) {
+    put_start();
+    put_file(folder / "k_cash.dat.tmp123", "killed");
+    ledger_store store = open();
+    std::ignore = save_ledger(store, ram);
+    EXPECT_FALSE(fs::exists(folder / "k_cash.dat.tmp123"));
+    put_file(folder / "k_cash.dat.tmp456", "not an old version's");
+    std::ignore = save_ledger(store, ram);
+    EXPECT_TRUE(fs::exists(folder / "k_cash.dat.tmp456"));
+}
+
+// A ledger is private financial data: a new one and its lock are the owner's alone, whatever
+// the umask; an existing one keeps its mode.
+TEST_F(LedgerStore, NewLedgersAndLocksArePrivateUnderAnyUmask) {
+    const mode_t before = ::umask(0);
+    {
+        const ledger_lock lock(ledger);
+        ledger_store store = open();
+        std::ignore = save_ledger(store, ram);
+    }
+    ::umask(before);
+    EXPECT_EQ(fs::status(ledger).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(lock_path(ledger)).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write);
+    fs::permissions(ledger, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    ledger_store store = open();
+    std::ignore = save_ledger(store, ram);
+    EXPECT_EQ(fs::status(ledger).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+// Root saving a user's ledger leaves it, and its kept generation, the user's.
+TEST_F(LedgerStore, ReplacingALedgerKeepsItsOwner) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+    put_start();
+    const uid_t user = 65534; // nobody
+    const gid_t group = 65534;
+    ASSERT_EQ(::chown(ledger.c_str(), user, group), 0);
+    ledger_store store = open();
+    ram.cash_hist[0] = 1;
+    std::ignore = save_ledger(store, ram);
+    for (const fs::path& file : {ledger, backup_path(ledger)}) {
+        struct stat info {};
+        ASSERT_EQ(::stat(file.c_str(), &info), 0);
+        EXPECT_EQ(info.st_uid, user) << file;
+        EXPECT_EQ(info.st_gid, group) << file;
+    }
+}
+
+// Root starting a user's new ledger makes it, and its lock, the user's, not root's.
+TEST_F(LedgerStore, RootsNewFilesInAUsersFolderAreTheUsers) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+    ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+    {
+        const ledger_lock lock(ledger);
+        ledger_store store = open();
+        std::ignore = save_ledger(store, ram);
+    }
+    for (const fs::path& file : {ledger, lock_path(ledger)}) {
+        struct stat info {};
+        ASSERT_EQ(::stat(file.c_str(), &info), 0);
+        EXPECT_EQ(info.st_uid, 65534u) << file;
+        EXPECT_EQ(info.st_mode & 0777, 0600u) << file;
+    }
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -97,6 +98,18 @@ struct change_case {
     std::function<void(main_window&)> make;
     bool saves;
 };
+
+// A main window on the folder's ledger, shown, that a termination signal ends as it ends the
+// program.
+std::unique_ptr<main_window> ended_by_signals(const ledger_folder& folder) {
+    catch_termination_signals();
+    auto window = std::make_unique<main_window>(folder.ledger());
+    main_window* ended = window.get();
+    on_termination_signal(ended, [ended] { ended->end_now(); });
+    window->show();
+    settle();
+    return window;
+}
 
 // A journal that cannot be written: every posting is refused.
 class refusing_journal : public posting_journal {
@@ -612,6 +625,120 @@ private slots:
         QTRY_VERIFY(!window.isVisible());
         QVERIFY(!QApplication::activeModalWidget());
         QCOMPARE(folder.read_text(), ledger_text(ledger_with_balances()));
+    }
+
+    void a_signal_while_the_close_time_box_is_up_is_a_close_by_signal_data() {
+        QTest::addColumn<bool>("folder_freed");
+        QTest::newRow("the retry succeeds") << true;
+        QTest::newRow("the retry fails") << false;
+    }
+
+    // The box is closed, the save tried once more without asking; a failure is the exit status.
+    void a_signal_while_the_close_time_box_is_up_is_a_close_by_signal() {
+        QFETCH(bool, folder_freed);
+        ledger_folder folder;
+        folder.write(ledger_with_balances());
+        const std::unique_ptr<main_window> shown = ended_by_signals(folder);
+        main_window& window = *shown;
+        const std::filesystem::path blocker = temporary_path(folder.ledger()) / "inside";
+        std::filesystem::create_directories(blocker);
+        QCOMPARE(messages_during([&] { press(&window, "k_tax_clear"); }).size(), 1); // not saved
+        bool asked = false;
+        when_modal([&](QWidget* box) {
+            asked = find<QPushButton>(box, "retry") != nullptr;
+            if (folder_freed) std::filesystem::remove_all(temporary_path(folder.ledger()));
+            std::raise(SIGTERM);
+        });
+        window.close();
+        QTRY_VERIFY(!window.isVisible());
+        QVERIFY(asked);
+        QVERIFY(!QApplication::activeModalWidget());
+        if (folder_freed) {
+            QCOMPARE(folder.read_text(), ledger_text(window.ram()));
+            QCOMPARE(window.exit_status(), 0);
+        } else {
+            QCOMPARE(folder.read_text(), ledger_text(ledger_with_balances()));
+            QCOMPARE(window.exit_status(), 1);
+        }
+    }
+
+    // Alt+X posts at once: a signal right after it finds the posting made and saves it.
+    void a_confirm_by_its_shortcut_posts_before_a_signal() {
+        ledger_folder folder;
+        folder.write(ledger_with_balances());
+        const std::unique_ptr<main_window> shown = ended_by_signals(folder);
+        main_window& window = *shown;
+        in_dialog(&window, "k_input", [&](QWidget* dialog) {
+            type_into(dialog, "l_add_cash", "777");
+            press(dialog, "k_keisan");
+            activate(dialog);
+            QTest::keyClick(dialog, Qt::Key_X, Qt::AltModifier);
+            std::raise(SIGTERM);
+            QTRY_VERIFY(!dialog->isVisible());
+        });
+        QTRY_VERIFY(!window.isVisible());
+        QCOMPARE(window.ram().cash_hist[0], 3088880 + 777);
+        QCOMPARE(folder.read_text(), ledger_text(window.ram()));
+    }
+
+    // Back to the program, which goes on; the box's lines break where its text breaks them.
+    void the_close_time_box_can_go_back_to_the_program() {
+        session s(ledger_with_balances());
+        main_window& window = *s.window;
+        std::filesystem::create_directories(temporary_path(s.folder.ledger()) / "inside");
+        QStringList lines;
+        int label_width = 0;
+        QString wrapped;
+        when_modal([&](QWidget* box) {
+            auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            lines = message_text(box).split(QLatin1Char('\n'));
+            label_width = label->contentsRect().width();
+            for (const QString& line : lines)
+                if (!line.contains(QLatin1Char('/')) &&
+                    label->fontMetrics().horizontalAdvance(line) > label_width)
+                    wrapped += line + QLatin1Char('\n');
+            find<QPushButton>(box, "back")->click();
+        });
+        window.close();
+        settle();
+        QVERIFY(window.isVisible());
+        QVERIFY2(wrapped.isEmpty(), qPrintable(wrapped)); // no line broken inside a word
+        QVERIFY(lines.join(QString()).contains(QStringLiteral("作成できませんでした")));
+        QVERIFY(lines.join(QString()).contains(QStringLiteral("戻る")));
+        std::filesystem::remove_all(temporary_path(s.folder.ledger()));
+        window.close(); // saves now
+        QVERIFY(!window.isVisible());
+        QCOMPARE(s.folder.read_text(), ledger_text(ledger_with_balances()));
+    }
+
+    // Said as a Japanese program says it: 作成できませんでした, not the spoken 作れません.
+    void no_message_speaks_of_making_colloquially() {
+        for (const file_step step :
+             {file_step::create_temporary, file_step::keep_copy, file_step::write_journal}) {
+            const QString text = failure_text(file_error(
+                step, "/k_cash.dat", std::make_error_code(std::errc::no_space_on_device)));
+            QVERIFY2(!text.contains(QStringLiteral("作れ")), qPrintable(text));
+        }
+        QVERIFY(!unreadable_ledger_text("a", {}).contains(QStringLiteral("作れ")));
+    }
+
+    // Lines after the layout are named in one notice at start, and kept in the generation.
+    void lines_after_the_layout_are_told_once_and_kept() {
+        ledger_folder folder;
+        const std::string text = ledger_text(ledger_with_balances()) + "memo\r\nline 68\r\n";
+        folder.write_text(text);
+        std::unique_ptr<main_window> window;
+        const QStringList told = messages_during([&] {
+            window = std::make_unique<main_window>(folder.ledger());
+            window->show();
+            QTest::qWait(50);
+        });
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told[0].contains(QStringLiteral("2 行")), qPrintable(told[0]));
+        QVERIFY2(told[0].contains(QString::fromStdString(backup_path(folder.ledger()))),
+                 qPrintable(told[0]));
+        press(window.get(), "k_tax_clear");
+        QCOMPARE(file_text(backup_path(folder.ledger())), text);
     }
 
     // Wholly Japanese, but for the path and, in a locale without Japanese, the system's reason.
