@@ -1,6 +1,8 @@
 // The main window built, filled from a full ledger and shown, offscreen.
+#include "bench/journal_workloads.h"
 #include "core/file_rw.h"
 #include "ui/application.h"
+#include "ui/history_window.h"
 #include "ui/main_window.h"
 
 #include <QApplication>
@@ -29,6 +31,27 @@ void main_window_shown(benchmark::State& state) {
     fs::remove_all(folder);
 }
 BENCHMARK(main_window_shown)->Unit(benchmark::kMicrosecond);
+
+// The history window opened on a journal of 100,000 rows: built, its first page fetched,
+// shown and painted.
+void history_opens_on_100000_rows(benchmark::State& state) {
+    namespace fs = std::filesystem;
+    const fs::path folder =
+        fs::temp_directory_path() / ("torumea-bench-history-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    torumea::file_write(torumea::default_ram(), folder / "k_cash.dat");
+    torumea::bench::fill_journal(folder / "k_cash.dat", 100000);
+    const torumea::journal book(torumea::journal_path(folder / "k_cash.dat"));
+    for (auto _ : state) {
+        torumea::history_window window(nullptr, book, folder);
+        window.show();
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(window.isVisible());
+    }
+    fs::remove_all(folder);
+}
+BENCHMARK(history_opens_on_100000_rows)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "core/journal_file.h"
 #include "core/journal_schema.h"
+#include "core/ledger_paths.h"
 #include "core/sqlite_db.h"
 
 #include <sqlite3.h>
@@ -185,7 +186,19 @@ bool looks_like_database(const fs::path& file, const struct stat& info) {
     return in.read(start, sizeof start) && std::equal(start, start + sizeof start, header);
 }
 
+// SQLite's own files beside the journal: a link or anything else in their place would be
+// written through.
+void check_side_files(const fs::path& file) {
+    for (const char* suffix : {journal_wal_suffix, journal_shm_suffix}) {
+        struct stat info {};
+        const fs::path side = beside(file, suffix);
+        if (::lstat(side.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+            throw journal_error(journal_fault::damaged, "not a regular file: " + side.string());
+    }
+}
+
 sqlite_db open_database(const fs::path& file, const fs::path& permissions_from) {
+    check_side_files(file);
     struct stat info {};
     if (::lstat(file.c_str(), &info) == 0) {
         if (!S_ISREG(info.st_mode))
@@ -216,9 +229,6 @@ std::int64_t check_identity(sqlite_db& db, const fs::path& file) {
         throw journal_error(journal_fault::damaged, "not a journal: " + file.string());
     if (version > journal_schema_version)
         throw journal_error(journal_fault::too_new, "written by a newer version: " + file.string());
-    sqlite_statement check(db, "PRAGMA quick_check");
-    if (!check.step() || check.text(0) != "ok")
-        throw journal_error(journal_fault::damaged, "fails its check: " + file.string());
     return version;
 }
 

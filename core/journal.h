@@ -75,8 +75,9 @@ public:
 
     // Opens the journal, creating it when missing with the permissions (and, for root, the
     // owner) of permissions_from when that is a regular file, else 0600. Throws journal_error
-    // with journal_fault::damaged for a file that is not a journal of ours or fails its check;
-    // the file is then left as it is.
+    // with journal_fault::damaged for a file that is not a database or not a journal of ours;
+    // the file is then left as it is. Its pages are checked by journal_passes_check, which
+    // reads them all and so is left to the caller to run when it suits.
     explicit journal(const std::filesystem::path& file,
                      const std::filesystem::path& permissions_from = {});
     ~journal();
@@ -120,5 +121,9 @@ private:
     struct impl;
     std::unique_ptr<impl> impl_;
 };
+
+// PRAGMA quick_check on a connection of its own, so it may run on another thread while the
+// journal is in use: false when the file is damaged.
+bool journal_passes_check(const std::filesystem::path& file);
 
 } // namespace torumea

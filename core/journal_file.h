@@ -19,7 +19,8 @@ std::error_code create_private_file(const std::filesystem::path& file,
                                     const std::filesystem::path& model);
 
 // Moves a damaged journal aside as k_journal.db.unreadable (numbered when taken), its
-// write-ahead log with it; the shared memory file, which only mirrors the log, is removed.
+// write-ahead log with it; the shared memory file, which only mirrors the log, is removed (or,
+// when it is not a regular file, moved with them).
 // Returns where; throws file_error.
 std::filesystem::path move_journal_aside(const std::filesystem::path& file);
 

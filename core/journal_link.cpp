@@ -1,5 +1,6 @@
 #include "core/journal_link.h"
 
+#include "core/journal_file.h"
 #include "core/ledger_paths.h"
 
 #include <cerrno>
@@ -7,6 +8,7 @@
 #include <fcntl.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
+#include <utility>
 
 namespace torumea {
 
@@ -57,10 +59,50 @@ std::chrono::year_month_day today() {
 
 } // namespace
 
-journal_link::journal_link(const fs::path& ledger_file)
-    : file_(journal_path(ledger_file)), opened_(open_journal(ledger_file)) {}
+journal_link::journal_link(const fs::path& ledger_file, std::function<global_ram()> record)
+    : ledger_file_(ledger_file), file_(journal_path(ledger_file)),
+      opened_(open_journal(ledger_file)), record_(std::move(record)) {
+    if (opened_.book) check_ = std::make_unique<journal_check>(file_);
+}
+
+bool journal_link::checked() const {
+    return !check_ || check_->done();
+}
+
+journal* journal_link::book() {
+    settle();
+    return unchecked_book();
+}
+
+fs::path journal_link::take_kept_aside() {
+    return std::exchange(kept_late_, fs::path());
+}
+
+void journal_link::settle() {
+    if (!check_) return;
+    const bool passed = check_->passed();
+    check_.reset();
+    if (passed) return;
+    opened_.book.reset(); // closed before it is moved
+    opened_journal fresh;
+    try {
+        fresh.kept_aside = move_journal_aside(file_);
+        kept_late_ = fresh.kept_aside;
+        fresh.book.emplace(file_, ledger_file_);
+        global_ram record = record_();
+        reconcile(*fresh.book, record);
+    } catch (const file_error& error) {
+        fresh.keep_failed = error;
+        fresh.failure = journal_error(journal_fault::damaged, error.what());
+    } catch (const journal_error& error) {
+        fresh.failure = error;
+    }
+    if (fresh.failure) fresh.book.reset();
+    opened_ = std::move(fresh);
+}
 
 std::optional<file_error> journal_link::commit(const journal_row& what) {
+    settle();
     if (!opened_.book)
         return file_error(file_step::write_journal, file_,
                           std::make_error_code(errc_of(opened_.failure->fault)));
@@ -79,9 +121,10 @@ std::optional<file_error> journal_link::commit(const journal_row& what) {
 
 journal_start join_journal(ledger_session& session) {
     journal_start start;
-    auto link = std::make_unique<journal_link>(session.found().file);
+    auto link = std::make_unique<journal_link>(session.found().file,
+                                               [&session] { return session.record(); });
     start.link = link.get();
-    if (journal* book = link->book()) {
+    if (journal* book = link->unchecked_book()) {
         try {
             global_ram record = session.record();
             start.reconciled = reconcile(*book, record);

@@ -4,10 +4,13 @@
 #pragma once
 
 #include "core/journal.h"
+#include "core/journal_check.h"
 #include "core/journal_sync.h"
 #include "core/ledger_session.h"
 
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -15,22 +18,36 @@ namespace torumea {
 
 class journal_link : public posting_journal {
 public:
-    // Opens k_journal.db beside ledger_file (a damaged one kept aside and a new one begun).
-    explicit journal_link(const std::filesystem::path& ledger_file);
+    // Opens k_journal.db beside ledger_file (one that is not a journal kept aside and a new one
+    // begun) and checks its pages on a thread of its own, so that the start does not wait for a
+    // read of the whole file. record gives the ledger as it stands, for the opening of a new
+    // journal should the check find this one damaged.
+    journal_link(const std::filesystem::path& ledger_file, std::function<global_ram()> record);
 
     // Refuses a row the journal cannot take: when it cannot be used this run, when its folder
     // may not be written or has no room left for the posting's files, or when SQLite fails.
     [[nodiscard]] std::optional<file_error> commit(const journal_row&) override;
 
-    // Empty when the journal cannot be used this run.
-    journal* book() { return opened_.book ? &*opened_.book : nullptr; }
-    const journal* book() const { return opened_.book ? &*opened_.book : nullptr; }
+    // Empty when the journal cannot be used this run. Waits for the check of its pages: a
+    // damaged journal is then kept aside and a new one begun from the ledger as it stands.
+    journal* book();
+    // The journal before its check is in: what start-up reads to hold the ledger against it.
+    journal* unchecked_book() { return opened_.book ? &*opened_.book : nullptr; }
     const opened_journal& opened() const { return opened_; }
+    // Whether book() would not wait.
+    bool checked() const;
+    // A damaged journal the check found and kept aside since the last call; empty if none.
+    std::filesystem::path take_kept_aside();
     const std::filesystem::path& file() const { return file_; }
 
 private:
-    std::filesystem::path file_;
+    void settle();
+
+    std::filesystem::path ledger_file_, file_;
     opened_journal opened_;
+    std::function<global_ram()> record_;
+    std::unique_ptr<journal_check> check_;
+    std::filesystem::path kept_late_;
 };
 
 // What joining the journal at start had to tell.

@@ -90,36 +90,17 @@ reconciliation reconcile(journal& book, global_ram& ram) {
     return reconciliation::outside_change;
 }
 
-save_outcome post_to_journal(journal& book, ledger_store& store, journal_row row,
-                             const global_ram& before, const global_ram& after) {
-    row = ledger_row(std::move(row), before, after);
-    const std::int64_t seq = book.append(row);
-    try {
-        return save_ledger(store, after);
-    } catch (const file_error&) {
-        try {
-            book.remove_last(seq);
-        } catch (const journal_error&) {
-            // The row stays; the next start finds the ledger one row behind and rolls it
-            // forward, so the two still agree.
-        }
-        throw;
-    }
-}
-
-std::optional<undo_done> undo_last(journal& book, ledger_store& store, global_ram& ram) {
+std::optional<undo_change> next_undo_change(const journal& book, const global_ram& now) {
     std::optional<undo_step> step = book.next_undo();
     if (!step) return std::nullopt;
-    global_ram back = ram;
+    global_ram back = now;
     if (!ledger_from_text(back, step->back_to.ledger_text))
         throw journal_error(journal_fault::damaged,
                             "row " + std::to_string(step->back_to.seq) + " holds no ledger");
     journal_row row;
     row.kind = journal_kind::undo;
     row.undoes = step->target.seq;
-    const save_outcome saved = post_to_journal(book, store, std::move(row), ram, back);
-    ram = back;
-    return undo_done{std::move(*step), saved};
+    return undo_change{std::move(*step), back, std::move(row)};
 }
 
 } // namespace torumea

@@ -2,9 +2,9 @@
 // then the ledger saved; at start the ledger is held against the journal's last row.
 #pragma once
 
+#include "core/file_error.h"
 #include "core/global_ram.h"
 #include "core/journal.h"
-#include "core/ledger_store.h"
 
 #include <filesystem>
 #include <optional>
@@ -40,18 +40,14 @@ reconciliation reconcile(journal&, global_ram&);
 // has none.
 journal_row ledger_row(journal_row row, const global_ram& before, const global_ram& after);
 
-// Commits row, then saves after as the ledger. When the save fails, the row is taken back
-// and the file_error thrown: neither file has changed. A journal_error leaves both as well.
-save_outcome post_to_journal(journal&, ledger_store&, journal_row row, const global_ram& before,
-                             const global_ram& after);
-
-// Undoes the journal's last posting not yet undone: the record returns to the row before it,
-// an undo row is committed and the ledger saved, as a posting. Empty when there is nothing to
-// undo (the opening is never undone); the record is then as it was. Throws as post_to_journal.
-struct undo_done {
+// What undo would post: the journal's last posting not yet undone, the record as the row
+// before it left the ledger, and the undo row. Empty when there is nothing to undo (the
+// opening is never undone). Throws journal_error.
+struct undo_change {
     undo_step step;
-    save_outcome saved;
+    global_ram after;
+    journal_row row;
 };
-std::optional<undo_done> undo_last(journal&, ledger_store&, global_ram&);
+std::optional<undo_change> next_undo_change(const journal&, const global_ram& now);
 
 } // namespace torumea

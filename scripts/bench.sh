@@ -2,7 +2,8 @@
 # Installs what is missing, builds the benchmarks with the default preset and measures in one
 # run: wall times (Google Benchmark), instructions a call of the core paths (callgrind),
 # and start-up time and peak memory of the program against a bare Qt window with its menu in
-# Japanese (and, reported only, one in Latin script). Says for each
+# Japanese (and, reported only, one in Latin script), and the journal's costs: a posting with
+# its row, the history window on 100,000 rows, start-up beside them. Says for each
 # target whether it is met and exits non-zero when one is missed. Extra arguments go to the
 # core benchmark program (e.g. --benchmark_filter=calc_fee).
 set -euo pipefail
@@ -12,7 +13,7 @@ install_missing "${build_packages[@]}" "${test_packages[@]}" "${bench_packages[@
 
 cmake --preset default >/dev/null
 cmake --build --preset default --target torumea_bench_core torumea_bench_ui \
-    torumea_instruction_count startup_torumea startup_bare startup_bare_latin
+    torumea_instruction_count startup_torumea startup_bare startup_bare_latin torumea_journal_fill
 export QT_QPA_PLATFORM=offscreen
 bench_dir="$PWD/build/default/bench"
 
@@ -48,11 +49,26 @@ median_us() {
         $1 == want && $9 != "true" { printf "%.3f", $3 * scale[$5] }' "$results"
 }
 # Targets in microseconds.
-for target in calc_break_even_worst:3 sell_run_to_shown_texts:5 file_read_full_ledger:50; do
+for target in calc_break_even_worst:3 sell_run_to_shown_texts:5 file_read_full_ledger:50 \
+    work_out_holdings_rows/100000:20000; do
     name=${target%%:*}
     limit=${target#*:}
     judge "$name, wall time" "$(median_us "$name")" "<" "$limit" us
 done
+# Holdings grow linearly with the journal: twice the rows take at most a quarter more than twice
+# the time.
+judge "work_out_holdings_rows, 200,000 rows against 100,000" \
+    "$(awk -v a="$(median_us work_out_holdings_rows/200000)" \
+        -v b="$(median_us work_out_holdings_rows/100000)" \
+        'BEGIN { if (a != "" && b > 0) printf "%.3f", a / b }')" "<=" 2.5
+
+# The journal: a posting with its row at most twice the ledger's save alone (both flushed to
+# disk, in the same temporary folder); the history window open on 100,000 rows in 150 ms.
+judge "posting with its journal row, against the ledger's save alone" \
+    "$(awk -v a="$(median_us posting_with_journal_row)" -v b="$(median_us ledger_save_alone)" \
+        'BEGIN { if (a != "" && b > 0) printf "%.3f", a / b }')" "<=" 2
+judge "history window open on 100,000 rows, wall time" \
+    "$(median_us history_opens_on_100000_rows)" "<" 150000 us
 
 # Instructions a call, counted by callgrind: a run of 1,100 calls less a run of 100, divided
 # by 1,000, so that loading and starting the process drop out.
@@ -80,12 +96,25 @@ done
 # set) from the process timer.
 runs=41
 cp tests/fuzz/corpus/ledger_read/used "$work/k_cash.dat"
-programs=(startup_torumea startup_bare startup_bare_latin)
+# The same program beside a journal of one row (its opening) and of 100,000 rows: start-up
+# reads only what reconciling needs, whatever the journal's size.
+for rows in 1 100000; do
+    mkdir -p "$work/journal_$rows"
+    cp tests/fuzz/corpus/ledger_read/used "$work/journal_$rows/k_cash.dat"
+    "$bench_dir/torumea_journal_fill" "$work/journal_$rows" "$rows"
+done
+programs=(startup_torumea startup_bare startup_bare_latin journal_1 journal_100000)
 declare -A times memories
 for _ in $(seq "$runs"); do
     for program in "${programs[@]}"; do
+        folder="$work"
+        executable="$bench_dir/$program"
+        if [[ $program == journal_* ]]; then
+            folder="$work/$program"
+            executable="$bench_dir/startup_torumea"
+        fi
         start=$(date +%s%N)
-        (cd "$work" && /usr/bin/time -f %M -o "$work/peak" "$bench_dir/$program" \
+        (cd "$folder" && /usr/bin/time -f %M -o "$work/peak" "$executable" \
             >/dev/null 2>&1)
         end=$(date +%s%N)
         times[$program]+="$(((end - start) / 1000)) "
@@ -96,8 +125,13 @@ median() { tr ' ' '\n' <<<"$1" | grep . | sort -n | sed -n "$(((runs + 1) / 2))p
 # Instructions to the shown window, one run each: what the time ratio would be on an idle
 # machine, reported beside the targets.
 startup_instructions() {
-    (cd "$work" && valgrind --tool=callgrind --callgrind-out-file=/dev/null \
-        "$bench_dir/$1" 2>&1 | sed -n 's/.*Collected : \([0-9]*\).*/\1/p')
+    local folder="$work" executable="$bench_dir/$1"
+    if [[ $1 == journal_* ]]; then
+        folder="$work/$1"
+        executable="$bench_dir/startup_torumea"
+    fi
+    (cd "$folder" && valgrind --tool=callgrind --callgrind-out-file=/dev/null \
+        "$executable" 2>&1 | sed -n 's/.*Collected : \([0-9]*\).*/\1/p')
 }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
 declare -A us kib ir
@@ -110,6 +144,8 @@ judge "start-up time, against the bare window" \
     "$(ratio "${us[startup_torumea]}" "${us[startup_bare]}")" "<=" 1.1
 judge "start-up peak memory, against the bare window" \
     "$(ratio "${kib[startup_torumea]}" "${kib[startup_bare]}")" "<=" 1.1
+judge "start-up time beside 100,000 journal rows, against one" \
+    "$(ratio "${us[journal_100000]}" "${us[journal_1]}")" "<=" 1.1
 
 echo
 echo "Start-up to the first painted window, medians of $runs runs in turns (offscreen):"

@@ -18,8 +18,8 @@ namespace torumea {
 
 namespace {
 
-constexpr int window_width = 15000; // twips
-constexpr int window_height = 7200;
+constexpr int window_width = 12600; // twips; the view scrolls across
+constexpr int window_height = 6600;
 
 const QString caption = QStringLiteral("取引履歴");
 const QString csv_name = QStringLiteral("取引履歴.csv");

@@ -1,6 +1,7 @@
 #include "ui/main_window.h"
 
 #include "core/file_rw.h"
+#include "core/holdings.h"
 #include "core/ledger_session.h"
 #include "core/posting.h"
 #include "core/security_steps.h"
@@ -9,8 +10,11 @@
 #include "ui/dialogs.h"
 #include "ui/help.h"
 #include "ui/history_window.h"
+#include "ui/holdings_texts.h"
+#include "ui/holdings_window.h"
 #include "ui/journal_texts.h"
 #include "ui/messages.h"
+#include "ui/sell_window.h"
 #include "ui/set_fig.h"
 #include "ui/toolkit.h"
 
@@ -104,9 +108,12 @@ void main_window::build() {
     m_edit->addSeparator();
     QAction* m_history = add_item(m_edit, "m_history", QStringLiteral("取引履歴(&H)..."));
     m_history->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    QAction* m_holdings = add_item(m_edit, "m_holdings", holdings_texts::menu_item());
+    m_holdings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     // Shortcuts of the window, whether or not the menu is open.
     addAction(m_undo_);
     addAction(m_history);
+    addAction(m_holdings);
     QMenu* m_help = menu_bar->addMenu(QStringLiteral("ヘルプ(&H)"));
     m_help->setObjectName(QStringLiteral("m_help"));
     QAction* m_index = add_item(m_help, "m_index", QStringLiteral("目次(&E)"));
@@ -143,11 +150,12 @@ void main_window::build() {
         return post(after, what);
     };
     connect(k_kai, &QPushButton::clicked, this, [this] { open_trade(run_buy_dialog); });
-    connect(k_uri, &QPushButton::clicked, this, [this] { open_sell(); });
+    connect(k_uri, &QPushButton::clicked, this, [this] { open_sell(this, {}); });
     connect(k_input, &QPushButton::clicked, this, [this] { open_in_out(); });
     connect(m_edit, &QMenu::aboutToShow, this, [this] { refresh_undo(); });
     connect(m_undo_, &QAction::triggered, this, [this] { undo(); });
     connect(m_history, &QAction::triggered, this, [this] { open_history(); });
+    connect(m_holdings, &QAction::triggered, this, [this] { open_holdings(); });
     connect(k_tax_clear, &QPushButton::clicked, this, [this] { clear_tax(); });
     connect(m_tax, &QAction::triggered, this,
             [this, posting] { run_tax_dialog(this, ram(), posting); });
@@ -175,19 +183,47 @@ void main_window::open_trade(bool (*run_dialog)(QWidget*, const global_ram&, con
     if (run_dialog(this, ram(), money_text(), posting, known_securities())) set_cash_list();
 }
 
+// The holdings: the sell window offers them, and the holdings window shows them.
+
+std::vector<holding> main_window::current_holdings() const {
+    if (!book()) return {};
+    try {
+        return work_out_holdings(book()->rows());
+    } catch (const journal_error&) {
+        return {}; // the sell window then sells as it always has
+    }
+}
+
+bool main_window::open_sell(QWidget* parent, const std::string& chosen) {
+    const post_change posting = [this](const global_ram& after, const journal_row& what) {
+        return post(after, what);
+    };
+    const bool posted = run_sell_dialog(parent, ram(), money_text(), posting, known_securities(),
+                                        price_steps(), {current_holdings(), chosen});
+    if (posted) set_cash_list();
+    return posted;
+}
+
+void main_window::open_holdings() {
+    if (!book()) {
+        if (journal_.link && journal_.link->opened().failure)
+            tell(journal_unusable_text(journal_.link->file(), *journal_.link->opened().failure),
+                 true);
+        return;
+    }
+    holdings_actions actions;
+    actions.sell = [this](QWidget* parent, const holding& h) { return open_sell(parent, h.code); };
+    actions.post = [this](const global_ram& after, const journal_row& what) {
+        return post(after, what);
+    };
+    run_holdings_dialog(this, ram(), *book(), std::move(actions));
+}
+
 void main_window::open_in_out() {
     const post_change posting = [this](const global_ram& after, const journal_row& what) {
         return post(after, what);
     };
     if (run_in_out_dialog(this, ram(), money_text(), posting)) set_cash_list();
-}
-
-void main_window::open_sell() {
-    const post_change posting = [this](const global_ram& after, const journal_row& what) {
-        return post(after, what);
-    };
-    if (run_sell_dialog(this, ram(), money_text(), posting, known_securities(), price_steps()))
-        set_cash_list();
 }
 
 price_steps_keeper main_window::price_steps() {
@@ -212,7 +248,27 @@ price_steps_keeper main_window::price_steps() {
 }
 
 journal* main_window::book() const {
-    return journal_.link ? journal_.link->book() : nullptr;
+    if (!journal_.link) return nullptr;
+    return journal_.link->checked() ? journal_.link->book() : journal_.link->unchecked_book();
+}
+
+void main_window::await_journal_check() {
+    auto* timer = new QTimer(this);
+    connect(timer, &QTimer::timeout, this, [this, timer] {
+        // Not under an open window that reads the journal: the check may replace it.
+        if (!journal_.link->checked() || QApplication::activeModalWidget()) return;
+        timer->deleteLater();
+        timer->stop();
+        const bool usable_before = journal_.link->unchecked_book() != nullptr;
+        journal_.link->book();
+        const std::filesystem::path kept = journal_.link->take_kept_aside();
+        if (!kept.empty()) tell(journal_kept_aside_text(kept), false);
+        if (usable_before && journal_.link->opened().failure)
+            tell(journal_unusable_text(journal_.link->file(), *journal_.link->opened().failure),
+                 true);
+        refresh_undo();
+    });
+    timer->start(50);
 }
 
 std::vector<security_facts> main_window::known_securities() const {
@@ -239,15 +295,8 @@ void main_window::refresh_undo() {
 void main_window::undo() {
     if (!book()) return;
     try {
-        const std::optional<undo_step> step = book()->next_undo();
-        if (!step) return;
-        global_ram back = ram();
-        if (!ledger_from_text(back, step->back_to.ledger_text))
-            throw journal_error(journal_fault::damaged,
-                                "no ledger in row " + std::to_string(step->back_to.seq));
-        journal_row row = change_of(journal_kind::undo);
-        row.undoes = step->target.seq;
-        if (post(back, row)) set_cash_list();
+        if (const std::optional<undo_change> change = next_undo_change(*book(), ram()))
+            if (post(change->after, change->row)) set_cash_list();
     } catch (const journal_error& error) {
         tell(undo_failed_text(QString::fromStdString(error.what())), true);
     }
@@ -266,6 +315,7 @@ void main_window::open_history() {
 
 void main_window::report_journal() {
     if (!journal_.link) return;
+    await_journal_check();
     const opened_journal& opened = journal_.link->opened();
     if (!opened.kept_aside.empty()) tell(journal_kept_aside_text(opened.kept_aside), false);
     if (opened.failure) tell(journal_unusable_text(journal_.link->file(), *opened.failure), true);

@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <algorithm>
+
 namespace torumea {
 
 namespace {
@@ -18,13 +20,13 @@ constexpr int top_margin = 120;
 constexpr int row_height = 360;
 constexpr int box_height = 300;
 constexpr int label_offset = 45; // a label's top below its box's
-constexpr int label_width = 600;
-constexpr int box_left = 780;
+constexpr int label_width = 780;
+constexpr int box_left = 840;
 constexpr int code_width = 735;
 constexpr int date_width = 1500;
 // Windows at least this wide hold two of the band's boxes on one row.
 constexpr int wide_window = 4000;
-constexpr int wide_second_column = 2295;
+constexpr int wide_second_column = 2520;
 
 std::chrono::year_month_day ymd_of(const QDate& date) {
     return std::chrono::year(date.year()) / static_cast<unsigned>(date.month()) /
@@ -52,7 +54,8 @@ struct band_grid {
         const int top = top_margin + rows * row_height;
         make_label(band, caption, {left + 120, top + label_offset, label_width - 60, 255});
         const int box = left + box_left;
-        const int fitted = box_width > 0 ? box_width : width - box - 120;
+        const int room = (second || !wide ? width : wide_second_column) - box - 120;
+        const int fitted = box_width > 0 ? std::min(box_width, room) : room;
         if (!wide || second) {
             ++rows;
             column = 0;
@@ -60,6 +63,20 @@ struct band_grid {
             column = 1;
         }
         return {box, top, fitted, box_height};
+    }
+    // A box across the whole width, on a row of its own, after a label of up to five
+    // characters.
+    twips_rect whole_row(QWidget* band, const QString& caption) {
+        constexpr int wide_label = 960;
+        if (column) {
+            ++rows;
+            column = 0;
+        }
+        const int top = top_margin + rows * row_height;
+        make_label(band, caption, {120, top + label_offset, wide_label, 255});
+        ++rows;
+        const int box = 120 + wide_label + 60;
+        return {box, top, width - box - 120, box_height};
     }
     int height() const { return top_margin + (rows + (column ? 1 : 0)) * row_height; }
 };
@@ -99,7 +116,12 @@ trade_band::trade_band(fixed_dialog* window, shape form, int window_width, int w
     : QWidget(window), known_(known) {
     setObjectName(QStringLiteral("trade_band"));
     band_grid grid{window_width, window_width >= wide_window};
-    if (form == shape::security_and_dates) {
+    if (form == shape::holding_security_and_dates) {
+        l_holding_ =
+            make_combo_box(this, "l_holding", grid.whole_row(this, band_captions::holding()));
+        l_holding_->setEditable(false);
+    }
+    if (form != shape::dates) {
         l_code_ = make_text_box(this, "l_code", grid.next(this, band_captions::code(), code_width));
         l_code_->setMaxLength(12); // room for full-width typing and spaces; checked on confirm
         l_name_ = make_combo_box(this, "l_name", grid.next(this, band_captions::name(), 0));
@@ -133,7 +155,14 @@ trade_band::trade_band(fixed_dialog* window, shape form, int window_width, int w
 }
 
 QWidget* trade_band::first() const {
+    if (l_holding_) return l_holding_;
     return l_code_ ? static_cast<QWidget*>(l_code_) : l_date_;
+}
+
+void trade_band::set_security(const std::string& code, const std::string& name) {
+    if (!l_code_) return;
+    l_code_->setText(QString::fromStdString(code));
+    l_name_->setEditText(QString::fromStdString(name));
 }
 
 void trade_band::show_settlement() {

@@ -162,9 +162,22 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, JournalDamage,
     ::testing::Values(damage_case{"garbage", garbage, journal_fault::damaged},
                       damage_case{"foreign", someone_elses_database, journal_fault::damaged},
-                      damage_case{"broken_page", broken_page, journal_fault::damaged},
                       damage_case{"newer", newer_journal, journal_fault::too_new}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// The check reads every page, and leaves the file as it was.
+TEST_F(Journal, ABrokenPageFailsTheCheck) {
+    {
+        journal book(file());
+        journal_row row = testing::full_row(journal_kind::deposit);
+        book.append(row);
+    }
+    EXPECT_TRUE(journal_passes_check(file()));
+    broken_page(file());
+    const std::string before = slurp(file());
+    EXPECT_FALSE(journal_passes_check(file()));
+    EXPECT_EQ(slurp(file()), before);
+}
 
 TEST_F(Journal, AVersionOneFileIsMigrated) {
     fs::copy_file(fs::path(TORUMEA_TEST_DATA) / "k_journal_v1.db", file());

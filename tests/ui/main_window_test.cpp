@@ -99,25 +99,6 @@ struct change_case {
     bool saves;
 };
 
-// Answers every message box that comes up with OK for as long as it lives, keeping the texts:
-// also those over a dialog, which stays open.
-class answered_messages {
-public:
-    answered_messages() {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                seen << box->text();
-                box->button(QMessageBox::Ok)->click();
-            }
-        });
-        timer_.start(20);
-    }
-    QStringList seen;
-
-private:
-    QTimer timer_;
-};
-
 // A main window on the folder's ledger, shown, that a termination signal ends as it ends the
 // program.
 std::unique_ptr<main_window> ended_by_signals(const ledger_folder& folder) {

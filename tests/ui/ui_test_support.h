@@ -8,9 +8,12 @@
 #include "ui/toolkit.h"
 
 #include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QString>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <filesystem>
@@ -103,6 +106,25 @@ void type_text(QWidget* box, const QString& text);
 // Makes the window holding widget the active one, as the user's click would: keys then
 // reach it the way they do on a desktop (completion, Tab from the focus widget).
 void activate(QWidget* widget);
+
+// Answers every message box that comes up with OK for as long as it lives, keeping the texts:
+// also those over a dialog, which stays open.
+class answered_messages {
+public:
+    answered_messages() {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                seen << box->text();
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        timer_.start(20);
+    }
+    QStringList seen;
+
+private:
+    QTimer timer_;
+};
 
 // Lets the event loop settle after a click or a key.
 void settle();

@@ -1,0 +1,309 @@
+// The journal in the windows: the band of security and dates, each posting's row, undo from
+// the edit menu, and the history window with its filters and CSV file.
+#include "tests/ui/journal_samples.h"
+#include "tests/ui/ui_test_support.h"
+
+#include "core/csv.h"
+#include "core/exchange_calendar.h"
+#include "core/file_rw.h"
+#include "core/journal.h"
+#include "ui/history_model.h"
+#include "ui/main_window.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTableView>
+#include <QtTest>
+
+using namespace torumea;
+using namespace torumea::testing;
+
+namespace {
+
+global_ram sample_ledger() {
+    global_ram ram = default_ram();
+    ram.cash_hist[0] = 1860600;
+    return ram;
+}
+
+void type_into(QWidget* dialog, const char* name, const QString& text) {
+    QWidget* box = find<QWidget>(dialog, name);
+    if (auto* combo = qobject_cast<QComboBox*>(box)) box = combo->lineEdit();
+    qobject_cast<QLineEdit*>(box)->selectAll();
+    type_text(box, text);
+}
+
+void press(QWidget* window, const char* name) {
+    QTest::mouseClick(find<QAbstractButton>(window, name), Qt::LeftButton);
+}
+
+QString settlement_text(const QDate& trade) {
+    const auto settled =
+        settlement_date(std::chrono::year(trade.year()) / static_cast<unsigned>(trade.month()) /
+                        static_cast<unsigned>(trade.day()));
+    return QDate(static_cast<int>(settled.year()), static_cast<int>(unsigned(settled.month())),
+                 static_cast<int>(unsigned(settled.day())))
+        .toString(QStringLiteral("yyyy/MM/dd"));
+}
+
+// A main window on the sample ledger and journal.
+struct sample_session {
+    sample_session() {
+        folder.write(sample_ledger());
+        write_sample_journal(folder.ledger(), sample_ledger());
+        window = std::make_unique<main_window>(folder.ledger());
+        window->show();
+        settle();
+    }
+    ledger_folder folder;
+    std::unique_ptr<main_window> window;
+};
+
+QAction* action(QWidget* window, const char* name) {
+    return find<QAction>(window, name);
+}
+
+} // namespace
+
+class journal_windows_test : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { watchdog::start(); }
+    void cleanup() { QVERIFY2(watchdog::check().isEmpty(), qPrintable(watchdog::check())); }
+
+    // A known code typed (full-width too) fills the name; a name chosen fills the code; the
+    // date is today and no later, its settlement date beside it; the row carries them all.
+    void the_band_fills_the_buy_row() {
+        sample_session s;
+        const std::int64_t rows_before = s.window->book()->row_count();
+        in_dialog(s.window.get(), "k_kai", [&](QWidget* dialog) {
+            auto* l_name = find<QComboBox>(dialog, "l_name");
+            QCOMPARE(l_name->count(), 3);
+            type_into(dialog, "l_code", QStringLiteral("６７５８"));
+            QCOMPARE(l_name->currentText(), QStringLiteral("ソニーグループ"));
+            l_name->setCurrentIndex(l_name->findText(QStringLiteral("トヨタ自動車")));
+            emit l_name->activated(l_name->currentIndex());
+            QCOMPARE(find<QLineEdit>(dialog, "l_code")->text(), QStringLiteral("7203"));
+            auto* l_date = find<QDateEdit>(dialog, "l_date");
+            QCOMPARE(l_date->date(), QDate::currentDate());
+            QCOMPARE(l_date->maximumDate(), QDate::currentDate());
+            l_date->setDate(QDate(2025, 12, 26));
+            QCOMPARE(find<QLineEdit>(dialog, "t_settle")->text(), QStringLiteral("2025/12/30"));
+            l_date->setDate(QDate::currentDate().addDays(1)); // not after today
+            QCOMPARE(l_date->date(), QDate::currentDate());
+            QCOMPARE(find<QLineEdit>(dialog, "t_settle")->text(),
+                     settlement_text(QDate::currentDate()));
+            l_date->setDate(QDate(2025, 12, 26));
+            type_into(dialog, "l_cost", QStringLiteral("1000"));
+            type_into(dialog, "l_numral", QStringLiteral("1000"));
+            press(dialog, "k_keisan");
+            press(dialog, "k_return");
+        });
+        const journal_row row = s.window->book()->last_rows(1).front();
+        QCOMPARE(s.window->book()->row_count(), rows_before + 1);
+        QCOMPARE(row.kind, journal_kind::buy);
+        QCOMPARE(row.code, std::string("7203"));
+        QCOMPARE(row.name, std::string("トヨタ自動車"));
+        QVERIFY(row.trade_date == std::chrono::year(2025) / 12 / 26);
+        QVERIFY(row.settle_date == std::chrono::year(2025) / 12 / 30);
+        QCOMPARE(row.shares, 1000);
+        QCOMPARE(row.unit_price, 1000);
+        QCOMPARE(row.amount, 1000000);
+        QCOMPARE(row.commission, 1400); // 0.14 % by default
+        QCOMPARE(row.cash_before, 1860600);
+        QCOMPARE(row.cash_after, s.window->ram().cash_hist[0]);
+        QCOMPARE(row.ledger_text, s.folder.read_text());
+    }
+
+    // A code that is none is told, with the box ready to correct, and nothing is posted.
+    void a_bad_code_posts_nothing() {
+        sample_session s;
+        const std::string ledger = s.folder.read_text();
+        const std::int64_t rows_before = s.window->book()->row_count();
+        QStringList told;
+        in_dialog(s.window.get(), "k_kai", [&](QWidget* dialog) {
+            type_into(dialog, "l_code", QStringLiteral("72-3"));
+            type_into(dialog, "l_cost", QStringLiteral("1000"));
+            type_into(dialog, "l_numral", QStringLiteral("100"));
+            press(dialog, "k_keisan");
+            answered_messages answers;
+            press(dialog, "k_return");
+            QTest::qWait(60);
+            told = answers.seen;
+            QVERIFY(dialog->isVisible());
+            QCOMPARE(dialog->focusWidget(), find<QWidget>(dialog, "l_code"));
+        });
+        QCOMPARE(told.size(), 1);
+        QVERIFY(told.front().contains(QStringLiteral("銘柄コード")));
+        QCOMPARE(s.window->book()->row_count(), rows_before);
+        QCOMPARE(s.folder.read_text(), ledger);
+    }
+
+    // The deposit window's band: the dates only; the row holds the amount moved.
+    void a_deposit_has_its_date() {
+        sample_session s;
+        in_dialog(s.window.get(), "k_input", [&](QWidget* dialog) {
+            QVERIFY(!dialog->findChild<QWidget*>(QStringLiteral("l_code")));
+            find<QDateEdit>(dialog, "l_date")->setDate(QDate(2025, 12, 19));
+            type_into(dialog, "l_add_cash", QStringLiteral("25000"));
+            press(dialog, "k_keisan");
+            press(dialog, "k_return");
+        });
+        const journal_row row = s.window->book()->last_rows(1).front();
+        QCOMPARE(row.kind, journal_kind::deposit);
+        QCOMPARE(row.amount, 25000);
+        QCOMPARE(row.cash_after - row.cash_before, 25000);
+        QVERIFY(row.trade_date == std::chrono::year(2025) / 12 / 19);
+        QVERIFY(row.settle_date == std::chrono::year(2025) / 12 / 23);
+    }
+
+    // Undo names what it takes back, returns the ledger to the row before, and stops at the
+    // opening.
+    void undo_goes_back_to_the_opening_and_no_further() {
+        ledger_folder folder;
+        folder.write(sample_ledger());
+        main_window window(folder.ledger());
+        window.show();
+        settle();
+        const std::string opening = folder.read_text();
+        QAction* m_undo = action(&window, "m_undo");
+        QVERIFY(!m_undo->isEnabled());
+        QCOMPARE(m_undo->text(), QStringLiteral("取り消し(&U)"));
+        QCOMPARE(m_undo->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+        in_dialog(&window, "k_kai", [&](QWidget* dialog) {
+            type_into(dialog, "l_code", QStringLiteral("130a"));
+            type_into(dialog, "l_name", QStringLiteral("ヴェリタス"));
+            type_into(dialog, "l_cost", QStringLiteral("1500"));
+            type_into(dialog, "l_numral", QStringLiteral("1000"));
+            press(dialog, "k_keisan");
+            press(dialog, "k_return");
+        });
+        const std::string bought = folder.read_text();
+        QVERIFY(bought != opening);
+        QVERIFY(m_undo->isEnabled());
+        QCOMPARE(m_undo->text(),
+                 QStringLiteral("取り消し(&U): 買い 1,000株 @1,500円 130A ヴェリタス"));
+        m_undo->trigger();
+        settle();
+        QCOMPARE(folder.read_text(), opening);
+        QCOMPARE(find<QComboBox>(&window, "k_money")->currentText(), QStringLiteral("1,860,600"));
+        QVERIFY(!m_undo->isEnabled());
+        m_undo->trigger(); // nothing left: nothing happens
+        QCOMPARE(folder.read_text(), opening);
+        const std::vector<journal_row> rows = window.book()->rows();
+        QCOMPARE(rows.size(), std::size_t(3));
+        QCOMPARE(rows[2].kind, journal_kind::undo);
+        QCOMPARE(rows[2].undoes, rows[1].seq);
+    }
+
+    // Newest first, a page at a time; each filter lets through what it names.
+    void the_history_model_fetches_and_filters() {
+        ledger_folder folder;
+        write_sample_journal(folder.ledger(), sample_ledger());
+        journal book(journal_path(folder.ledger()));
+        for (int i = 0; i < 450; ++i) {
+            journal_row row;
+            row.kind = journal_kind::settings;
+            row.trade_date = std::chrono::year(2024) / 6 / 1;
+            row.ledger_text = "x";
+            book.append(row);
+        }
+        history_model model(book);
+        model.set_filter({});
+        QCOMPARE(model.rowCount(), 0);
+        QVERIFY(model.canFetchMore({}));
+        model.fetchMore({});
+        QCOMPARE(model.rowCount(), history_model::page_size);
+        QCOMPARE(model.index(0, 0).data().toString(), QStringLiteral("458"));
+        while (model.canFetchMore({})) model.fetchMore({});
+        QCOMPARE(model.rowCount(), 458);
+        QCOMPARE(model.headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(),
+                 QStringLiteral("種類"));
+
+        model.set_filter({2025, "7203"});
+        model.fetchMore({});
+        QCOMPARE(model.rowCount(), 2);
+        QStringList sale;
+        for (int column = 0; column < model.columnCount(); ++column)
+            sale << model.index(0, column).data().toString();
+        QCOMPARE(sale.mid(0, 18),
+                 (QStringList{"5", "売り", "2025/03/14", "2025/03/18", "7203", "トヨタ自動車",
+                              "指値", "100", "3,100", "310,000", "275", "27", "5,996", "280,302",
+                              "23,817", "1,069,110", "1,372,808", "0"}));
+        QCOMPARE(model.index(0, 7).data(Qt::TextAlignmentRole).toInt(),
+                 int(Qt::AlignRight | Qt::AlignVCenter));
+        QCOMPARE(model.index(0, 5).data(Qt::TextAlignmentRole).toInt(),
+                 int(Qt::AlignLeft | Qt::AlignVCenter));
+
+        model.set_filter({std::nullopt, "130A"});
+        model.fetchMore({});
+        QCOMPARE(model.rowCount(), 2);
+        QCOMPARE(model.index(1, 1).data().toString(), QStringLiteral("買い（取消済）"));
+        model.set_filter({2026, ""});
+        model.fetchMore({});
+        QCOMPARE(model.rowCount(), 1);
+    }
+
+    // UTF-8 with its mark, CR LF, a Japanese header, plain integers, newest first.
+    void the_csv_file_holds_the_filters_rows() {
+        ledger_folder folder;
+        write_sample_journal(folder.ledger(), sample_ledger());
+        journal book(journal_path(folder.ledger()));
+        const QByteArray csv = history_csv(book, {2025, "7203"});
+        const QByteArray expected =
+            QByteArray("\xEF\xBB\xBF") +
+            QStringLiteral(
+                "番号,種類,約定日,受渡日,銘柄コード,銘柄名,注文,株数,単価,約定代金・金額,手数料,"
+                "消費税,譲渡税,取得費,損益,残高（前）,残高（後）,通算譲渡税,譲渡税の扱い,"
+                "記入日時\r\n"
+                "5,売り,2025/03/14,2025/03/18,7203,トヨタ自動車,指値,100,3100,310000,275,27,5996,"
+                "280302,23817,1069110,1372808,0,源泉徴収,%1\r\n"
+                "3,買い,2025/01/08,2025/01/10,7203,トヨタ自動車,成り行き,100,2800,280000,275,27,,,,"
+                "2000000,1719698,0,源泉徴収,%2\r\n")
+                .arg(QDateTime::fromSecsSinceEpoch(1736150400 + 4 * 86400)
+                         .toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")),
+                     QDateTime::fromSecsSinceEpoch(1736150400 + 2 * 86400)
+                         .toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")))
+                .toUtf8();
+        QCOMPARE(csv, expected);
+    }
+
+    // The window from the menu: the view over the model, the filters, the file saved where
+    // the file dialog says.
+    void the_history_window_saves_what_it_shows() {
+        sample_session s;
+        QAction* m_history = action(s.window.get(), "m_history");
+        QCOMPARE(m_history->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_H));
+        const std::filesystem::path csv = s.folder.path() / "履歴.csv";
+        when_modal([&](QWidget* history) {
+            QCOMPARE(history->objectName(), QStringLiteral("history"));
+            auto* view = find<QTableView>(history, "history_view");
+            QCOMPARE(view->model()->rowCount(), 8);
+            auto* l_year = find<QComboBox>(history, "l_year");
+            QCOMPARE(l_year->count(), 3); // every year, 2026, 2025
+            l_year->setCurrentIndex(l_year->findText(QStringLiteral("2025年")));
+            auto* l_code = find<QComboBox>(history, "l_code");
+            l_code->setCurrentIndex(l_code->findData(QStringLiteral("7203")));
+            QCOMPARE(view->model()->rowCount(), 2);
+            when_modal([&](QWidget* chooser) {
+                auto* dialog = qobject_cast<QFileDialog*>(chooser);
+                QVERIFY(dialog);
+                dialog->selectFile(QString::fromStdString(csv.string()));
+                QMetaObject::invokeMethod(dialog, "accept");
+            });
+            press(history, "k_export_csv");
+            qobject_cast<QDialog*>(history)->accept();
+        });
+        m_history->trigger();
+        journal book(journal_path(s.folder.ledger()));
+        QCOMPARE(QByteArray::fromStdString(file_text(csv)), history_csv(book, {2025, "7203"}));
+    }
+};
+
+TORUMEA_UI_TEST_MAIN(journal_windows_test)
+#include "journal_windows_test.moc"
