@@ -49,6 +49,11 @@ holding_sale_of_shares sale_of_holding(const global_ram& ram, const holding& hel
     return {sale_of_held(ram, held, count, sell_kind)};
 }
 
+std::optional<sale_of_shares> sale_of_whole_holding(const global_ram& ram, const holding& held,
+                                                    order_kind sell_kind) {
+    return sale_of_held(ram, held, held.shares, sell_kind);
+}
+
 std::optional<std::int64_t> wanted_of_text(std::string_view target) {
     if (target.find_first_not_of(' ') == std::string_view::npos) return 0;
     try {

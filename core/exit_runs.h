@@ -34,6 +34,10 @@ struct holding_sale_of_shares {
 };
 holding_sale_of_shares sale_of_holding(const global_ram&, const holding&, std::string_view buy_num,
                                        order_kind sell_kind);
+// All of the holding's shares; empty for a flagged holding or one whose figures leave the
+// range of an amount.
+std::optional<sale_of_shares> sale_of_whole_holding(const global_ram&, const holding&,
+                                                    order_kind sell_kind);
 
 // 目標利益: empty means break-even (0); empty optional when the text is not an amount.
 std::optional<std::int64_t> wanted_of_text(std::string_view target);

@@ -103,6 +103,12 @@ QString bad_count() {
     return QStringLiteral("売る株数を 1 株以上の数字で入れて下さい。");
 }
 
+QString beyond_range(const holding& h) {
+    return QStringLiteral("%1 %2 は金額が計算できる範囲（2,147,483,647 円まで）を超えるため、"
+                          "売却を計算できません。")
+        .arg(QString::fromStdString(h.code), QString::fromStdString(h.name));
+}
+
 QString other_code(const std::string& code) {
     return QStringLiteral("保有銘柄 %1 の売却として計算しました。銘柄コードを %1 に戻すか、"
                           "保有銘柄を選び直して計算し直して下さい。")

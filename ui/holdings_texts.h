@@ -26,6 +26,8 @@ QString rows_unreadable(const QString& reason);
 QString nothing_selected();
 QString beyond_held(const holding&);
 QString bad_count(); // a sale of a holding without a share count to sell
+// A holding whose figures leave the range a sale can be worked out in.
+QString beyond_range(const holding&);
 // A sale worked out from a holding, with another code in the band.
 QString other_code(const std::string& code);
 

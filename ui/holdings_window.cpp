@@ -1,5 +1,8 @@
 #include "ui/holdings_window.h"
 
+#include "core/exit_runs.h"
+#include "ui/exit_table_window.h"
+#include "ui/exit_texts.h"
 #include "ui/holdings_model.h"
 #include "ui/holdings_texts.h"
 #include "ui/split_dialog.h"
@@ -81,10 +84,13 @@ holdings_window::holdings_window(QWidget* parent, const global_ram& ram, journal
 
     QPushButton* k_sell_holding =
         make_window_button(this, "k_sell_holding", holdings_texts::sell_button());
+    QPushButton* k_table = make_window_button(this, "k_table", exit_texts::table_caption());
+    k_table->setToolTip(exit_texts::table_tip());
     QPushButton* k_split = make_window_button(this, "k_split", holdings_texts::split_button());
     QPushButton* k_close = make_window_button(this, "k_close", holdings_texts::close_button());
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(k_sell_holding);
+    buttons->addWidget(k_table);
     buttons->addWidget(k_split);
     buttons->addStretch();
     buttons->addWidget(k_close);
@@ -96,6 +102,7 @@ holdings_window::holdings_window(QWidget* parent, const global_ram& ram, journal
     connect(model_, &QAbstractItemModel::dataChanged, view_,
             [this] { view_->resizeColumnsToContents(); });
     connect(k_sell_holding, &QPushButton::clicked, this, [this] { sell_selected(); });
+    connect(k_table, &QPushButton::clicked, this, [this] { open_exit_table(); });
     connect(k_split, &QPushButton::clicked, this, [this] { split_selected(); });
     connect(k_close, &QPushButton::clicked, this, [this] { accept(); });
     reload();
@@ -169,18 +176,42 @@ bool holdings_window::store_price(const holding& h, std::optional<std::int64_t> 
     }
 }
 
-void holdings_window::sell_selected() {
+const holding* holdings_window::selected_to_sell() {
     const holding* h = selected();
     if (!h) {
         show_information(this, holdings_texts::caption(), holdings_texts::nothing_selected());
-        return;
+        return nullptr;
     }
     if (h->fault != holding_fault::none) {
         show_warning(this, holdings_texts::caption(), holdings_texts::fault(*h));
-        return;
+        return nullptr;
     }
+    return h;
+}
+
+void holdings_window::sell_selected() {
+    const holding* h = selected_to_sell();
+    if (!h) return;
     const holding chosen = *h;
     if (actions_.sell && actions_.sell(this, chosen)) reload();
+}
+
+// The sale of the whole holding by market order, as its row's figures are worked out, on the
+// security's own steps.
+void holdings_window::open_exit_table() {
+    const holding* h = selected_to_sell();
+    if (!h) return;
+    const std::optional<sale_of_shares> sale = sale_of_whole_holding(ram_, *h, order_kind::market);
+    if (!sale) {
+        show_warning(this, holdings_texts::caption(), holdings_texts::beyond_range(*h));
+        return;
+    }
+    const std::string code = h->code;
+    const bool finer = actions_.steps.finer && actions_.steps.finer(code);
+    run_exit_table_dialog(this, ram_, sale->position, sale->count, sale->flag, finer, 0,
+                          [this, code](bool topix500) {
+                              if (actions_.steps.keep) actions_.steps.keep(code, topix500);
+                          });
 }
 
 void holdings_window::split_selected() {

@@ -1,6 +1,6 @@
 // The holdings window (保有銘柄): each security held at its average acquisition cost, what it
-// is worth at today's price (a box per row, kept in the journal), and a total; a holding is sold
-// or a split recorded from here.
+// is worth at today's price (a box per row, kept in the journal), and a total; a holding is sold,
+// its exit table opened or a split recorded from here.
 #pragma once
 
 #include "core/global_ram.h"
@@ -25,6 +25,8 @@ struct holdings_actions {
     std::function<bool(QWidget* parent, const holding&)> sell;
     // Posts a split as a posting, so it is undone as one; the record stays as it is.
     post_change post;
+    // The table of price steps of each security, for the exit table.
+    price_steps_keeper steps;
 };
 
 class holdings_window : public QDialog {
@@ -36,8 +38,11 @@ public:
 
 private:
     const holding* selected() const;
+    // The selected holding if it can be sold, else told why not and null.
+    const holding* selected_to_sell();
     bool store_price(const holding&, std::optional<std::int64_t> price);
     void sell_selected();
+    void open_exit_table();
     void split_selected();
     void open_price_boxes();
     void fit_to_contents();

@@ -216,6 +216,7 @@ void main_window::open_holdings() {
     actions.post = [this](const global_ram& after, const journal_row& what) {
         return post(after, what);
     };
+    actions.steps = price_steps();
     run_holdings_dialog(this, ram(), *book(), std::move(actions));
 }
 

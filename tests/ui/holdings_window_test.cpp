@@ -2,10 +2,12 @@
 // a restart, flagged holdings, a split recorded and undone, a sale started from a holding.
 #include "tests/ui/ui_test_support.h"
 
+#include "core/exit_table.h"
 #include "core/journal.h"
 #include "core/journal_sync.h"
 #include "core/ledger_store.h"
 #include "core/number_text.h"
+#include "core/security_steps.h"
 #include "tests/core/holding_rows.h"
 #include "ui/holdings_window.h"
 
@@ -13,6 +15,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTableView>
@@ -123,7 +126,11 @@ holdings_actions posting_actions(journal_setup& setup, std::vector<std::string>*
             },
             [&setup](const global_ram& after, const journal_row& row) {
                 return setup.post(row, after);
-            }};
+            },
+            {[&setup](const std::string& code) { return finer_steps_of(*setup.book, code); },
+             [&setup](const std::string& code, bool topix500) {
+                 keep_finer_steps(*setup.book, code, topix500);
+             }}};
 }
 
 const QStringList no_worth{"", "", "", "", "", ""};
@@ -162,6 +169,11 @@ void type_into(QWidget* dialog, const char* name, const QString& text) {
     box->selectAll();
     QTest::keyClick(box, Qt::Key_Delete);
     QTest::keyClicks(box, text);
+}
+
+// The cells of the exit table's row.
+QStringList table_row(QWidget* table, int row) {
+    return row_texts(find<QTableView>(table, "exit_view"), row);
 }
 
 global_ram ledger_with_cash() {
@@ -391,6 +403,196 @@ private slots:
         held = work_out_holdings(s.window->book()->rows());
         QCOMPARE(held[0].shares, 400);
         QCOMPARE(held[0].cost, 595935);
+    }
+
+    // With holdings, the band has the holding row on top, the body keeps its target row at the
+    // bottom, and the window grows by both; Tab goes round the body, its target row, the band.
+    void the_sell_window_with_holdings_has_the_holding_row_and_the_target_row() {
+        session s(ledger_with_cash());
+        buy_worked_example(*s.window);
+        const dialog_run run = in_dialog(s.window.get(), "k_uri", [](QWidget* dialog) {
+            // 5,145 × (4,455 body and target row + 1,200 band of three rows).
+            QCOMPARE(dialog->size(), QSize(twips_to_px(5145), twips_to_px(4455 + 1200)));
+            auto* band = find<QWidget>(dialog, "trade_band");
+            auto* body = find<QWidget>(dialog, "body");
+            QCOMPARE(band->geometry(), QRect(0, 0, dialog->width(), twips_to_px(1200)));
+            QCOMPARE(body->geometry(),
+                     QRect(0, band->height(), dialog->width(), dialog->height() - band->height()));
+            QVERIFY(band->isAncestorOf(find<QWidget>(dialog, "l_holding")));
+            for (const char* name : {"l_code", "l_name", "l_date", "t_settle"})
+                QVERIFY2(band->isAncestorOf(find<QWidget>(dialog, name)), name);
+            const QStringList differences =
+                layout_differences(body, {{"l_buy_num", nullptr, {720, 960, 1575, 300}},
+                                          {"l_target", nullptr, {960, 3998, 1335, 300}},
+                                          {"k_reverse", "逆算(&R)", {2640, 3960, 855, 375}},
+                                          {"k_table", "価格表(&T)", {4200, 3960, 855, 375}}});
+            QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QStringLiteral("; "))));
+            // The holding row below the band's top, above the security's.
+            QVERIFY(find<QWidget>(dialog, "l_holding")->geometry().bottom() <
+                    find<QWidget>(dialog, "l_code")->geometry().top());
+            for (const QLabel* label : band->findChildren<QLabel*>())
+                QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <=
+                             label->contentsRect().width(),
+                         qPrintable(label->text()));
+
+            const QStringList focus{"k_buy_sw_0",   "l_buy_money", "l_buy_num", "k_sell_sw_0",
+                                    "l_sell_money", "k_keisan",    "buy_fig",   "sell_fig",
+                                    "k_cancel",     "cash_fig",    "l_target",  "k_reverse",
+                                    "k_table",      "l_holding",   "l_code",    "l_name",
+                                    "l_date",       "l_date",      "l_date"};
+            QCOMPARE(tab_order(dialog, static_cast<int>(focus.size()) + 1),
+                     focus + QStringList{focus.front()});
+        });
+        QVERIFY(run.came_up);
+    }
+
+    // A holding chosen, 逆算 and 価格表 take its position: 250 of the 400 cost 372,500 with their
+    // share of the fees, so a net of 30,000 at 10 % needs a gain of 33,333 after the sale's
+    // 1,400 commission: 1,629 × 250. Typed as a buy of 1,490 × 250 it would cost 373,900.
+    void reverse_and_the_price_table_sell_from_the_holding() {
+        session s(ledger_with_cash());
+        buy_worked_example(*s.window);
+        const dialog_run run = in_dialog(s.window.get(), "k_uri", [](QWidget* dialog) {
+            auto* choice = find<QComboBox>(dialog, "l_holding");
+            activate(choice);
+            choice->setFocus();
+            QTest::keyClick(choice, Qt::Key_Down);
+            settle();
+            type_into(dialog, "l_buy_num", QStringLiteral("250"));
+            type_into(dialog, "l_target", QStringLiteral("30000"));
+            click(dialog, "k_reverse");
+            QCOMPARE(edit_text(dialog, "l_sell_money"), QStringLiteral("1629"));
+            QCOMPARE(grid_values(dialog, "buy_fig"),
+                     (QStringList{"372,500", "371,916", "531", "53", "1,496"}));
+            QCOMPARE(
+                grid_values(dialog, "sell_fig"),
+                (QStringList{"402,515", "407,250", "1,400", "0", "3,335", "30,015", "8.06 %"}));
+            QCOMPARE(grid_values(dialog, "cash_fig"), (QStringList{"500,000", "902,515"}));
+            QVERIFY(find<QWidget>(dialog, "k_return")->isEnabled());
+
+            bool seen = false;
+            when_modal([&seen](QWidget* table) {
+                seen = true;
+                QCOMPARE(table->objectName(), QStringLiteral("exit_table"));
+                QCOMPARE(find<QTableView>(table, "exit_view")->model()->rowCount(), 21);
+                QCOMPARE(table_row(table, 0).front(), QStringLiteral("1,639"));
+                QCOMPARE(table_row(table, exit_table_reach),
+                         (QStringList{"1,629", "402,515", "1,400", "3,335", "30,015", "8.06 %",
+                                      "◀ 目標"}));
+                static_cast<QDialog*>(table)->accept();
+            });
+            click(dialog, "k_table");
+            QVERIFY(seen);
+
+            // More than held: told, as the calculation tells it, and nothing priced.
+            type_into(dialog, "l_buy_num", QStringLiteral("401"));
+            QStringList told;
+            for (const char* button : {"k_reverse", "k_table"}) {
+                when_modal([&told](QWidget* box) {
+                    told << static_cast<QMessageBox*>(box)->text();
+                    box->close();
+                });
+                click(dialog, button);
+            }
+            QCOMPARE(told.size(), 2);
+            for (const QString& text : told) QVERIFY2(text.contains("400 株"), qPrintable(text));
+            QCOMPARE(edit_text(dialog, "l_sell_money"), QStringLiteral("1629"));
+
+            // No holding chosen: the boxes price a buy worked out again.
+            choice->setFocus();
+            QTest::keyClick(choice, Qt::Key_Up);
+            settle();
+            type_into(dialog, "l_buy_num", QStringLiteral("250"));
+            click(dialog, "k_reverse");
+            QCOMPARE(edit_text(dialog, "l_sell_money"), QStringLiteral("1635"));
+            QCOMPARE(grid_values(dialog, "buy_fig").front(), QStringLiteral("373,900"));
+        });
+        QVERIFY(run.came_up);
+    }
+
+    // 価格表 of the selected row: the whole holding sold by market order, as its row is worked
+    // out, on the security's steps as the journal keeps them. 1,000 shares of 6758 bought at
+    // 4,000 with 2,000 commission break even at 4,007 on the finer steps, at 4,010 on the others.
+    void the_price_table_opens_from_the_selected_holding() {
+        journal_setup setup;
+        post_worked_journal(setup);
+        setup.post(buy(0, day(2025, 4, 1), "6758", 1000, 4000, 2000, 0, "ソニーグループ"));
+        keep_finer_steps(*setup.book, "6758", true);
+        holdings_window window(nullptr, setup.ram, *setup.book, posting_actions(setup));
+        window.show();
+        QCOMPARE(find<QAbstractButton>(&window, "k_table")->text(), QStringLiteral("価格表(&T)"));
+        const auto row_of = [&window](const char* code) {
+            for (int row = 0; row < view_of(&window)->model()->rowCount(); ++row)
+                if (row_texts(view_of(&window), row).front() == QLatin1String(code)) return row;
+            return -1;
+        };
+
+        select_row(&window, row_of("6758"));
+        bool seen = false;
+        when_modal([&seen](QWidget* table) {
+            seen = true;
+            auto* k_topix500 = find<QAbstractButton>(table, "k_topix500");
+            QVERIFY(k_topix500->isChecked());
+            QCOMPARE(table_row(table, exit_table_reach),
+                     (QStringList{"4,007", "4,002,894", "4,007", "99", "894", "0.02 %", "◀ 目標"}));
+            click(table, "k_topix500");
+            QCOMPARE(table_row(table, exit_table_reach).front(), QStringLiteral("4,010"));
+            static_cast<QDialog*>(table)->accept();
+        });
+        click(&window, "k_table");
+        QVERIFY(seen);
+        QVERIFY(!finer_steps_of(*setup.book, "6758"));
+
+        // 7203: the 150 left at 223,500 break even at 1,500 × 150 less the 1,400 commission.
+        select_row(&window, row_of("7203"));
+        seen = false;
+        when_modal([&seen](QWidget* table) {
+            seen = true;
+            QCOMPARE(table_row(table, exit_table_reach),
+                     (QStringList{"1,500", "223,590", "1,400", "10", "90", "0.04 %", "◀ 目標"}));
+            static_cast<QDialog*>(table)->accept();
+        });
+        click(&window, "k_table");
+        QVERIFY(seen);
+
+        // A flagged row and the total row: told, no table.
+        QStringList told;
+        for (const char* code : {"9999", "合計"}) {
+            select_row(&window, row_of(code));
+            when_modal([&told](QWidget* box) {
+                told << static_cast<QMessageBox*>(box)->text();
+                box->close();
+            });
+            click(&window, "k_table");
+        }
+        QCOMPARE(told.size(), 2);
+        QVERIFY2(told[0].contains("超えています"), qPrintable(told[0]));
+        QCOMPARE(told[1], QStringLiteral("保有銘柄の行を選んで下さい。"));
+    }
+
+    // From the main window's menu, the table takes the steps the journal keeps and keeps a switch.
+    // 400 shares of 7203 taken at 1,490 each (596,000) break even at 1,494.
+    void the_main_windows_holdings_open_the_price_table_on_the_kept_steps() {
+        session s(ledger_with_cash());
+        buy_worked_example(*s.window);
+        keep_finer_steps(*s.window->book(), "7203", true);
+        bool seen = false;
+        const dialog_run run = in_dialog(s.window.get(), "m_holdings", [&](QWidget* window) {
+            select_row(window, 0);
+            when_modal([&seen](QWidget* table) {
+                seen = true;
+                QVERIFY(find<QAbstractButton>(table, "k_topix500")->isChecked());
+                QCOMPARE(
+                    table_row(table, exit_table_reach),
+                    (QStringList{"1,494", "596,180", "1,400", "20", "180", "0.03 %", "◀ 目標"}));
+                click(table, "k_topix500");
+                static_cast<QDialog*>(table)->accept();
+            });
+            click(window, "k_table");
+        });
+        QVERIFY(run.came_up);
+        QVERIFY(seen);
+        QVERIFY(!finer_steps_of(*s.window->book(), "7203"));
     }
 
     void the_main_windows_menu_opens_the_holdings_and_a_sale_from_them() {
