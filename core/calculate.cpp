@@ -115,6 +115,25 @@ std::int32_t calc_transfer_tax(const global_ram& ram, std::int32_t cost, std::in
     return transfer_tax_on_gain(amount_sub(proceeds, cost), transfer_tax_rate_of(ram));
 }
 
+namespace {
+
+// The lowest price from the estimate on, at most break_even_steps above it, at which a sale of
+// `count` nets more than the cost; past them, the price after the last one tried.
+std::int32_t first_price_above_cost(const fee_rule& fee_of, const tax_rule& tax_of,
+                                    std::int32_t cost, std::int32_t count, std::int32_t estimate) {
+    for (std::int32_t step = 0; step <= break_even_steps; ++step) {
+        const std::int32_t tried = amount_add(estimate, step);
+        const std::int32_t sale = amount_mul(count, tried);
+        const std::int32_t sale_fee = fee_of(sale);
+        const std::int32_t sale_tax = tax_of(sale_fee);
+        const std::int32_t net = amount_sub(amount_sub(sale, sale_fee), sale_tax);
+        if (cost < net) return tried;
+    }
+    return amount_add(estimate, break_even_steps + 1);
+}
+
+} // namespace
+
 std::int32_t calc_break_even(const global_ram& ram, std::int32_t price, std::int32_t count,
                              std::uint8_t flag) {
     const std::int32_t amount = amount_mul(price, count);
@@ -127,16 +146,19 @@ std::int32_t calc_break_even(const global_ram& ram, std::int32_t price, std::int
     const std::int32_t estimate =
         double_to_long(checked_divide(static_cast<double>(s), static_cast<double>(count)));
     const std::int32_t cost = amount_add(amount_add(amount, fee), tax);
+    return first_price_above_cost(fee_of, tax_of, cost, count, estimate);
+}
 
-    for (std::int32_t step = 0; step <= break_even_steps; ++step) {
-        const std::int32_t tried = amount_add(estimate, step);
-        const std::int32_t sale = amount_mul(count, tried);
-        const std::int32_t sale_fee = fee_of(sale);
-        const std::int32_t sale_tax = tax_of(sale_fee);
-        const std::int32_t net = amount_sub(amount_sub(sale, sale_fee), sale_tax);
-        if (cost < net) return tried;
-    }
-    return amount_add(estimate, break_even_steps + 1);
+std::int32_t calc_break_even_of_cost(const global_ram& ram, std::int32_t amount, std::int32_t cost,
+                                     std::int32_t count, std::uint8_t flag) {
+    const fee_rule fee_of(ram, flag);
+    const tax_rule tax_of(ram);
+    const std::int32_t fee = fee_of(amount);
+    const std::int32_t tax = tax_of(fee);
+    const std::int32_t s = amount_add(amount_add(cost, fee), tax);
+    const std::int32_t estimate =
+        double_to_long(checked_divide(static_cast<double>(s), static_cast<double>(count)));
+    return first_price_above_cost(fee_of, tax_of, cost, count, estimate);
 }
 
 } // namespace torumea

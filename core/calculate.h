@@ -26,5 +26,10 @@ std::int32_t calc_consumption_tax(const global_ram&, std::int32_t commission);
 std::int32_t calc_transfer_tax(const global_ram&, std::int32_t cost, std::int32_t proceeds);
 std::int32_t calc_break_even(const global_ram&, std::int32_t price, std::int32_t count,
                              std::uint8_t flag);
+// The same search for a position of a given cost, such as shares of a holding: the estimate
+// is (cost + the commission and consumption tax a trade of `amount` pays) ÷ count, so a cost of
+// price × count plus its own fees gives calc_break_even's price.
+std::int32_t calc_break_even_of_cost(const global_ram&, std::int32_t amount, std::int32_t cost,
+                                     std::int32_t count, std::uint8_t flag);
 
 } // namespace torumea

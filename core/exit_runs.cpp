@@ -1,6 +1,7 @@
 #include "core/exit_runs.h"
 
 #include "core/calculate.h"
+#include "core/holding_sale.h"
 #include "core/number_text.h"
 #include "core/numbers.h"
 #include "core/price_steps.h"
@@ -19,6 +20,38 @@ std::optional<sale_of_shares> sale_of_texts(const global_ram& ram, std::string_v
     } catch (const calc_error&) {
         return std::nullopt;
     }
+}
+
+namespace {
+
+std::optional<sale_of_shares> sale_of_held(const global_ram& ram, const holding& held,
+                                           std::int64_t shares, order_kind sell_kind) {
+    try {
+        const std::uint8_t flag = order_flag(sell_kind);
+        const buy_figures position = position_of_sale(ram, held, shares, flag);
+        return sale_of_shares{position, wide_to_amount(shares), flag};
+    } catch (const calc_error&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+holding_sale_of_shares sale_of_holding(const global_ram& ram, const holding& held,
+                                       std::string_view buy_num, order_kind sell_kind) {
+    std::int32_t count = 0;
+    try {
+        count = text_to_long(buy_num);
+    } catch (const calc_error&) {
+        return {};
+    }
+    if (count > held.shares) return {std::nullopt, true};
+    return {sale_of_held(ram, held, count, sell_kind)};
+}
+
+std::optional<sale_of_shares> sale_of_whole_holding(const global_ram& ram, const holding& held,
+                                                    order_kind sell_kind) {
+    return sale_of_held(ram, held, held.shares, sell_kind);
 }
 
 std::optional<std::int64_t> wanted_of_text(std::string_view target) {

@@ -1,9 +1,11 @@
 // The sell window's reverse calculation and exit table, from the window's texts: the position
-// its buy boxes describe, the order kind of the sale and the wanted net profit.
+// its buy boxes describe (or the holding chosen), the order kind of the sale and the wanted net
+// profit.
 #pragma once
 
 #include "core/exit_table.h"
 #include "core/global_ram.h"
+#include "core/holdings.h"
 #include "core/switches.h"
 #include "core/trade.h"
 
@@ -24,6 +26,18 @@ struct sale_of_shares {
 std::optional<sale_of_shares> sale_of_texts(const global_ram&, std::string_view buy_money,
                                             std::string_view buy_num, order_kind buy_kind,
                                             order_kind sell_kind);
+
+// A sale of a holding: the position from its cost, as the sell run of a holding takes it.
+struct holding_sale_of_shares {
+    std::optional<sale_of_shares> sale; // empty when the count does not convert, or is beyond
+    bool beyond_held = false;           // more shares typed than held
+};
+holding_sale_of_shares sale_of_holding(const global_ram&, const holding&, std::string_view buy_num,
+                                       order_kind sell_kind);
+// All of the holding's shares; empty for a flagged holding or one whose figures leave the
+// range of an amount.
+std::optional<sale_of_shares> sale_of_whole_holding(const global_ram&, const holding&,
+                                                    order_kind sell_kind);
 
 // 目標利益: empty means break-even (0); empty optional when the text is not an amount.
 std::optional<std::int64_t> wanted_of_text(std::string_view target);

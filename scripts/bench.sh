@@ -51,11 +51,17 @@ median_us() {
 # Targets in microseconds.
 # The year's statement of a 100,000-row journal: under 20 ms.
 for target in calc_break_even_worst:3 sell_run_to_shown_texts:5 file_read_full_ledger:50 \
-    year_statement_of_big_journal:20000; do
+    year_statement_of_big_journal:20000 work_out_holdings_rows/100000:20000; do
     name=${target%%:*}
     limit=${target#*:}
     judge "$name, wall time" "$(median_us "$name")" "<" "$limit" us
 done
+# Holdings grow linearly with the journal: twice the rows take at most a quarter more than twice
+# the time.
+judge "work_out_holdings_rows, 200,000 rows against 100,000" \
+    "$(awk -v a="$(median_us work_out_holdings_rows/200000)" \
+        -v b="$(median_us work_out_holdings_rows/100000)" \
+        'BEGIN { if (a != "" && b > 0) printf "%.3f", a / b }')" "<=" 2.5
 
 # The journal: a posting with its row at most twice the ledger's save alone (both flushed to
 # disk, in the same temporary folder); the history window open on 100,000 rows in 150 ms.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/global_ram.h"
+#include "core/holdings.h"
 #include "core/journal.h"
 #include "core/journal_row.h"
 
@@ -38,10 +39,18 @@ struct price_steps_keeper {
     std::function<void(const std::string& code, bool topix500)> keep;
 };
 
+// The holdings the sell window's band offers, and the code of the one chosen as the window
+// opens (empty: none). Without holdings the window sells as it always has.
+struct sell_holdings {
+    std::vector<holding> held;
+    std::string chosen;
+};
+
 // steps: for the sell window's 逆算 and 価格表, by the security in its band.
 [[nodiscard]] bool run_sell_dialog(QWidget* parent, const global_ram&, const QString& money_text,
                                    const post_change&, const std::vector<security_facts>& known,
-                                   const price_steps_keeper& steps = {});
+                                   const price_steps_keeper& steps = {},
+                                   const sell_holdings& holdings = {});
 
 // The settings dialogs post each change as it is made: an option picked, the boxes confirmed.
 void run_fee_dialog(QWidget* parent, const global_ram&, const post_change&);

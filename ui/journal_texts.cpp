@@ -1,5 +1,6 @@
 #include "ui/journal_texts.h"
 
+#include "ui/holdings_texts.h"
 #include "ui/messages.h"
 #include "ui/set_fig.h"
 
@@ -20,6 +21,9 @@ QString trade_date() {
 }
 QString settle_date() {
     return QStringLiteral("受渡日");
+}
+QString holding() {
+    return holdings_texts::caption();
 }
 } // namespace band_captions
 

@@ -16,6 +16,7 @@ QString code();        // コード (the security code)
 QString name();        // 銘柄名
 QString trade_date();  // 約定日
 QString settle_date(); // 受渡日
+QString holding();     // 保有銘柄
 } // namespace band_captions
 
 QString bad_code_text();

@@ -1,6 +1,7 @@
 #include "ui/main_window.h"
 
 #include "core/file_rw.h"
+#include "core/holdings.h"
 #include "core/ledger_session.h"
 #include "core/posting.h"
 #include "core/security_steps.h"
@@ -9,8 +10,11 @@
 #include "ui/dialogs.h"
 #include "ui/help.h"
 #include "ui/history_window.h"
+#include "ui/holdings_texts.h"
+#include "ui/holdings_window.h"
 #include "ui/journal_texts.h"
 #include "ui/messages.h"
+#include "ui/sell_window.h"
 #include "ui/set_fig.h"
 #include "ui/statement_window.h"
 #include "ui/toolkit.h"
@@ -105,11 +109,14 @@ void main_window::build() {
     m_edit->addSeparator();
     QAction* m_history = add_item(m_edit, "m_history", QStringLiteral("取引履歴(&H)..."));
     m_history->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    QAction* m_holdings = add_item(m_edit, "m_holdings", holdings_texts::menu_item());
+    m_holdings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     QAction* m_statement = add_item(m_edit, "m_statement", QStringLiteral("年間損益(&Y)..."));
     m_statement->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
     // Shortcuts of the window, whether or not the menu is open.
     addAction(m_undo_);
     addAction(m_history);
+    addAction(m_holdings);
     addAction(m_statement);
     QMenu* m_help = menu_bar->addMenu(QStringLiteral("ヘルプ(&H)"));
     m_help->setObjectName(QStringLiteral("m_help"));
@@ -147,7 +154,7 @@ void main_window::build() {
         return post(after, what);
     };
     connect(k_kai, &QPushButton::clicked, this, [this] { open_trade(run_buy_dialog); });
-    connect(k_uri, &QPushButton::clicked, this, [this] { open_sell(); });
+    connect(k_uri, &QPushButton::clicked, this, [this] { open_sell(this, {}); });
     connect(k_input, &QPushButton::clicked, this, [this] { open_in_out(); });
     connect(m_edit, &QMenu::aboutToShow, this, [this] { refresh_undo(); });
     connect(m_undo_, &QAction::triggered, this, [this] { undo(); });
@@ -155,6 +162,7 @@ void main_window::build() {
     connect(m_statement, &QAction::triggered, this, [this] {
         if (journal* open = usable_book()) run_statement_dialog(this, ram(), *open);
     });
+    connect(m_holdings, &QAction::triggered, this, [this] { open_holdings(); });
     connect(k_tax_clear, &QPushButton::clicked, this, [this] { clear_tax(); });
     connect(m_tax, &QAction::triggered, this,
             [this, posting] { run_tax_dialog(this, ram(), posting); });
@@ -182,19 +190,48 @@ void main_window::open_trade(bool (*run_dialog)(QWidget*, const global_ram&, con
     if (run_dialog(this, ram(), money_text(), posting, known_securities())) set_cash_list();
 }
 
+// The holdings: the sell window offers them, and the holdings window shows them.
+
+std::vector<holding> main_window::current_holdings() const {
+    if (!book()) return {};
+    try {
+        return work_out_holdings(book()->rows());
+    } catch (const journal_error&) {
+        return {}; // the sell window then sells as it always has
+    }
+}
+
+bool main_window::open_sell(QWidget* parent, const std::string& chosen) {
+    const post_change posting = [this](const global_ram& after, const journal_row& what) {
+        return post(after, what);
+    };
+    const bool posted = run_sell_dialog(parent, ram(), money_text(), posting, known_securities(),
+                                        price_steps(), {current_holdings(), chosen});
+    if (posted) set_cash_list();
+    return posted;
+}
+
+void main_window::open_holdings() {
+    if (!book()) {
+        if (journal_.link && journal_.link->opened().failure)
+            tell(journal_unusable_text(journal_.link->file(), *journal_.link->opened().failure),
+                 true);
+        return;
+    }
+    holdings_actions actions;
+    actions.sell = [this](QWidget* parent, const holding& h) { return open_sell(parent, h.code); };
+    actions.post = [this](const global_ram& after, const journal_row& what) {
+        return post(after, what);
+    };
+    actions.steps = price_steps();
+    run_holdings_dialog(this, ram(), *book(), std::move(actions));
+}
+
 void main_window::open_in_out() {
     const post_change posting = [this](const global_ram& after, const journal_row& what) {
         return post(after, what);
     };
     if (run_in_out_dialog(this, ram(), money_text(), posting)) set_cash_list();
-}
-
-void main_window::open_sell() {
-    const post_change posting = [this](const global_ram& after, const journal_row& what) {
-        return post(after, what);
-    };
-    if (run_sell_dialog(this, ram(), money_text(), posting, known_securities(), price_steps()))
-        set_cash_list();
 }
 
 price_steps_keeper main_window::price_steps() {

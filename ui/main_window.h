@@ -24,6 +24,7 @@
 
 #include "core/file_rw.h"
 #include "core/global_ram.h"
+#include "core/holdings.h"
 #include "core/journal_link.h"
 #include "core/journal_row.h"
 #include "core/posting.h"
@@ -94,7 +95,6 @@ private:
     void open_trade(bool (*run_dialog)(QWidget*, const global_ram&, const QString&,
                                        const post_change&, const std::vector<security_facts>&));
     void open_in_out();
-    void open_sell();
     // The table of price steps of each security, as the journal keeps it.
     price_steps_keeper price_steps();
     // What the start-up has to tell of the journal: kept aside, unusable, rolled forward.
@@ -107,6 +107,11 @@ private:
     void open_history();
     // The journal, or null after telling why it cannot be used.
     journal* usable_book();
+    // The sell window with the holdings in its band, the one of code chosen (none when empty);
+    // true when a sale was posted.
+    bool open_sell(QWidget* parent, const std::string& chosen);
+    void open_holdings();
+    std::vector<holding> current_holdings() const;
     std::vector<security_facts> known_securities() const;
     // Posts one change through the session and tells what the posting has to tell; false when
     // it was refused.

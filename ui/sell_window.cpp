@@ -1,6 +1,7 @@
 #include "ui/sell_window.h"
 
 #include "core/exit_runs.h"
+#include "core/holding_sale.h"
 #include "core/number_text.h"
 #include "core/posting.h"
 #include "core/trade.h"
@@ -10,6 +11,8 @@
 #include "ui/exit_table_window.h"
 #include "ui/exit_texts.h"
 #include "ui/figure_grids.h"
+#include "ui/holdings_texts.h"
+#include "ui/journal_texts.h"
 #include "ui/set_fig.h"
 #include "ui/trade_band.h"
 
@@ -75,9 +78,10 @@ order_kind chosen_kind(QButtonGroup* group) {
 
 sell_window::sell_window(QWidget* parent, const global_ram& ram, QString money_text,
                          post_change post, const std::vector<security_facts>& known,
-                         price_steps_keeper steps)
+                         price_steps_keeper steps, sell_holdings holdings)
     : fixed_dialog("sell", caption, client_width, client_height, parent), ram_(ram),
-      money_text_(std::move(money_text)), post_(std::move(post)), steps_(std::move(steps)) {
+      money_text_(std::move(money_text)), post_(std::move(post)), steps_(std::move(steps)),
+      holdings_(std::move(holdings)) {
     QGroupBox* buy_frame = make_frame(this, buy_frame_caption, buy_frame_rect);
     k_buy_sw_ = make_option_group(this, "k_buy_sw",
                                   {{buy_frame, captions::market(), buy_market_rect},
@@ -118,8 +122,11 @@ sell_window::sell_window(QWidget* parent, const global_ram& ram, QString money_t
                      k_return_, k_cancel, cash_fig_, l_target_, k_reverse, k_table});
 
     // Made last: it moves every control above into the window's body, below the band.
-    band_ = new trade_band(this, trade_band::shape::security_and_dates, client_width, client_height,
-                           known);
+    band_ = new trade_band(this,
+                           holdings_.held.empty() ? trade_band::shape::security_and_dates
+                                                  : trade_band::shape::holding_security_and_dates,
+                           client_width, client_height, known);
+    offer_holdings();
 
     connect(k_keisan, &QPushButton::clicked, this, [this] { calculate(); });
     connect(k_return_, &QPushButton::clicked, this, [this] { confirm(); });
@@ -140,13 +147,25 @@ void sell_window::prepare() {
     set_buy_num_list(l_buy_num_, ram_);
     k_return_->setEnabled(false);
     focus_selected_option(k_buy_sw_);
+    if (QComboBox* choice = band_->holding_choice()) {
+        for (std::size_t i = 0; i < offered_.size(); ++i)
+            if (offered_[i]->code == holdings_.chosen)
+                choice->setCurrentIndex(static_cast<int>(i) + 1);
+        choose_holding(choice->currentIndex());
+        // Opened on a holding, what is left to type is the sale price.
+        if (chosen_) l_sell_money_->setFocus();
+    }
 }
 
 void sell_window::calculate() {
+    const std::optional<sell_run> of_holding = chosen_ ? run_of_holding() : std::nullopt;
+    if (chosen_ && !of_holding) return;
     const sell_run run =
-        run_sell(ram_, money_text_.toStdString(), l_buy_money_->currentText().toStdString(),
-                 l_sell_money_->text().toStdString(), l_buy_num_->currentText().toStdString(),
-                 chosen_kind(k_buy_sw_), chosen_kind(k_sell_sw_));
+        of_holding
+            ? *of_holding
+            : run_sell(ram_, money_text_.toStdString(), l_buy_money_->currentText().toStdString(),
+                       l_sell_money_->text().toStdString(), l_buy_num_->currentText().toStdString(),
+                       chosen_kind(k_buy_sw_), chosen_kind(k_sell_sw_));
     if (run.buy) show_figures(buy_fig_, *run.buy);
     if (run.sell) show_figures(sell_fig_, *run.sell);
     if (run.cash) show_figures(cash_fig_, *run.cash);
@@ -157,6 +176,7 @@ void sell_window::calculate() {
                         text_to_long(l_buy_num_->currentText().toStdString()),
                         option_selected(k_sell_sw_, limit));
         row_->cash_before = run.cash->before;
+        run_code_ = chosen_ ? chosen_->code : std::string();
         k_return_->setEnabled(true);
     }
 }
@@ -164,7 +184,7 @@ void sell_window::calculate() {
 void sell_window::confirm() {
     if (!pending_) return;
     const std::optional<band_facts> facts = band_->facts();
-    if (!facts) return;
+    if (!facts || !band_matches_holding(facts->code)) return;
     // An accumulated tax or profit that would overflow posts nothing, so the window stays open.
     global_ram after = ram_;
     if (try_post_sell(after, pending_->new_cash, pending_->trade_tax, pending_->trade_profit) !=
@@ -186,6 +206,14 @@ void sell_window::keep_steps(bool topix500) {
 }
 
 std::optional<sale_of_shares> sell_window::typed_sale() {
+    if (chosen_) {
+        const holding_sale_of_shares of_holding = sale_of_holding(
+            ram_, *chosen_, l_buy_num_->currentText().toStdString(), chosen_kind(k_sell_sw_));
+        if (!of_holding.sale)
+            tell_of_count(of_holding.beyond_held ? holdings_texts::beyond_held(*chosen_)
+                                                 : holdings_texts::bad_count());
+        return of_holding.sale;
+    }
     const std::optional<sale_of_shares> sale = sale_of_texts(
         ram_, l_buy_money_->currentText().toStdString(), l_buy_num_->currentText().toStdString(),
         chosen_kind(k_buy_sw_), chosen_kind(k_sell_sw_));
@@ -232,10 +260,64 @@ void sell_window::open_exit_table() {
                           *wanted, [this](bool topix500) { keep_steps(topix500); });
 }
 
+// A sale of a holding.
+
+void sell_window::offer_holdings() {
+    QComboBox* choice = band_->holding_choice();
+    if (!choice) return;
+    choice->addItem(holdings_texts::none_chosen());
+    for (const holding& h : holdings_.held) {
+        if (h.fault != holding_fault::none || h.shares < 1) continue; // nothing to sell from
+        offered_.push_back(&h);
+        choice->addItem(holdings_texts::choice(h));
+    }
+    connect(choice, qOverload<int>(&QComboBox::activated), this,
+            [this](int index) { choose_holding(index); });
+}
+
+// Chosen, the holding fills the share count and the unit cost, and the position comes from it:
+// the buy's own boxes are then not used.
+void sell_window::choose_holding(int index) {
+    chosen_ = index >= 1 && index <= static_cast<int>(offered_.size())
+                  ? offered_[static_cast<std::size_t>(index - 1)]
+                  : nullptr;
+    l_buy_money_->setEnabled(!chosen_);
+    option_widget(k_buy_sw_, market)->setEnabled(!chosen_);
+    option_widget(k_buy_sw_, limit)->setEnabled(!chosen_);
+    if (!chosen_) return;
+    band_->set_security(chosen_->code, chosen_->name);
+    l_buy_num_->setEditText(wide_amount_text(chosen_->shares));
+    l_buy_money_->setEditText(wide_amount_text(chosen_->unit_cost));
+}
+
+std::optional<sell_run> sell_window::run_of_holding() {
+    const holding_sell_run out = run_sell_of_holding(
+        ram_, *chosen_, money_text_.toStdString(), l_sell_money_->text().toStdString(),
+        l_buy_num_->currentText().toStdString(), chosen_kind(k_sell_sw_));
+    if (out.beyond_held) {
+        tell_of_count(holdings_texts::beyond_held(*chosen_));
+        return std::nullopt;
+    }
+    return out.run;
+}
+
+void sell_window::tell_of_count(const QString& text) {
+    show_warning(this, caption, text);
+    l_buy_num_->setFocus();
+    l_buy_num_->lineEdit()->selectAll();
+}
+
+// A sale worked out from a holding is recorded against that holding's code only.
+bool sell_window::band_matches_holding(const std::string& code) {
+    if (run_code_.empty() || code == run_code_) return true;
+    show_warning(this, caption, holdings_texts::other_code(run_code_));
+    return false;
+}
+
 bool run_sell_dialog(QWidget* parent, const global_ram& ram, const QString& money_text,
                      const post_change& post, const std::vector<security_facts>& known,
-                     const price_steps_keeper& steps) {
-    return show_prepared<sell_window>(parent, ram, money_text, post, known, steps);
+                     const price_steps_keeper& steps, const sell_holdings& holdings) {
+    return show_prepared<sell_window>(parent, ram, money_text, post, known, steps, holdings);
 }
 
 } // namespace torumea

@@ -3,11 +3,14 @@
 #pragma once
 
 #include "core/exit_runs.h"
+#include "core/holdings.h"
 #include "core/trade_runs.h"
 #include "ui/dialogs.h"
 #include "ui/toolkit.h"
 
 #include <optional>
+#include <string>
+#include <vector>
 
 class QButtonGroup;
 class QComboBox;
@@ -23,9 +26,10 @@ class sell_window : public fixed_dialog {
 public:
     // Reads the record and posts through post; money_text is the main window's balance box as
     // it reads. steps: which table of price steps the band's security trades on, asked at each
-    // use, and who keeps it when the exit table switches it.
+    // use, and who keeps it when the exit table switches it. holdings: what the band offers.
     sell_window(QWidget* parent, const global_ram&, QString money_text, post_change post,
-                const std::vector<security_facts>& known, price_steps_keeper steps = {});
+                const std::vector<security_facts>& known, price_steps_keeper steps = {},
+                sell_holdings holdings = {});
 
     // What the main window's button does before showing the window.
     void prepare();
@@ -37,10 +41,19 @@ private:
     // The sale's target: the price for the wanted net, and the exit table.
     void reverse();
     void open_exit_table();
+    // The position typed, or of the holding chosen; told why when there is none.
     std::optional<sale_of_shares> typed_sale();
     // The steps of the security in the band; the ordinary ones without a code or a keeper.
     bool finer_steps() const;
     void keep_steps(bool topix500);
+
+    // A sale of a holding: the band's list, the choice, the run from the holding.
+    void offer_holdings();
+    void choose_holding(int index);
+    std::optional<sell_run> run_of_holding();
+    // Why the share count sells nothing of the holding, with the count selected to correct.
+    void tell_of_count(const QString& text);
+    bool band_matches_holding(const std::string& code);
 
     const global_ram& ram_;
     const QString money_text_;
@@ -62,6 +75,11 @@ private:
     // The sale's target.
     QLineEdit* l_target_ = nullptr;
     const price_steps_keeper steps_;
+
+    sell_holdings holdings_;
+    std::vector<const holding*> offered_; // the band's list, after its first entry
+    const holding* chosen_ = nullptr;     // the holding sold, if one is chosen
+    std::string run_code_;                // the holding of the last complete run, if any
 };
 
 } // namespace torumea

@@ -64,6 +64,20 @@ struct band_grid {
         }
         return {box, top, fitted, box_height};
     }
+    // A box across the whole width, on a row of its own, after a label of up to five
+    // characters.
+    twips_rect whole_row(QWidget* band, const QString& caption) {
+        constexpr int wide_label = 960;
+        if (column) {
+            ++rows;
+            column = 0;
+        }
+        const int top = top_margin + rows * row_height;
+        make_label(band, caption, {120, top + label_offset, wide_label, 255});
+        ++rows;
+        const int box = 120 + wide_label + 60;
+        return {box, top, width - box - 120, box_height};
+    }
     int height() const { return top_margin + (rows + (column ? 1 : 0)) * row_height; }
 };
 
@@ -101,7 +115,12 @@ trade_band::trade_band(fixed_dialog* window, shape form, int window_width, int w
     : QWidget(window), known_(known) {
     setObjectName(QStringLiteral("trade_band"));
     band_grid grid{window_width, window_width >= wide_window};
-    if (form == shape::security_and_dates) {
+    if (form == shape::holding_security_and_dates) {
+        l_holding_ =
+            make_combo_box(this, "l_holding", grid.whole_row(this, band_captions::holding()));
+        l_holding_->setEditable(false);
+    }
+    if (form != shape::dates) {
         l_code_ = make_text_box(this, "l_code", grid.next(this, band_captions::code(), code_width));
         l_code_->setMaxLength(12); // room for full-width typing and spaces; checked on confirm
         l_name_ = make_combo_box(this, "l_name", grid.next(this, band_captions::name(), 0));
@@ -132,6 +151,12 @@ trade_band::trade_band(fixed_dialog* window, shape form, int window_width, int w
     const int band_height = grid.height();
     setGeometry(0, 0, twips_to_px(window_width), twips_to_px(band_height));
     lower_controls(window, this, band_height, window_width, window_height);
+}
+
+void trade_band::set_security(const std::string& code, const std::string& name) {
+    if (!l_code_) return;
+    l_code_->setText(QString::fromStdString(code));
+    l_name_->setEditText(QString::fromStdString(name));
 }
 
 void trade_band::show_settlement() {

@@ -31,7 +31,9 @@ journal_row with_band(journal_row, const band_facts&);
 
 class trade_band : public QWidget {
 public:
-    enum class shape { security_and_dates, dates };
+    // holding_security_and_dates: the sell window's, with a row above the security for the
+    // holding sold (holding_choice()), which the window fills and follows.
+    enum class shape { security_and_dates, dates, holding_security_and_dates };
 
     // Placed at the top of window, which grows by the band's height; window_width and
     // window_height are the window's client size without the band, in twips. The window's
@@ -46,11 +48,17 @@ public:
     // none or the box does not hold a code.
     std::string code() const;
 
+    // The holding row's list; null in the other shapes.
+    QComboBox* holding_choice() const { return l_holding_; }
+    // Writes a security into the code and name boxes, as if typed.
+    void set_security(const std::string& code, const std::string& name);
+
 private:
     void fill_name_from_code();
     void fill_code_from_name(int index);
     void show_settlement();
 
+    QComboBox* l_holding_ = nullptr;
     QLineEdit* l_code_ = nullptr;
     QComboBox* l_name_ = nullptr;
     QDateEdit* l_date_ = nullptr;

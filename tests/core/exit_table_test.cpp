@@ -98,5 +98,62 @@ TEST(ReverseRun, FromTheWindowsTexts) {
               reverse_run::outcome::no_price);
 }
 
+// A sale of a holding: the position from its cost, not from a buy worked out again. The worked
+// example's 400 shares at 595,935 (850 commission, 85 consumption tax), 250 of them sold.
+TEST(ReverseRun, OfAHoldingFromItsCost) {
+    const global_ram ram = default_ram();
+    holding held;
+    held.code = "7203";
+    held.shares = 400;
+    held.cost = 595935;
+    held.unit_cost = 1490;
+    held.commission = 850;
+    held.consumption_tax = 85;
+
+    const holding_sale_of_shares part = sale_of_holding(ram, held, "250", order_kind::limit);
+    ASSERT_TRUE(part.sale);
+    EXPECT_FALSE(part.beyond_held);
+    EXPECT_EQ(part.sale->count, 250);
+    EXPECT_EQ(part.sale->flag, limit_order);
+    EXPECT_EQ(part.sale->position.total, 372500);
+    EXPECT_EQ(part.sale->position.commission, 531);
+    EXPECT_EQ(part.sale->position.consumption_tax, 53);
+    // A net of 30,000 at 10 % needs a gain of 33,333 over 372,500 after the 1,400 commission:
+    // 1,629 × 250; a buy of 1,490 × 250 worked out again would cost 1,400 more and need 1,635.
+    EXPECT_EQ(run_reverse(ram, *sale_of_holding(ram, held, "250", order_kind::market).sale, "30000",
+                          false)
+                  .price,
+              1629);
+    EXPECT_EQ(
+        run_reverse(ram, "1490", "250", "30000", order_kind::market, order_kind::market, false)
+            .price,
+        1635);
+
+    const holding_sale_of_shares beyond = sale_of_holding(ram, held, "401", order_kind::market);
+    EXPECT_FALSE(beyond.sale);
+    EXPECT_TRUE(beyond.beyond_held);
+    for (const char* count : {"0", "", "二百"}) {
+        SCOPED_TRACE(count);
+        const holding_sale_of_shares none = sale_of_holding(ram, held, count, order_kind::market);
+        EXPECT_FALSE(none.sale);
+        EXPECT_FALSE(none.beyond_held);
+    }
+
+    const std::optional<sale_of_shares> whole =
+        sale_of_whole_holding(ram, held, order_kind::market);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->count, 400);
+    EXPECT_EQ(whole->position.total, 596000); // 1,490 × 400, as the sale would take it
+    EXPECT_EQ(whole->position.commission, 850);
+    holding flagged = held;
+    flagged.fault = holding_fault::sold_beyond_held;
+    EXPECT_FALSE(sale_of_whole_holding(ram, flagged, order_kind::market));
+    holding huge = held;
+    huge.shares = 3'000'000'000;
+    huge.unit_cost = 1;
+    huge.cost = 3'000'000'000;
+    EXPECT_FALSE(sale_of_whole_holding(ram, huge, order_kind::market));
+}
+
 } // namespace
 } // namespace torumea

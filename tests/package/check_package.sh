@@ -27,10 +27,12 @@ expected=$(sort <<EOF_FILES
 ./usr/share/doc/torumea/copyright
 ./usr/share/doc/torumea/manual/buy.png
 ./usr/share/doc/torumea/manual/fee.png
+./usr/share/doc/torumea/manual/holdings.png
 ./usr/share/doc/torumea/manual/in_out.png
 ./usr/share/doc/torumea/manual/index.html
 ./usr/share/doc/torumea/manual/main.png
 ./usr/share/doc/torumea/manual/sell.png
+./usr/share/doc/torumea/manual/sell_holding.png
 ./usr/share/doc/torumea/manual/style.css
 ./usr/share/doc/torumea/manual/tax.png
 ./usr/share/icons/hicolor/scalable/apps/torumea.svg

@@ -7,7 +7,10 @@
 #include "tests/ui/ui_test_support.h"
 
 #include "core/global_ram.h"
+#include "core/journal.h"
+#include "tests/core/holding_rows.h"
 #include "ui/application.h"
+#include "ui/holdings_window.h"
 #include "ui/main_window.h"
 #include "ui/statement_window.h"
 
@@ -152,6 +155,34 @@ void statement_picture(const global_ram& ram) {
     l_year->setCurrentIndex(l_year->findData(2025));
     window.show();
     save(&window, "statement");
+// The holdings window on a journal of its own: five securities, one of them flagged, and
+// today's prices typed for three.
+void holdings_picture(const global_ram& ram) {
+    using namespace test_rows;
+    const ledger_folder folder;
+    journal book(folder.path() / "k_journal.db");
+    std::int64_t seq = 0;
+    std::vector<journal_row> rows = {
+        buy(++seq, day(2025, 4, 1), "7203", 100, 1500, 250, 25, "トヨタ自動車"),
+        buy(++seq, day(2025, 5, 12), "7203", 200, 1420, 350, 35, "トヨタ自動車"),
+        buy(++seq, day(2025, 6, 2), "7203", 100, 1610, 250, 25, "トヨタ自動車"),
+        sell(++seq, day(2025, 7, 1), "7203", 250),
+        buy(++seq, day(2025, 3, 3), "8306", 1000, 1180, 535, 53, "三菱ＵＦＪ銀行"),
+        buy(++seq, day(2025, 8, 20), "9984", 200, 8450, 1013, 101, "ソフトバンクグループ"),
+        buy(++seq, day(2025, 9, 1), "6758", 300, 3120, 535, 53, "ソニーグループ"),
+        buy(++seq, day(2025, 9, 2), "4063", 100, 4800, 535, 53, "信越化学工業"),
+        sell(++seq, day(2025, 9, 3), "4063", 200),
+    };
+    for (journal_row& row : rows) {
+        row.ledger_text = ledger_text(ram);
+        book.append(row);
+    }
+    book.set_todays_price("7203", 2850);
+    book.set_todays_price("8306", 2260);
+    book.set_todays_price("9984", 7900);
+    holdings_window window(nullptr, ram, book, {});
+    window.show();
+    save(&window, "holdings");
 }
 
 } // namespace
@@ -211,5 +242,29 @@ int main(int argc, char** argv) {
     click(&window, "k_uri");
     picture(trigger("m_history"), "history", [](QWidget*) {});
     statement_picture(ram);
+    holdings_picture(ram);
+
+    // A sale of 250 of a holding of 400, chosen in the sell window's band.
+    if (journal* book = window.book()) {
+        using namespace test_rows;
+        for (journal_row row :
+             {buy(0, day(2025, 4, 1), "7203", 100, 1500, 250, 25, "トヨタ自動車"),
+              buy(0, day(2025, 5, 12), "7203", 200, 1420, 350, 35, "トヨタ自動車"),
+              buy(0, day(2025, 6, 2), "7203", 100, 1610, 250, 25, "トヨタ自動車")}) {
+            row.ledger_text = ledger_text(window.ram());
+            book->append(row);
+        }
+    }
+    type_into(&window, "k_money", "2000000");
+    picture(press("k_uri"), "sell_holding", [](QWidget* d) {
+        if (auto* choice = d->findChild<QComboBox*>(QStringLiteral("l_holding"))) {
+            choice->setFocus();
+            for (int i = 0; i < choice->count() && !choice->currentText().startsWith("7203"); ++i)
+                QTest::keyClick(choice, Qt::Key_Down);
+        }
+        type_into(d, "l_buy_num", "250");
+        type_into(d, "l_sell_money", "1600");
+        click(d, "k_keisan");
+    });
     return all_saved ? 0 : 1;
 }

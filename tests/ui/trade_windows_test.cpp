@@ -119,19 +119,6 @@ QStringList balances(main_window& window) {
     return entries(find<QComboBox>(&window, "k_money"));
 }
 
-// The names of the controls that Tab reaches, starting at the focused one.
-QStringList tab_order(QWidget* dialog, int steps) {
-    // Tab walks from the application's focus widget, which only an active window has.
-    activate(dialog);
-    QStringList names;
-    for (int i = 0; i < steps; ++i) {
-        QWidget* at = dialog->focusWidget();
-        names << at->objectName();
-        QTest::keyClick(at, Qt::Key_Tab);
-    }
-    return names;
-}
-
 struct prepared_dialog {
     const char* name; // the dialog's, naming the row too
     const char* button;

@@ -227,6 +227,18 @@ void activate(QWidget* widget) {
     if (!QTest::qWaitForWindowActive(window)) qWarning("the window did not become active");
 }
 
+QStringList tab_order(QWidget* dialog, int steps) {
+    // Tab walks from the application's focus widget, which only an active window has.
+    activate(dialog);
+    QStringList names;
+    for (int i = 0; i < steps; ++i) {
+        QWidget* at = dialog->focusWidget();
+        names << at->objectName();
+        QTest::keyClick(at, Qt::Key_Tab);
+    }
+    return names;
+}
+
 void settle() {
     QApplication::processEvents();
 }

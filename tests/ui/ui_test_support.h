@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -125,6 +126,9 @@ public:
 private:
     QTimer timer_;
 };
+
+// The names of the controls that Tab reaches, starting at the focused one: steps of them.
+QStringList tab_order(QWidget* dialog, int steps);
 
 // Lets the event loop settle after a click or a key.
 void settle();

@@ -1,0 +1,28 @@
+// The cost of one security's holding at its average acquisition cost (総平均法に準ずる方法):
+// buys add to the cost exactly; a sale takes the unit cost, rounded up to the yen, times the
+// shares sold, and re-values what remains at that unit cost.
+#pragma once
+
+#include <cstdint>
+
+namespace torumea {
+
+// Yen and shares in 64 bits. Every failure (overflow, a negative or impossible figure) throws
+// calc_error and leaves the basis as it was.
+class cost_basis {
+public:
+    void buy(std::int64_t shares, std::int64_t cost); // cost: price × shares + commission + tax
+    std::int64_t sell(std::int64_t shares); // the 取得費 taken; calc_error beyond shares()
+    // Every `from` shares become `to`; the cost stays. A split that would leave a fraction of a
+    // share is refused: the broker sells fractions for cash, and that sale is recorded first.
+    void split(std::int64_t to, std::int64_t from);
+    std::int64_t shares() const { return shares_; }
+    std::int64_t cost() const { return cost_; } // exact between sales
+    std::int64_t unit_cost() const;             // cost ÷ shares rounded up; 0 when none
+
+private:
+    std::int64_t shares_ = 0;
+    std::int64_t cost_ = 0;
+};
+
+} // namespace torumea
