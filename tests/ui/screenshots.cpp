@@ -155,6 +155,8 @@ void statement_picture(const global_ram& ram) {
     l_year->setCurrentIndex(l_year->findData(2025));
     window.show();
     save(&window, "statement");
+}
+
 // The holdings window on a journal of its own: five securities, one of them flagged, and
 // today's prices typed for three.
 void holdings_picture(const global_ram& ram) {
