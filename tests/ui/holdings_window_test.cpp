@@ -1,5 +1,6 @@
 // The holdings window on a real journal: its rows and totals, today's price boxes kept across
 // a restart, flagged holdings, a split recorded and undone, a sale started from a holding.
+#include "tests/ui/text_boxes.h"
 #include "tests/ui/ui_test_support.h"
 
 #include "core/exit_table.h"
@@ -160,15 +161,9 @@ QString edit_text(QWidget* dialog, const char* name) {
 }
 
 void type_into(QWidget* dialog, const char* name, const QString& text) {
-    auto* box = dialog->findChild<QLineEdit*>(QString::fromLatin1(name));
-    if (auto* combo = dialog->findChild<QComboBox*>(QString::fromLatin1(name)))
-        box = combo->lineEdit();
+    auto* box = text_box(dialog, name);
     QVERIFY2(box, name);
-    activate(box);
-    box->setFocus();
-    box->selectAll();
-    QTest::keyClick(box, Qt::Key_Delete);
-    QTest::keyClicks(box, text);
+    retype(box, text);
 }
 
 // The cells of the exit table's row.

@@ -111,6 +111,18 @@ void choose_year(QWidget* window, int year) {
     settle();
 }
 
+// The window on a memory journal, shown at a year.
+struct statement_on_screen {
+    memory_journal journal;
+    statement_window window{nullptr, global_ram{}, journal.source()};
+
+    explicit statement_on_screen(int year) {
+        window.prepare();
+        window.show();
+        choose_year(&window, year);
+    }
+};
+
 // Answers the next save dialog with a path, then the message that follows with OK; gives the
 // message's text.
 QString save_as(QWidget* window, const char* button, const QString& path) {
@@ -153,11 +165,8 @@ private slots:
     }
 
     void worked_figures_of_2025() {
-        memory_journal journal;
-        statement_window window(nullptr, global_ram{}, journal.source());
-        window.prepare();
-        window.show();
-        choose_year(&window, 2025);
+        statement_on_screen screen(2025);
+        auto& window = screen.window;
 
         auto* l_year = find<QComboBox>(&window, "l_year");
         QStringList years;
@@ -287,11 +296,8 @@ private slots:
     }
 
     void chart_of_the_months() {
-        memory_journal journal;
-        statement_window window(nullptr, global_ram{}, journal.source());
-        window.prepare();
-        window.show();
-        choose_year(&window, 2025);
+        statement_on_screen screen(2025);
+        auto& window = screen.window;
         auto* chart = find<QChartView>(&window, "statement_chart");
         QBarSeries* bars = nullptr;
         QLineSeries* running = nullptr;
@@ -313,11 +319,8 @@ private slots:
     }
 
     void boxes_are_kept_per_year() {
-        memory_journal journal;
-        statement_window window(nullptr, global_ram{}, journal.source());
-        window.prepare();
-        window.show();
-        choose_year(&window, 2024);
+        statement_on_screen screen(2024);
+        auto& window = screen.window;
         // The journal's first year: its carried losses are typed.
         auto* carried_3 = find<QLineEdit>(&window, "l_carried_3");
         QVERIFY(!carried_3->isReadOnly());
@@ -327,9 +330,9 @@ private slots:
         type_text(carried_3, QStringLiteral("５０，０００"));
         QTest::keyClick(carried_3, Qt::Key_Return);
         settle();
-        QCOMPARE(journal.stored, 1);
-        QCOMPARE(journal.boxes[2024].carried_3, 50000);
-        QCOMPARE(journal.boxes[2024].carried_2, 30000);
+        QCOMPARE(screen.journal.stored, 1);
+        QCOMPARE(screen.journal.boxes[2024].carried_3, 50000);
+        QCOMPARE(screen.journal.boxes[2024].carried_2, 30000);
         // 2021's loss lapses in 2024; 2025 carries in what is left of 2022's and 2024's own.
         choose_year(&window, 2025);
         QCOMPARE(find<QLineEdit>(&window, "l_carried_3")->text(), QStringLiteral("30,000"));
@@ -350,8 +353,8 @@ private slots:
         QTest::keyClick(dividends, Qt::Key_Return);
         settle();
         QVERIFY(!told.isEmpty());
-        QCOMPARE(journal.stored, 1);
-        QCOMPARE(journal.boxes[2025].dividends, 20000);
+        QCOMPARE(screen.journal.stored, 1);
+        QCOMPARE(screen.journal.boxes[2025].dividends, 20000);
         QCOMPARE(window.focusWidget(), dividends);
         QCOMPARE(dividends->selectedText(), QStringLiteral("-5"));
     }
@@ -374,11 +377,8 @@ private slots:
     }
 
     void csv_bytes() {
-        memory_journal journal;
-        statement_window window(nullptr, global_ram{}, journal.source());
-        window.prepare();
-        window.show();
-        choose_year(&window, 2025);
+        statement_on_screen screen(2025);
+        auto& window = screen.window;
         ledger_folder folder;
         const QString path = QString::fromStdString((folder.path() / "2025.csv").string());
         const QString told = save_as(&window, "k_export_csv", path);
@@ -392,11 +392,8 @@ private slots:
     }
 
     void pdf_read_back() {
-        memory_journal journal;
-        statement_window window(nullptr, global_ram{}, journal.source());
-        window.prepare();
-        window.show();
-        choose_year(&window, 2025);
+        statement_on_screen screen(2025);
+        auto& window = screen.window;
         ledger_folder folder;
         const QString path = QString::fromStdString((folder.path() / "2025.pdf").string());
         QVERIFY(save_as(&window, "k_export_pdf", path).contains(path));
@@ -454,11 +451,8 @@ private slots:
     // What offscreen cannot show: a caption cut by its label, a box on its frame's caption or
     // border, a cell figure too wide for its column.
     void texts_fit_their_places() {
-        memory_journal journal;
-        statement_window window(nullptr, global_ram{}, journal.source());
-        window.prepare();
-        window.show();
-        choose_year(&window, 2025);
+        statement_on_screen screen(2025);
+        auto& window = screen.window;
         QStringList faults;
         for (const QLabel* label : window.findChildren<QLabel*>())
             if (label->fontMetrics().horizontalAdvance(label->text()) >
@@ -494,11 +488,8 @@ private slots:
     }
 
     void print_asks_for_a_printer() {
-        memory_journal journal;
-        statement_window window(nullptr, global_ram{}, journal.source());
-        window.prepare();
-        window.show();
-        choose_year(&window, 2025);
+        statement_on_screen screen(2025);
+        auto& window = screen.window;
         bool asked = false;
         when_modal([&](QWidget* modal) {
             if (auto* dialog = qobject_cast<QPrintDialog*>(modal)) {

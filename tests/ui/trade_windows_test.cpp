@@ -1,5 +1,6 @@
 // The deposit and withdrawal, buy and sell windows, opened from the main window's buttons and
 // driven through their controls.
+#include "tests/ui/text_boxes.h"
 #include "tests/ui/ui_test_support.h"
 
 #include "core/exit_table.h"
@@ -73,15 +74,9 @@ QStringList entries(const QComboBox* combo) {
 
 // Replaces the text of a text box or of a combo box's edit field, as the user types it.
 void type(QWidget* dialog, const char* name, const QString& text) {
-    auto* box = dialog->findChild<QLineEdit*>(QString::fromLatin1(name));
-    if (auto* combo = dialog->findChild<QComboBox*>(QString::fromLatin1(name)))
-        box = combo->lineEdit();
+    auto* box = text_box(dialog, name);
     QVERIFY2(box, name);
-    activate(box);
-    box->setFocus();
-    box->selectAll();
-    QTest::keyClick(box, Qt::Key_Delete);
-    QTest::keyClicks(box, text);
+    retype(box, text);
     QCOMPARE(box->text(), text);
 }
 
