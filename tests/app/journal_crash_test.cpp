@@ -5,6 +5,7 @@
 #include "core/journal_link.h"
 #include "core/ledger_session.h"
 #include "tests/app/child_process.h"
+#include "tests/core/ledger_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -21,10 +22,7 @@ using namespace std::chrono_literals;
 constexpr int postings = 300;
 
 TEST(JournalCrash, KilledAtRandomTheLedgerAndJournalAgree) {
-    const fs::path folder =
-        fs::temp_directory_path() / ("torumea-journal-crash-" + std::to_string(::getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
+    const fs::path folder = testing::fresh_folder("torumea-journal-crash");
     std::mt19937 random(20251221);
     std::uniform_int_distribution<int> delay_us(0, 40000);
     int kills = 0;

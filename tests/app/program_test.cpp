@@ -52,6 +52,11 @@ protected:
     bool comes_up() const {
         return eventually([&] { return is_there(lock_path(ledger)); });
     }
+    // The program has read its ledger: the lock is taken before the read, the journal beside
+    // the ledger is opened after it.
+    bool has_read_its_ledger() const {
+        return comes_up() && eventually([&] { return is_there(journal_path(ledger)); });
+    }
 
     static bool ended_normally(const std::optional<child_end>& end) {
         return end && end->status == 0;
@@ -271,7 +276,7 @@ TEST_F(Program, ALedgerSwappedForALinkIsNotFollowed) {
     for (const char* name : {"victim", "victim.bak", "victim.tmp"})
         testing::put_file(elsewhere / name, std::string("mine: ") + name);
     child_process torumea(program, {}, folder, offscreen);
-    ASSERT_TRUE(comes_up());
+    ASSERT_TRUE(has_read_its_ledger());
     fs::remove(ledger);
     fs::create_symlink(elsewhere / "victim", ledger);
     torumea.send(SIGTERM);

@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace torumea::testing {
@@ -23,6 +26,16 @@ inline void put_file(const std::filesystem::path& path, const std::string& text)
     std::ofstream(path, std::ios::binary) << text;
 }
 
+// A new folder under the system's temporary one whose name no other run, here or in another
+// process, can have. Others may enter and read it: the tests run as nobody work in it.
+inline std::filesystem::path fresh_folder(std::string prefix) {
+    std::replace(prefix.begin(), prefix.end(), '/', '_');
+    std::string path = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+    if (!::mkdtemp(path.data())) throw std::system_error(errno, std::generic_category(), path);
+    ::chmod(path.c_str(), 0755);
+    return path;
+}
+
 // The default record with a balance of its own, so that every save shows.
 inline global_ram with_balance(std::int32_t balance) {
     global_ram ram = default_ram();
@@ -33,15 +46,9 @@ inline global_ram with_balance(std::int32_t balance) {
 class ledger_folder_test : public ::testing::Test {
 protected:
     void SetUp() override {
-        namespace fs = std::filesystem;
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        // Parameterised tests have a "/" in their names: one folder all the same.
-        std::string name = std::string(test->test_suite_name()) + "-" + std::to_string(::getpid()) +
-                           "-" + test->name();
-        std::replace(name.begin(), name.end(), '/', '_');
-        folder = fs::temp_directory_path() / ("torumea-" + name);
-        fs::remove_all(folder);
-        fs::create_directories(folder);
+        folder =
+            fresh_folder("torumea-" + std::string(test->test_suite_name()) + "-" + test->name());
         ledger = folder / "k_cash.dat";
     }
     void TearDown() override {

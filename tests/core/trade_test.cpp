@@ -12,7 +12,6 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
-#include <unistd.h>
 
 namespace torumea {
 namespace {
@@ -230,9 +229,7 @@ TEST(Posting, ClearZeroesBothTotalsAndNothingElse) {
 
 TEST(Posting, LoadedLedgerThroughABuyASaleAndADeposit) {
     namespace fs = std::filesystem;
-    const fs::path folder =
-        fs::temp_directory_path() / ("torumea-trade-" + std::to_string(::getpid()));
-    fs::create_directories(folder);
+    const fs::path folder = testing::fresh_folder("torumea-trade");
     const fs::path ledger = folder / "k_cash.dat";
     global_ram start = default_ram();
     start.cash_hist[0] = 2000000;

@@ -62,24 +62,13 @@ std::string start_text(const global_ram& ram) {
     return text;
 }
 
-// Every message box that comes up while act runs, answered with OK.
+// Every message box that comes up while act runs, answered with OK. Each comes up inside act
+// (the program's boxes are modal and wait for their answer), however slow the machine.
 QStringList messages_during(const std::function<void()>& act) {
-    QStringList seen;
-    std::function<void()> arm = [&] {
-        when_modal(
-            [&](QWidget* modal) {
-                auto* box = qobject_cast<QMessageBox*>(modal);
-                if (!box) return;
-                seen << box->text();
-                arm();
-                box->button(QMessageBox::Ok)->click();
-            },
-            300, false);
-    };
-    arm();
+    answered_messages answers;
     act();
-    QTest::qWait(350); // lets the last watch run out
-    return seen;
+    settle();
+    return answers.seen;
 }
 
 void press(QWidget* window, const char* name) {
@@ -330,7 +319,7 @@ private slots:
         });
         main_window window(folder.ledger());
         window.show();
-        QTRY_COMPARE(reports, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(reports, 1, patient_ms);
         QTest::qWait(50);
         QCOMPARE(reports, 1);
         const std::filesystem::path kept = folder.path() / "k_cash.dat.unreadable";
@@ -523,7 +512,7 @@ private slots:
         ledger_folder folder;
         main_window window(folder.ledger());
         window.show();
-        QTRY_VERIFY(std::filesystem::exists(folder.ledger()));
+        QTRY_VERIFY_WITH_TIMEOUT(std::filesystem::exists(folder.ledger()), patient_ms);
         QCOMPARE(folder.read_text(), ledger_text(default_ram()));
         QVERIFY(!std::filesystem::exists(backup_path(folder.ledger())));
     }
@@ -619,10 +608,10 @@ private slots:
             type_into(dialog, "l_numral", "100");
             press(dialog, "k_keisan");
             std::raise(SIGTERM);
-            QTRY_VERIFY(!dialog->isVisible());
+            QTRY_VERIFY_WITH_TIMEOUT(!dialog->isVisible(), patient_ms);
         });
         QVERIFY(dialog_was_up);
-        QTRY_VERIFY(!window.isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), patient_ms);
         QVERIFY(!QApplication::activeModalWidget());
         QCOMPARE(folder.read_text(), ledger_text(ledger_with_balances()));
     }
@@ -650,7 +639,7 @@ private slots:
             std::raise(SIGTERM);
         });
         window.close();
-        QTRY_VERIFY(!window.isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), patient_ms);
         QVERIFY(asked);
         QVERIFY(!QApplication::activeModalWidget());
         if (folder_freed) {
@@ -674,9 +663,9 @@ private slots:
             activate(dialog);
             QTest::keyClick(dialog, Qt::Key_X, Qt::AltModifier);
             std::raise(SIGTERM);
-            QTRY_VERIFY(!dialog->isVisible());
+            QTRY_VERIFY_WITH_TIMEOUT(!dialog->isVisible(), patient_ms);
         });
-        QTRY_VERIFY(!window.isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), patient_ms);
         QCOMPARE(window.ram().cash_hist[0], 3088880 + 777);
         QCOMPARE(folder.read_text(), ledger_text(window.ram()));
     }

@@ -23,7 +23,7 @@ namespace {
 QString failures;
 
 constexpr int poll_ms = 10;
-constexpr int unanswered_ms = 10000;
+constexpr int unanswered_ms = patient_ms;
 
 } // namespace
 
@@ -224,7 +224,8 @@ void type_text(QWidget* box, const QString& text) {
 void activate(QWidget* widget) {
     QWidget* window = widget->window();
     window->activateWindow();
-    if (!QTest::qWaitForWindowActive(window)) qWarning("the window did not become active");
+    if (!QTest::qWaitForWindowActive(window, patient_ms))
+        qWarning("the window did not become active");
 }
 
 QStringList tab_order(QWidget* dialog, int steps) {

@@ -25,6 +25,11 @@
 
 namespace torumea::testing {
 
+// How long a window test waits for what must come (a modal window, a file, a window hidden):
+// generous, as a loaded machine under the sanitizers is slow, and only a failing test waits it
+// out.
+constexpr int patient_ms = 30000;
+
 // Sets the offscreen platform before the application exists.
 void use_offscreen_platform();
 
@@ -38,7 +43,8 @@ template <class T> T* find(const QObject* owner, const char* name) {
 // Calls act with the next modal widget that comes up (a dialog or a message box). If none
 // comes up within the time given, the failure is recorded for watchdog::check, unless the
 // modal widget was only possible, not required.
-void when_modal(std::function<void(QWidget*)> act, int timeout_ms = 5000, bool required = true);
+void when_modal(std::function<void(QWidget*)> act, int timeout_ms = patient_ms,
+                bool required = true);
 
 // Fails the test when a modal widget stays up unanswered, closing it so the test goes on,
 // or when when_modal waited in vain. Start it in init(), check it in cleanup().
