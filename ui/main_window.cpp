@@ -212,19 +212,15 @@ bool main_window::open_sell(QWidget* parent, const std::string& chosen) {
 }
 
 void main_window::open_holdings() {
-    if (!book()) {
-        if (journal_.link && journal_.link->opened().failure)
-            tell(journal_unusable_text(journal_.link->file(), *journal_.link->opened().failure),
-                 true);
-        return;
-    }
+    journal* open = usable_book();
+    if (!open) return;
     holdings_actions actions;
     actions.sell = [this](QWidget* parent, const holding& h) { return open_sell(parent, h.code); };
     actions.post = [this](const global_ram& after, const journal_row& what) {
         return post(after, what);
     };
     actions.steps = price_steps();
-    run_holdings_dialog(this, ram(), *book(), std::move(actions));
+    run_holdings_dialog(this, ram(), *open, std::move(actions));
 }
 
 void main_window::open_in_out() {
@@ -269,16 +265,21 @@ void main_window::await_journal_check() {
         if (!journal_.link->checked() || QApplication::activeModalWidget()) return;
         timer->deleteLater();
         timer->stop();
-        const bool usable_before = journal_.link->unchecked_book() != nullptr;
-        journal_.link->book();
-        const std::filesystem::path kept = journal_.link->take_kept_aside();
-        if (!kept.empty()) tell(journal_kept_aside_text(kept), false);
-        if (usable_before && journal_.link->opened().failure)
-            tell(journal_unusable_text(journal_.link->file(), *journal_.link->opened().failure),
-                 true);
-        refresh_undo();
+        settle_journal();
     });
     timer->start(50);
+}
+
+bool main_window::settle_journal() {
+    const bool usable_before = journal_.link->unchecked_book() != nullptr;
+    journal_.link->book();
+    const std::filesystem::path kept = journal_.link->take_kept_aside();
+    if (!kept.empty()) tell(journal_kept_aside_text(kept), false);
+    const bool lost = usable_before && journal_.link->opened().failure;
+    if (lost)
+        tell(journal_unusable_text(journal_.link->file(), *journal_.link->opened().failure), true);
+    refresh_undo();
+    return lost;
 }
 
 std::vector<security_facts> main_window::known_securities() const {
@@ -314,7 +315,11 @@ void main_window::undo() {
 }
 
 journal* main_window::usable_book() {
-    if (!book() && journal_.link && journal_.link->opened().failure)
+    if (!journal_.link) return nullptr;
+    // A window holds the journal while it is open: the check is settled first, so that a
+    // damaged journal is never replaced under it.
+    const bool told = settle_journal();
+    if (!book() && !told && journal_.link->opened().failure)
         tell(journal_unusable_text(journal_.link->file(), *journal_.link->opened().failure), true);
     return book();
 }

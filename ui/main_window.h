@@ -101,6 +101,9 @@ private:
     void report_journal();
     // Once the journal's pages are checked (on a thread of its own), what the check found.
     void await_journal_check();
+    // Waits for that check if it is still running and tells what it found; from then on the
+    // journal stays the one it is. True when it told that the journal cannot be used.
+    bool settle_journal();
     // The undo item names what it would undo, or is disabled.
     void refresh_undo();
     void undo();

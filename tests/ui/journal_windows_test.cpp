@@ -7,6 +7,7 @@
 #include "core/exchange_calendar.h"
 #include "core/file_rw.h"
 #include "core/journal.h"
+#include "core/sqlite_db.h"
 #include "ui/history_model.h"
 #include "ui/main_window.h"
 
@@ -16,8 +17,12 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTableView>
 #include <QtTest>
+
+#include <fstream>
 
 using namespace torumea;
 using namespace torumea::testing;
@@ -275,6 +280,53 @@ private slots:
 
     // The window from the menu: the view over the model, the filters, the file saved where
     // the file dialog says.
+    // A damaged page the journal's check finds just as a window is opened on the journal: kept
+    // aside and told first, and the window reads the new journal, which no later check replaces.
+    void a_window_opens_on_the_journal_once_its_check_is_in() {
+        ledger_folder folder;
+        folder.write(sample_ledger());
+        const std::filesystem::path file = journal_path(folder.ledger());
+        {
+            journal book(file);
+            for (int i = 0; i < 200; ++i) {
+                journal_row row;
+                row.kind = journal_kind::deposit;
+                row.ledger_text = ledger_text(sample_ledger());
+                book.append(row);
+            }
+        }
+        {
+            sqlite_db db(file, false);
+            db.execute("PRAGMA journal_mode = DELETE");
+        }
+        std::string bytes = file_text(file);
+        for (std::size_t i = 4096 * 3; i < 4096 * 3 + 600; ++i) bytes[i] = '\x5a';
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+
+        main_window window(folder.ledger());
+        window.show();
+        settle();
+        bool told = false, shown = false;
+        when_modal([&](QWidget* box) {
+            auto* message = qobject_cast<QMessageBox*>(box);
+            QVERIFY(message);
+            told = message->text().contains(QStringLiteral("k_journal.db.unreadable"));
+            when_modal([&](QWidget* history) {
+                QCOMPARE(history->objectName(), QStringLiteral("history"));
+                QCOMPARE(find<QTableView>(history, "history_view")->model()->rowCount(), 1);
+                shown = true;
+                qobject_cast<QDialog*>(history)->accept();
+            });
+            message->button(QMessageBox::Ok)->click();
+        });
+        action(&window, "m_history")->trigger();
+        QVERIFY(told);
+        QVERIFY(shown);
+        QVERIFY(std::filesystem::exists(folder.path() / "k_journal.db.unreadable"));
+        QTest::qWait(1500); // past the start of the check that the window began with
+        QCOMPARE(window.book()->rows().size(), std::size_t(1));
+    }
+
     void the_history_window_saves_what_it_shows() {
         sample_session s;
         QAction* m_history = action(s.window.get(), "m_history");
