@@ -10,24 +10,12 @@ namespace {
     throw calc_error(why);
 }
 
-std::int64_t checked_add(std::int64_t a, std::int64_t b) {
-    std::int64_t sum = 0;
-    if (__builtin_add_overflow(a, b, &sum)) refuse("cost basis out of range");
-    return sum;
-}
-
-std::int64_t checked_mul(std::int64_t a, std::int64_t b) {
-    std::int64_t product = 0;
-    if (__builtin_mul_overflow(a, b, &product)) refuse("cost basis out of range");
-    return product;
-}
-
 } // namespace
 
 void cost_basis::buy(std::int64_t shares, std::int64_t cost) {
     if (shares <= 0 || cost < 0) refuse("a buy needs shares and a cost of at least 0");
-    const std::int64_t new_shares = checked_add(shares_, shares);
-    const std::int64_t new_cost = checked_add(cost_, cost);
+    const std::int64_t new_shares = wide_add(shares_, shares);
+    const std::int64_t new_cost = wide_add(cost_, cost);
     shares_ = new_shares;
     cost_ = new_cost;
 }
@@ -36,10 +24,10 @@ std::int64_t cost_basis::sell(std::int64_t shares) {
     if (shares < 0 || shares > shares_) refuse("a sale beyond the shares held");
     if (shares == 0) return 0;
     const std::int64_t unit = unit_cost();
-    const std::int64_t taken = checked_mul(unit, shares);
+    const std::int64_t taken = wide_mul(unit, shares);
     const std::int64_t left = shares_ - shares;
     // Re-valued at the same unit cost, so a sale never moves the unit cost of what remains.
-    const std::int64_t left_cost = checked_mul(unit, left);
+    const std::int64_t left_cost = wide_mul(unit, left);
     shares_ = left;
     cost_ = left_cost;
     return taken;
@@ -47,7 +35,7 @@ std::int64_t cost_basis::sell(std::int64_t shares) {
 
 void cost_basis::split(std::int64_t to, std::int64_t from) {
     if (to <= 0 || from <= 0) refuse("a split needs a ratio of whole shares");
-    const std::int64_t scaled = checked_mul(shares_, to);
+    const std::int64_t scaled = wide_mul(shares_, to);
     if (scaled % from != 0) refuse("a split that leaves a fraction of a share");
     shares_ = scaled / from;
 }

@@ -14,18 +14,6 @@ std::int64_t pro_rata(std::int64_t part, std::int64_t sold, std::int64_t held) {
     return static_cast<std::int64_t>(wide_int{part} * sold / held);
 }
 
-std::int64_t checked_mul(std::int64_t a, std::int64_t b) {
-    std::int64_t product = 0;
-    if (__builtin_mul_overflow(a, b, &product)) throw calc_error("holding out of range");
-    return product;
-}
-
-std::int64_t checked_add(std::int64_t a, std::int64_t b) {
-    std::int64_t sum = 0;
-    if (__builtin_add_overflow(a, b, &sum)) throw calc_error("holding out of range");
-    return sum;
-}
-
 } // namespace
 
 buy_figures position_of_sale(const global_ram& ram, const holding& held, std::int64_t shares,
@@ -33,7 +21,7 @@ buy_figures position_of_sale(const global_ram& ram, const holding& held, std::in
     if (held.fault != holding_fault::none || shares < 1 || shares > held.shares)
         throw calc_error("not a sale of the holding");
     buy_figures position{};
-    position.total = wide_to_amount(checked_mul(held.unit_cost, shares));
+    position.total = wide_to_amount(wide_mul(held.unit_cost, shares));
     position.commission = wide_to_amount(pro_rata(held.commission, shares, held.shares));
     position.consumption_tax = wide_to_amount(pro_rata(held.consumption_tax, shares, held.shares));
     position.amount =
@@ -91,13 +79,12 @@ holdings_total total_of(const global_ram& ram, const std::vector<holding>& holdi
         for (std::size_t i = 0; i < holdings.size(); ++i) {
             const holding& held = holdings[i];
             if (held.fault != holding_fault::none) continue;
-            total.cost = checked_add(total.cost, held.cost);
+            total.cost = wide_add(total.cost, held.cost);
             if (i >= prices.size() || !prices[i]) continue;
             const holding_worth worth = worth_today(ram, held, *prices[i]);
-            sum.market_value = checked_add(sum.market_value, worth.market_value);
-            sum.proceeds = checked_add(sum.proceeds, worth.proceeds);
-            total.priced_cost =
-                checked_add(total.priced_cost, checked_mul(held.unit_cost, held.shares));
+            sum.market_value = wide_add(sum.market_value, worth.market_value);
+            sum.proceeds = wide_add(sum.proceeds, worth.proceeds);
+            total.priced_cost = wide_add(total.priced_cost, wide_mul(held.unit_cost, held.shares));
             priced = true;
         }
         if (!priced) return total;

@@ -63,7 +63,8 @@ placed_row place(const journal_row& row, step kind, std::uint32_t security) {
 std::int64_t buy_cost(const placed_row& row) {
     std::int64_t sum = 0;
     for (const std::int64_t part : {row.amount, row.commission, row.consumption_tax}) {
-        if (part < 0 || __builtin_add_overflow(sum, part, &sum)) throw calc_error("buy cost");
+        if (part < 0) throw calc_error("buy cost");
+        sum = wide_add(sum, part);
     }
     return sum;
 }

@@ -17,6 +17,10 @@ void number_detail::amount_out_of_range() {
     throw calc_error("amount out of range");
 }
 
+void number_detail::wide_out_of_range() {
+    throw calc_error("64-bit figure out of range");
+}
+
 void number_detail::fixed4_out_of_range() {
     throw calc_error("fixed4 out of range");
 }

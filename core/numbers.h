@@ -34,6 +34,11 @@ std::int32_t amount_add(std::int32_t, std::int32_t);
 std::int32_t amount_sub(std::int32_t, std::int32_t);
 std::int32_t amount_mul(std::int32_t, std::int32_t);
 
+// The 64-bit sums of yen and shares (holdings, the year's statement), overflow-tested.
+std::int64_t wide_add(std::int64_t, std::int64_t);
+std::int64_t wide_sub(std::int64_t, std::int64_t);
+std::int64_t wide_mul(std::int64_t, std::int64_t);
+
 // Nearest integer, exact halves to the even neighbour.
 std::int32_t double_to_long(double);
 
@@ -71,6 +76,7 @@ constexpr std::int64_t fixed4_scale = 10000;
 constexpr double whole_from = 4503599627370496.0;
 
 [[noreturn]] void amount_out_of_range();
+[[noreturn]] void wide_out_of_range();
 // Nearest whole double, exact halves to the even neighbour; independent of the FPU mode.
 double round_half_even(double);
 [[noreturn]] void fixed4_out_of_range();
@@ -117,6 +123,24 @@ inline std::int32_t amount_sub(std::int32_t a, std::int32_t b) {
 
 inline std::int32_t amount_mul(std::int32_t a, std::int32_t b) {
     return wide_to_amount(std::int64_t{a} * b);
+}
+
+inline std::int64_t wide_add(std::int64_t a, std::int64_t b) {
+    std::int64_t sum = 0;
+    if (__builtin_add_overflow(a, b, &sum)) number_detail::wide_out_of_range();
+    return sum;
+}
+
+inline std::int64_t wide_sub(std::int64_t a, std::int64_t b) {
+    std::int64_t difference = 0;
+    if (__builtin_sub_overflow(a, b, &difference)) number_detail::wide_out_of_range();
+    return difference;
+}
+
+inline std::int64_t wide_mul(std::int64_t a, std::int64_t b) {
+    std::int64_t product = 0;
+    if (__builtin_mul_overflow(a, b, &product)) number_detail::wide_out_of_range();
+    return product;
 }
 
 inline fixed4 fixed4_from_long(std::int32_t value) {

@@ -12,10 +12,7 @@ namespace {
 
 // gain × thousandths / 100,000, truncated toward zero.
 std::int64_t part_of(std::int64_t gain, std::int64_t thousandths) {
-    std::int64_t product = 0;
-    if (__builtin_mul_overflow(gain, thousandths, &product))
-        throw calc_error("transfer tax out of range");
-    return product / 100000;
+    return wide_mul(gain, thousandths) / 100000;
 }
 
 } // namespace

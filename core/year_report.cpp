@@ -1,7 +1,6 @@
 #include "core/year_report.h"
 
 #include "core/numbers.h"
-#include "core/yen_sums.h"
 
 #include <algorithm>
 #include <limits>
@@ -32,7 +31,7 @@ int year_of(year_month_day date) {
 
 // A sale as the return counts it.
 statement_sale statement_sale_of(const journal_row& row, year_month_day settled) {
-    return {settled, row.amount, row.position_cost, yen_add(row.commission, row.consumption_tax),
+    return {settled, row.amount, row.position_cost, wide_add(row.commission, row.consumption_tax),
             row.tax_sw == 0};
 }
 
@@ -80,11 +79,11 @@ std::vector<statement_sale> statement_sales(const std::vector<dated_sale>& sales
 }
 
 void add_to(sale_totals& totals, const sale_line& line) {
-    totals.shares = yen_add(totals.shares, line.shares);
-    totals.proceeds = yen_add(totals.proceeds, line.proceeds);
-    totals.cost = yen_add(totals.cost, line.cost);
-    totals.fees = yen_add(totals.fees, line.fees);
-    totals.net = yen_add(totals.net, line.net);
+    totals.shares = wide_add(totals.shares, line.shares);
+    totals.proceeds = wide_add(totals.proceeds, line.proceeds);
+    totals.cost = wide_add(totals.cost, line.cost);
+    totals.fees = wide_add(totals.fees, line.fees);
+    totals.net = wide_add(totals.net, line.net);
 }
 
 sale_group group_of(const std::vector<sale_line>& lines, bool withheld) {
@@ -120,21 +119,21 @@ year_sales lines_of(const std::vector<dated_sale>& sales) {
         line.proceeds = counted[i].proceeds;
         line.cost = counted[i].cost;
         line.fees = counted[i].fees;
-        line.net = yen_sub(yen_sub(line.proceeds, line.cost), line.fees);
+        line.net = wide_sub(wide_sub(line.proceeds, line.cost), line.fees);
         line.withheld = counted[i].withheld;
         line.journal_tax = line.withheld ? row.transfer_tax : 0;
         line.broker = steps[i];
-        year.journal_withheld = yen_add(year.journal_withheld, line.journal_tax);
+        year.journal_withheld = wide_add(year.journal_withheld, line.journal_tax);
         year.broker_withheld =
-            yen_add(year.broker_withheld, yen_add(steps[i].national, steps[i].local));
+            wide_add(year.broker_withheld, wide_add(steps[i].national, steps[i].local));
         const unsigned month = static_cast<unsigned>(line.settled.month());
-        year.monthly_net[month - 1] = yen_add(year.monthly_net[month - 1], line.net);
+        year.monthly_net[month - 1] = wide_add(year.monthly_net[month - 1], line.net);
         add_to(year.total, line);
         year.sales.push_back(std::move(line));
     }
     std::int64_t running = 0;
     for (std::size_t m = 0; m < 12; ++m)
-        year.running_net[m] = running = yen_add(running, year.monthly_net[m]);
+        year.running_net[m] = running = wide_add(running, year.monthly_net[m]);
     year.withheld = group_of(year.sales, true);
     year.own_return = group_of(year.sales, false);
     return year;

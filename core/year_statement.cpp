@@ -1,7 +1,6 @@
 #include "core/year_statement.h"
 
 #include "core/numbers.h"
-#include "core/yen_sums.h"
 
 #include <algorithm>
 #include <utility>
@@ -21,10 +20,7 @@ constexpr std::int64_t reconstruction_per_mille = 21;
 
 // amount × numerator / denominator for amount >= 0, truncated to the yen.
 std::int64_t part(std::int64_t amount, std::int64_t numerator, std::int64_t denominator) {
-    std::int64_t product = 0;
-    if (__builtin_mul_overflow(amount, numerator, &product))
-        throw calc_error("statement figure overflow");
-    return product / denominator;
+    return wide_mul(amount, numerator) / denominator;
 }
 
 std::int64_t truncate_to(std::int64_t amount, std::int64_t unit) {
@@ -45,7 +41,7 @@ std::int64_t not_negative(std::int64_t box) {
 }
 
 std::int64_t net_of(const statement_sale& sale) {
-    return yen_sub(yen_sub(sale.proceeds, sale.cost), sale.fees);
+    return wide_sub(wide_sub(sale.proceeds, sale.cost), sale.fees);
 }
 
 // The carried losses, oldest first, and what each leaves once the year has used it.
@@ -57,11 +53,11 @@ struct carried_use {
 
 carried_use use_losses(const year_inputs& in) {
     std::int64_t net = 0;
-    for (const statement_sale& sale : in.sales) net = yen_add(net, net_of(sale));
+    for (const statement_sale& sale : in.sales) net = wide_add(net, net_of(sale));
     carried_use use{};
     offset_lines& lines = use.lines;
     lines.gain = std::max<std::int64_t>(net, 0);
-    lines.loss = net < 0 ? yen_sub(0, net) : 0;
+    lines.loss = net < 0 ? wide_sub(0, net) : 0;
     std::int64_t gain = lines.gain;
     std::int64_t dividends = not_negative(in.dividends);
     std::int64_t own_loss = lines.loss;
@@ -96,7 +92,7 @@ std::vector<withholding_step> broker_withholding(const std::vector<statement_sal
             steps.push_back({0, 0});
             continue;
         }
-        net = yen_add(net, net_of(sale));
+        net = wide_add(net, net_of(sale));
         const std::int64_t base = std::max<std::int64_t>(net, 0);
         const withholding_step now{part(base, withheld_national_rate, rate_scale),
                                    part(base, withheld_local_rate, rate_scale)};
@@ -110,7 +106,7 @@ tax_lines tax_on(std::int64_t taxable) {
     tax_lines tax{};
     tax.income_tax = part(not_negative(taxable), income_tax_rate, rate_scale);
     tax.reconstruction_tax = part(tax.income_tax, reconstruction_per_mille, 1000);
-    tax.national_tax = truncate_to(yen_add(tax.income_tax, tax.reconstruction_tax), 100);
+    tax.national_tax = truncate_to(wide_add(tax.income_tax, tax.reconstruction_tax), 100);
     tax.local_tax = truncate_to(part(taxable, local_tax_rate, rate_scale), 100);
     return tax;
 }
@@ -122,28 +118,28 @@ offset_lines offsets_of(const year_inputs& in) {
 year_statement work_out_year(const year_inputs& in) {
     year_statement year{};
     for (const statement_sale& sale : in.sales) {
-        year.proceeds = yen_add(year.proceeds, sale.proceeds);
-        year.cost = yen_add(year.cost, sale.cost);
-        year.fees = yen_add(year.fees, sale.fees);
+        year.proceeds = wide_add(year.proceeds, sale.proceeds);
+        year.cost = wide_add(year.cost, sale.cost);
+        year.fees = wide_add(year.fees, sale.fees);
     }
-    year.net = yen_sub(yen_sub(year.proceeds, year.cost), year.fees);
+    year.net = wide_sub(wide_sub(year.proceeds, year.cost), year.fees);
 
     for (const withholding_step& step : broker_withholding(in.sales)) {
-        year.withheld_national = yen_add(year.withheld_national, step.national);
-        year.withheld_local = yen_add(year.withheld_local, step.local);
+        year.withheld_national = wide_add(year.withheld_national, step.national);
+        year.withheld_local = wide_add(year.withheld_local, step.local);
     }
 
     const carried_use use = use_losses(in);
     year.used = use.used;
     year.carried_out = {use.left.two_years_ago, use.left.last_year, use.own_loss_left};
-    year.taxable = truncate_to(yen_add(use.lines.gain_after, use.lines.dividends_after), 1000);
+    year.taxable = truncate_to(wide_add(use.lines.gain_after, use.lines.dividends_after), 1000);
 
     const tax_lines tax = tax_on(year.taxable);
     year.national_tax = tax.national_tax;
     year.local_tax = tax.local_tax;
-    std::int64_t withheld = yen_add(year.withheld_national, year.withheld_local);
-    withheld = yen_add(withheld, not_negative(in.dividend_tax_withheld));
-    year.balance = yen_sub(yen_add(year.national_tax, year.local_tax), withheld);
+    std::int64_t withheld = wide_add(year.withheld_national, year.withheld_local);
+    withheld = wide_add(withheld, not_negative(in.dividend_tax_withheld));
+    year.balance = wide_sub(wide_add(year.national_tax, year.local_tax), withheld);
     return year;
 }
 
