@@ -6,16 +6,6 @@
 
 namespace torumea {
 
-namespace {
-
-__extension__ typedef __int128 wide_int;
-
-std::int64_t pro_rata(std::int64_t part, std::int64_t sold, std::int64_t held) {
-    return static_cast<std::int64_t>(wide_int{part} * sold / held);
-}
-
-} // namespace
-
 buy_figures position_of_sale(const global_ram& ram, const holding& held, std::int64_t shares,
                              std::uint8_t flag) {
     if (held.fault != holding_fault::none || shares < 1 || shares > held.shares)

@@ -85,6 +85,7 @@ public:
                 if (row.shares > basis_.shares()) return holding_fault::sold_beyond_held;
                 const std::int64_t held = basis_.shares();
                 basis_.sell(row.shares);
+                // Rounded down: the rounding stays in the price part.
                 commission_ = pro_rata(commission_, basis_.shares(), held);
                 consumption_tax_ = pro_rata(consumption_tax_, basis_.shares(), held);
                 break;
@@ -111,12 +112,6 @@ public:
     }
 
 private:
-    // part × kept / held, rounded down: the rounding stays in the price part.
-    static std::int64_t pro_rata(std::int64_t part, std::int64_t kept, std::int64_t held) {
-        if (held == 0) return 0;
-        return static_cast<std::int64_t>(wide_int{part} * kept / held);
-    }
-
     cost_basis basis_;
     std::int64_t commission_ = 0, consumption_tax_ = 0; // never more than the cost
 };

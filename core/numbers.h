@@ -38,6 +38,9 @@ std::int32_t amount_mul(std::int32_t, std::int32_t);
 std::int64_t wide_add(std::int64_t, std::int64_t);
 std::int64_t wide_sub(std::int64_t, std::int64_t);
 std::int64_t wide_mul(std::int64_t, std::int64_t);
+// part × share / whole with a 128-bit product, cut toward zero; 0 for a whole of 0. With share
+// at most whole it never exceeds part.
+std::int64_t pro_rata(std::int64_t part, std::int64_t share, std::int64_t whole);
 
 // Nearest integer, exact halves to the even neighbour.
 std::int32_t double_to_long(double);
@@ -71,6 +74,8 @@ namespace torumea {
 namespace number_detail {
 
 constexpr std::int64_t fixed4_scale = 10000;
+
+__extension__ typedef __int128 wide_int;
 
 // From 2^52 on every double is a whole number.
 constexpr double whole_from = 4503599627370496.0;
@@ -141,6 +146,11 @@ inline std::int64_t wide_mul(std::int64_t a, std::int64_t b) {
     std::int64_t product = 0;
     if (__builtin_mul_overflow(a, b, &product)) number_detail::wide_out_of_range();
     return product;
+}
+
+inline std::int64_t pro_rata(std::int64_t part, std::int64_t share, std::int64_t whole) {
+    if (whole == 0) return 0;
+    return static_cast<std::int64_t>(number_detail::wide_int{part} * share / whole);
 }
 
 inline fixed4 fixed4_from_long(std::int32_t value) {
