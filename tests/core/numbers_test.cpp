@@ -19,6 +19,29 @@ TEST(AmountArithmetic, ExactInRangeAndFailsOutside) {
     EXPECT_THROW(amount_mul(-2147483647 - 1, -1), calc_error);
 }
 
+TEST(WideArithmetic, ExactInRangeAndFailsOutside) {
+    constexpr std::int64_t most = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t least = std::numeric_limits<std::int64_t>::min();
+    EXPECT_EQ(wide_add(most - 1, 1), most);
+    EXPECT_EQ(wide_sub(least + 1, 1), least);
+    EXPECT_EQ(wide_mul(-4294967296, 2147483648), least);
+    EXPECT_THROW(wide_add(most, 1), calc_error);
+    EXPECT_THROW(wide_sub(least, 1), calc_error);
+    EXPECT_THROW(wide_sub(0, least), calc_error);
+    EXPECT_THROW(wide_mul(4294967296, 2147483648), calc_error);
+    EXPECT_THROW(wide_mul(least, -1), calc_error);
+}
+
+TEST(ProRata, CutTowardZeroWithoutOverflowingTheProduct) {
+    constexpr std::int64_t most = std::numeric_limits<std::int64_t>::max();
+    EXPECT_EQ(pro_rata(1000, 1, 3), 333);
+    EXPECT_EQ(pro_rata(1000, 2, 3), 666);
+    EXPECT_EQ(pro_rata(most, most - 1, most), most - 1);
+    EXPECT_EQ(pro_rata(1000, 3, 3), 1000);
+    EXPECT_EQ(pro_rata(1000, 0, 3), 0);
+    EXPECT_EQ(pro_rata(1000, 0, 0), 0);
+}
+
 TEST(DoubleToLong, NearestWithHalvesToEven) {
     const struct {
         double value;
