@@ -281,11 +281,20 @@ std::string journal::mode() const {
 }
 
 std::vector<journal_row> journal::rows() const {
+    return every_row(true);
+}
+
+std::vector<journal_row> journal::rows_without_ledgers() const {
+    return every_row(false);
+}
+
+std::vector<journal_row> journal::every_row(bool with_ledger) const {
     return guarded(impl_->file, [&] {
-        sqlite_statement s(impl_->db, "SELECT " + std::string(row_columns) +
-                                          ", e.ledger_text FROM entries e ORDER BY e.seq");
+        const std::string ledger = with_ledger ? ", e.ledger_text" : "";
+        sqlite_statement s(impl_->db, "SELECT " + std::string(row_columns) + ledger +
+                                          " FROM entries e ORDER BY e.seq");
         std::vector<journal_row> rows;
-        while (s.step()) rows.push_back(read_row(s, true));
+        while (s.step()) rows.push_back(read_row(s, with_ledger));
         return rows;
     });
 }

@@ -90,7 +90,9 @@ public:
     // "wal", or "delete" on a network or user-space file system.
     std::string mode() const;
 
-    std::vector<journal_row> rows() const;          // every row, in seq order
+    std::vector<journal_row> rows() const; // every row, in seq order
+    // The same without each row's ledger text, which holdings and statements never read.
+    std::vector<journal_row> rows_without_ledgers() const;
     std::vector<security_facts> securities() const; // every security in the journal, by code
     std::optional<security_facts> security(std::string_view code) const;
     void set_todays_price(std::string_view code, std::optional<std::int64_t> price);
@@ -116,6 +118,8 @@ public:
     std::optional<std::pair<int, int>> year_range() const;
 
 private:
+    std::vector<journal_row> every_row(bool with_ledger) const;
+
     struct impl;
     std::unique_ptr<impl> impl_;
 };

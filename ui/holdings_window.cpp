@@ -110,7 +110,7 @@ holdings_window::holdings_window(QWidget* parent, const global_ram& ram, journal
 
 void holdings_window::reload() {
     try {
-        rows_ = book_.rows();
+        rows_ = book_.rows_without_ledgers();
     } catch (const journal_error& error) {
         rows_.clear();
         QTimer::singleShot(0, this, [this, reason = QString::fromUtf8(error.what())] {

@@ -195,7 +195,7 @@ void main_window::open_trade(bool (*run_dialog)(QWidget*, const global_ram&, con
 std::vector<holding> main_window::current_holdings() const {
     if (!book()) return {};
     try {
-        return work_out_holdings(book()->rows());
+        return work_out_holdings(book()->rows_without_ledgers());
     } catch (const journal_error&) {
         return {}; // the sell window then sells as it always has
     }

@@ -162,7 +162,7 @@ statement_window::statement_window(QWidget* parent, const global_ram&, statement
 statement_window::statement_window(QWidget* parent, const global_ram& ram, journal& book)
     : statement_window(
           parent, ram,
-          {book.file().parent_path(), [&book] { return book.rows(); },
+          {book.file().parent_path(), [&book] { return book.rows_without_ledgers(); },
            [&book](int year) { return book.boxes_of(year); },
            [&book](int year, const year_boxes& boxes) { book.set_boxes(year, boxes); }}) {}
 

@@ -63,6 +63,30 @@ TEST_F(Journal, AnUndoRowNamesARowThatExists) {
     EXPECT_EQ(book.row_count(), 2);
 }
 
+TEST_F(Journal, RowsWithoutLedgersAreTheRowsButTheirLedgerText) {
+    journal book(file());
+    for (journal_kind kind : {journal_kind::buy, journal_kind::sell, journal_kind::split}) {
+        journal_row row = testing::full_row(kind);
+        book.append(row);
+    }
+    const std::vector<journal_row> whole = book.rows();
+    const std::vector<journal_row> lean = book.rows_without_ledgers();
+    ASSERT_EQ(lean.size(), whole.size());
+    for (std::size_t i = 0; i < whole.size(); ++i) {
+        ASSERT_FALSE(whole[i].ledger_text.empty());
+        EXPECT_TRUE(lean[i].ledger_text.empty());
+        EXPECT_EQ(lean[i].seq, whole[i].seq);
+        EXPECT_EQ(lean[i].kind, whole[i].kind);
+        EXPECT_EQ(lean[i].trade_date, whole[i].trade_date);
+        EXPECT_EQ(lean[i].code, whole[i].code);
+        EXPECT_EQ(lean[i].shares, whole[i].shares);
+        EXPECT_EQ(lean[i].amount, whole[i].amount);
+        EXPECT_EQ(lean[i].position_cost, whole[i].position_cost);
+        EXPECT_EQ(lean[i].split_to, whole[i].split_to);
+        EXPECT_EQ(lean[i].cash_after, whole[i].cash_after);
+    }
+}
+
 TEST_F(Journal, TheFileIsOursInWriteAheadModeWithItsLedgersPermissions) {
     const mode_t old_mask = ::umask(0);
     put(std::string(66 * 3, 'x'));
