@@ -119,6 +119,8 @@ private:
     // Posts one change through the session and tells what the posting has to tell; false when
     // it was refused.
     bool post(const global_ram& after, const journal_row& what);
+    // post() as the dialogs take it.
+    post_change posting();
     void clear_tax();
     void open_help();
     void show_version();
