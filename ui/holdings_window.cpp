@@ -69,18 +69,11 @@ holdings_window::holdings_window(QWidget* parent, const global_ram& ram, journal
             });
         },
         this);
-    view_ = new QTableView(this);
-    view_->setObjectName(QStringLiteral("holdings_view"));
-    view_->setModel(model_);
+    view_ = make_row_view(this, "holdings_view", model_);
     view_->setItemDelegateForColumn(holdings_model::todays_price, new price_delegate(view_));
-    view_->setSelectionBehavior(QAbstractItemView::SelectRows);
     view_->setSelectionMode(QAbstractItemView::SingleSelection);
-    view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view_->setWordWrap(false);
-    view_->verticalHeader()->hide();
-    view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    // Taller rows, for the price boxes open in them.
     view_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 10);
-    view_->horizontalHeader()->setHighlightSections(false);
 
     QPushButton* k_sell_holding =
         make_window_button(this, "k_sell_holding", holdings_texts::sell_button());
