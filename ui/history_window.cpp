@@ -6,7 +6,6 @@
 #include "ui/toolkit.h"
 
 #include <QComboBox>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -93,14 +92,9 @@ void history_window::apply_filter() {
 }
 
 void history_window::export_csv() {
-    QFileDialog dialog(this, QStringLiteral("CSVファイルに保存"),
-                       QString::fromStdString((csv_folder_ / csv_name.toStdString()).string()),
-                       QStringLiteral("CSV ファイル (*.csv)"));
-    dialog.setObjectName(QStringLiteral("csv_file"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("csv"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-    const QString path = dialog.selectedFiles().front();
+    const QString path = ask_save_path(this, QStringLiteral("CSVファイルに保存"), csv_folder_,
+                                       csv_name, QStringLiteral("csv"));
+    if (path.isEmpty()) return;
     QByteArray bytes;
     try {
         bytes = history_csv(book_, model_->filter());
