@@ -13,7 +13,6 @@
 class QAbstractItemModel;
 class QButtonGroup;
 class QPrinter;
-class QTableView;
 class QComboBox;
 class QFont;
 class QGroupBox;
