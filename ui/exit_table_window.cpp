@@ -3,6 +3,7 @@
 #include "core/number_text.h"
 #include "core/numbers.h"
 #include "core/price_steps.h"
+#include "ui/captions.h"
 #include "ui/desktop_manners.h"
 #include "ui/exit_table_model.h"
 #include "ui/exit_texts.h"
@@ -55,7 +56,7 @@ exit_table_window::exit_table_window(QWidget* parent, const global_ram& ram,
     k_topix500_ = new QCheckBox(exit_texts::topix500_caption(), this);
     k_topix500_->setObjectName(QStringLiteral("k_topix500"));
     k_topix500_->setChecked(topix500_);
-    QPushButton* k_close = make_plain_button(this, "k_close", exit_texts::close_caption());
+    QPushButton* k_close = make_plain_button(this, "k_close", captions::close());
     t_wanted_ = new QLabel(this);
     t_wanted_->setObjectName(QStringLiteral("t_wanted"));
 

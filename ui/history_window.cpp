@@ -1,5 +1,6 @@
 #include "ui/history_window.h"
 
+#include "ui/captions.h"
 #include "ui/history_model.h"
 #include "ui/journal_texts.h"
 #include "ui/messages.h"
@@ -53,7 +54,7 @@ history_window::history_window(QWidget* parent, const journal& book,
     auto* k_export_csv = new QPushButton(QStringLiteral("CSVに保存(&S)..."), this);
     k_export_csv->setObjectName(QStringLiteral("k_export_csv"));
     k_export_csv->setAutoDefault(false);
-    auto* k_close = new QPushButton(QStringLiteral("閉じる(&C)"), this);
+    auto* k_close = new QPushButton(captions::close(), this);
     k_close->setObjectName(QStringLiteral("k_close"));
     k_close->setAutoDefault(false);
 

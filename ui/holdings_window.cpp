@@ -1,6 +1,7 @@
 #include "ui/holdings_window.h"
 
 #include "core/exit_runs.h"
+#include "ui/captions.h"
 #include "ui/exit_table_window.h"
 #include "ui/exit_texts.h"
 #include "ui/holdings_model.h"
@@ -80,7 +81,7 @@ holdings_window::holdings_window(QWidget* parent, const global_ram& ram, journal
     QPushButton* k_table = make_window_button(this, "k_table", exit_texts::table_caption());
     k_table->setToolTip(exit_texts::table_tip());
     QPushButton* k_split = make_window_button(this, "k_split", holdings_texts::split_button());
-    QPushButton* k_close = make_window_button(this, "k_close", holdings_texts::close_button());
+    QPushButton* k_close = make_window_button(this, "k_close", captions::close());
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(k_sell_holding);
     buttons->addWidget(k_table);
