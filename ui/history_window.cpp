@@ -51,12 +51,9 @@ history_window::history_window(QWidget* parent, const journal& book,
         l_code_->addItem(QString::fromStdString(security.code + (security.name.empty() ? "" : " ") +
                                                 security.name),
                          QString::fromStdString(security.code));
-    auto* k_export_csv = new QPushButton(QStringLiteral("CSVに保存(&S)..."), this);
-    k_export_csv->setObjectName(QStringLiteral("k_export_csv"));
-    k_export_csv->setAutoDefault(false);
-    auto* k_close = new QPushButton(captions::close(), this);
-    k_close->setObjectName(QStringLiteral("k_close"));
-    k_close->setAutoDefault(false);
+    QPushButton* k_export_csv =
+        make_layout_button(this, "k_export_csv", QStringLiteral("CSVに保存(&S)..."));
+    QPushButton* k_close = make_layout_button(this, "k_close", captions::close());
 
     model_ = new history_model(book_, this);
     view_ = make_row_view(this, "history_view", model_);

@@ -43,13 +43,6 @@ public:
     }
 };
 
-QPushButton* make_window_button(QWidget* parent, const char* name, const QString& caption) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAutoDefault(false);
-    return button;
-}
-
 } // namespace
 
 holdings_window::holdings_window(QWidget* parent, const global_ram& ram, journal& book,
@@ -77,11 +70,11 @@ holdings_window::holdings_window(QWidget* parent, const global_ram& ram, journal
     view_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 10);
 
     QPushButton* k_sell_holding =
-        make_window_button(this, "k_sell_holding", holdings_texts::sell_button());
-    QPushButton* k_table = make_window_button(this, "k_table", exit_texts::table_caption());
+        make_layout_button(this, "k_sell_holding", holdings_texts::sell_button());
+    QPushButton* k_table = make_layout_button(this, "k_table", exit_texts::table_caption());
     k_table->setToolTip(exit_texts::table_tip());
-    QPushButton* k_split = make_window_button(this, "k_split", holdings_texts::split_button());
-    QPushButton* k_close = make_window_button(this, "k_close", captions::close());
+    QPushButton* k_split = make_layout_button(this, "k_split", holdings_texts::split_button());
+    QPushButton* k_close = make_layout_button(this, "k_close", captions::close());
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(k_sell_holding);
     buttons->addWidget(k_table);
