@@ -150,7 +150,7 @@ void main_window::build() {
     set_focus_order({k_kai, k_uri, k_input, k_money_, t_total_tax_, k_tax_clear});
     k_kai->setFocus();
 
-    connect(k_kai, &QPushButton::clicked, this, [this] { open_trade(run_buy_dialog); });
+    connect(k_kai, &QPushButton::clicked, this, [this] { open_buy(); });
     connect(k_uri, &QPushButton::clicked, this, [this] { open_sell(this, {}); });
     connect(k_input, &QPushButton::clicked, this, [this] { open_in_out(); });
     connect(m_edit, &QMenu::aboutToShow, this, [this] { refresh_undo(); });
@@ -176,10 +176,8 @@ void main_window::set_cash_list() {
     t_total_tax_->setText(amount_text(ram().total_tax));
 }
 
-void main_window::open_trade(bool (*run_dialog)(QWidget*, const global_ram&, const QString&,
-                                                const post_change&,
-                                                const std::vector<security_facts>&)) {
-    if (run_dialog(this, ram(), money_text(), posting(), known_securities())) set_cash_list();
+void main_window::open_buy() {
+    if (run_buy_dialog(this, ram(), money_text(), posting(), known_securities())) set_cash_list();
 }
 
 // The holdings: the sell window offers them, and the holdings window shows them.
