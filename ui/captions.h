@@ -14,6 +14,9 @@ inline QString confirm() {
 inline QString cancel() {
     return QStringLiteral("取消(&D)");
 }
+inline QString close() {
+    return QStringLiteral("閉じる(&C)");
+}
 // Both settings windows' button that fills in today's rates.
 inline QString todays_rates() {
     return QStringLiteral("現在の税率(&N)");

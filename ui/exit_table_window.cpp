@@ -3,6 +3,7 @@
 #include "core/number_text.h"
 #include "core/numbers.h"
 #include "core/price_steps.h"
+#include "ui/captions.h"
 #include "ui/desktop_manners.h"
 #include "ui/exit_table_model.h"
 #include "ui/exit_texts.h"
@@ -27,13 +28,6 @@ constexpr int figure_column_width = 1500;
 constexpr int ratio_column_width = 1100;
 constexpr int mark_column_width = 900;
 
-QPushButton* make_plain_button(QWidget* parent, const char* name, const QString& caption) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAutoDefault(false);
-    return button;
-}
-
 } // namespace
 
 exit_table_window::exit_table_window(QWidget* parent, const global_ram& ram,
@@ -51,11 +45,11 @@ exit_table_window::exit_table_window(QWidget* parent, const global_ram& ram,
     l_start_->setFixedWidth(twips_to_px(start_box_width));
     show_start_of_set_texts(l_start_);
     start_label->setBuddy(l_start_);
-    QPushButton* k_show = make_plain_button(this, "k_show", exit_texts::show_caption());
+    QPushButton* k_show = make_layout_button(this, "k_show", exit_texts::show_caption());
     k_topix500_ = new QCheckBox(exit_texts::topix500_caption(), this);
     k_topix500_->setObjectName(QStringLiteral("k_topix500"));
     k_topix500_->setChecked(topix500_);
-    QPushButton* k_close = make_plain_button(this, "k_close", exit_texts::close_caption());
+    QPushButton* k_close = make_layout_button(this, "k_close", captions::close());
     t_wanted_ = new QLabel(this);
     t_wanted_->setObjectName(QStringLiteral("t_wanted"));
 

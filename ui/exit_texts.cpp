@@ -43,9 +43,6 @@ QString show_caption() {
 QString topix500_caption() {
     return QStringLiteral("TOPIX500 構成銘柄の呼値(&P)");
 }
-QString close_caption() {
-    return QStringLiteral("閉じる(&C)");
-}
 
 QString column_caption(int column) {
     static const std::array<QString, 7> captions = {QStringLiteral("売値"),

@@ -21,7 +21,6 @@ QString window_caption();
 QString start_caption();
 QString show_caption();
 QString topix500_caption();
-QString close_caption();
 // The header of each column of the table, and the mark of the wanted row.
 QString column_caption(int column);
 QString wanted_mark();

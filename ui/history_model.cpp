@@ -1,6 +1,7 @@
 #include "ui/history_model.h"
 
 #include "core/csv.h"
+#include "ui/captions.h"
 #include "ui/journal_texts.h"
 
 #include <QDateTime>
@@ -68,11 +69,11 @@ const std::vector<history_column>& columns() {
         {QStringLiteral("注文"), false,
          [](e h, bool) {
              if (!is_trade(h.row)) return QString();
-             return h.row.order_kind ? QStringLiteral("指値") : QStringLiteral("成り行き");
+             return h.row.order_kind ? captions::limit() : captions::market();
          }},
-        {QStringLiteral("株数"), true,
+        {captions::share_count(), true,
          [](e h, bool plain) { return figure(when(is_trade(h.row), h.row.shares), plain); }},
-        {QStringLiteral("単価"), true,
+        {captions::unit_price(), true,
          [](e h, bool plain) { return figure(when(is_trade(h.row), h.row.unit_price), plain); }},
         {QStringLiteral("約定代金・金額"), true,
          [](e h, bool plain) {

@@ -1,12 +1,12 @@
 #include "ui/history_window.h"
 
+#include "ui/captions.h"
 #include "ui/history_model.h"
 #include "ui/journal_texts.h"
 #include "ui/messages.h"
 #include "ui/toolkit.h"
 
 #include <QComboBox>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -51,12 +51,9 @@ history_window::history_window(QWidget* parent, const journal& book,
         l_code_->addItem(QString::fromStdString(security.code + (security.name.empty() ? "" : " ") +
                                                 security.name),
                          QString::fromStdString(security.code));
-    auto* k_export_csv = new QPushButton(QStringLiteral("CSVに保存(&S)..."), this);
-    k_export_csv->setObjectName(QStringLiteral("k_export_csv"));
-    k_export_csv->setAutoDefault(false);
-    auto* k_close = new QPushButton(QStringLiteral("閉じる(&C)"), this);
-    k_close->setObjectName(QStringLiteral("k_close"));
-    k_close->setAutoDefault(false);
+    QPushButton* k_export_csv =
+        make_layout_button(this, "k_export_csv", QStringLiteral("CSVに保存(&S)..."));
+    QPushButton* k_close = make_layout_button(this, "k_close", captions::close());
 
     model_ = new history_model(book_, this);
     view_ = make_row_view(this, "history_view", model_);
@@ -93,14 +90,9 @@ void history_window::apply_filter() {
 }
 
 void history_window::export_csv() {
-    QFileDialog dialog(this, QStringLiteral("CSVファイルに保存"),
-                       QString::fromStdString((csv_folder_ / csv_name.toStdString()).string()),
-                       QStringLiteral("CSV ファイル (*.csv)"));
-    dialog.setObjectName(QStringLiteral("csv_file"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("csv"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-    const QString path = dialog.selectedFiles().front();
+    const QString path = ask_save_path(this, QStringLiteral("CSVファイルに保存"), csv_folder_,
+                                       csv_name, QStringLiteral("csv"));
+    if (path.isEmpty()) return;
     QByteArray bytes;
     try {
         bytes = history_csv(book_, model_->filter());

@@ -61,10 +61,6 @@ QString split_button() {
     return QStringLiteral("株式分割(&B)...");
 }
 
-QString close_button() {
-    return QStringLiteral("閉じる(&C)");
-}
-
 QString none_chosen() {
     return QStringLiteral("（保有銘柄から選ばない）");
 }

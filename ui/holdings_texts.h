@@ -15,7 +15,6 @@ QString flagged();             // what a flagged holding's cells say
 QString fault(const holding&); // why a holding is flagged, with the row to look at
 QString sell_button();
 QString split_button();
-QString close_button();
 QString none_chosen();          // the sell band's entry for a sale without a holding
 QString choice(const holding&); // the sell band's entry for a holding: code, name, shares
 QString band_label();           // 保有銘柄

@@ -1,6 +1,7 @@
 #include "ui/holdings_window.h"
 
 #include "core/exit_runs.h"
+#include "ui/captions.h"
 #include "ui/exit_table_window.h"
 #include "ui/exit_texts.h"
 #include "ui/holdings_model.h"
@@ -42,13 +43,6 @@ public:
     }
 };
 
-QPushButton* make_window_button(QWidget* parent, const char* name, const QString& caption) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAutoDefault(false);
-    return button;
-}
-
 } // namespace
 
 holdings_window::holdings_window(QWidget* parent, const global_ram& ram, journal& book,
@@ -69,25 +63,18 @@ holdings_window::holdings_window(QWidget* parent, const global_ram& ram, journal
             });
         },
         this);
-    view_ = new QTableView(this);
-    view_->setObjectName(QStringLiteral("holdings_view"));
-    view_->setModel(model_);
+    view_ = make_row_view(this, "holdings_view", model_);
     view_->setItemDelegateForColumn(holdings_model::todays_price, new price_delegate(view_));
-    view_->setSelectionBehavior(QAbstractItemView::SelectRows);
     view_->setSelectionMode(QAbstractItemView::SingleSelection);
-    view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view_->setWordWrap(false);
-    view_->verticalHeader()->hide();
-    view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    // Taller rows, for the price boxes open in them.
     view_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 10);
-    view_->horizontalHeader()->setHighlightSections(false);
 
     QPushButton* k_sell_holding =
-        make_window_button(this, "k_sell_holding", holdings_texts::sell_button());
-    QPushButton* k_table = make_window_button(this, "k_table", exit_texts::table_caption());
+        make_layout_button(this, "k_sell_holding", holdings_texts::sell_button());
+    QPushButton* k_table = make_layout_button(this, "k_table", exit_texts::table_caption());
     k_table->setToolTip(exit_texts::table_tip());
-    QPushButton* k_split = make_window_button(this, "k_split", holdings_texts::split_button());
-    QPushButton* k_close = make_window_button(this, "k_close", holdings_texts::close_button());
+    QPushButton* k_split = make_layout_button(this, "k_split", holdings_texts::split_button());
+    QPushButton* k_close = make_layout_button(this, "k_close", captions::close());
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(k_sell_holding);
     buttons->addWidget(k_table);

@@ -150,10 +150,7 @@ void main_window::build() {
     set_focus_order({k_kai, k_uri, k_input, k_money_, t_total_tax_, k_tax_clear});
     k_kai->setFocus();
 
-    const post_change posting = [this](const global_ram& after, const journal_row& what) {
-        return post(after, what);
-    };
-    connect(k_kai, &QPushButton::clicked, this, [this] { open_trade(run_buy_dialog); });
+    connect(k_kai, &QPushButton::clicked, this, [this] { open_buy(); });
     connect(k_uri, &QPushButton::clicked, this, [this] { open_sell(this, {}); });
     connect(k_input, &QPushButton::clicked, this, [this] { open_in_out(); });
     connect(m_edit, &QMenu::aboutToShow, this, [this] { refresh_undo(); });
@@ -164,10 +161,8 @@ void main_window::build() {
     });
     connect(m_holdings, &QAction::triggered, this, [this] { open_holdings(); });
     connect(k_tax_clear, &QPushButton::clicked, this, [this] { clear_tax(); });
-    connect(m_tax, &QAction::triggered, this,
-            [this, posting] { run_tax_dialog(this, ram(), posting); });
-    connect(m_fee, &QAction::triggered, this,
-            [this, posting] { run_fee_dialog(this, ram(), posting); });
+    connect(m_tax, &QAction::triggered, this, [this] { run_tax_dialog(this, ram(), posting()); });
+    connect(m_fee, &QAction::triggered, this, [this] { run_fee_dialog(this, ram(), posting()); });
     connect(m_index, &QAction::triggered, this, [this] { open_help(); });
     connect(m_version, &QAction::triggered, this, [this] { show_version(); });
 }
@@ -181,13 +176,8 @@ void main_window::set_cash_list() {
     t_total_tax_->setText(amount_text(ram().total_tax));
 }
 
-void main_window::open_trade(bool (*run_dialog)(QWidget*, const global_ram&, const QString&,
-                                                const post_change&,
-                                                const std::vector<security_facts>&)) {
-    const post_change posting = [this](const global_ram& after, const journal_row& what) {
-        return post(after, what);
-    };
-    if (run_dialog(this, ram(), money_text(), posting, known_securities())) set_cash_list();
+void main_window::open_buy() {
+    if (run_buy_dialog(this, ram(), money_text(), posting(), known_securities())) set_cash_list();
 }
 
 // The holdings: the sell window offers them, and the holdings window shows them.
@@ -202,10 +192,7 @@ std::vector<holding> main_window::current_holdings() const {
 }
 
 bool main_window::open_sell(QWidget* parent, const std::string& chosen) {
-    const post_change posting = [this](const global_ram& after, const journal_row& what) {
-        return post(after, what);
-    };
-    const bool posted = run_sell_dialog(parent, ram(), money_text(), posting, known_securities(),
+    const bool posted = run_sell_dialog(parent, ram(), money_text(), posting(), known_securities(),
                                         price_steps(), {current_holdings(), chosen});
     if (posted) set_cash_list();
     return posted;
@@ -216,18 +203,13 @@ void main_window::open_holdings() {
     if (!open) return;
     holdings_actions actions;
     actions.sell = [this](QWidget* parent, const holding& h) { return open_sell(parent, h.code); };
-    actions.post = [this](const global_ram& after, const journal_row& what) {
-        return post(after, what);
-    };
+    actions.post = posting();
     actions.steps = price_steps();
     run_holdings_dialog(this, ram(), *open, std::move(actions));
 }
 
 void main_window::open_in_out() {
-    const post_change posting = [this](const global_ram& after, const journal_row& what) {
-        return post(after, what);
-    };
-    if (run_in_out_dialog(this, ram(), money_text(), posting)) set_cash_list();
+    if (run_in_out_dialog(this, ram(), money_text(), posting())) set_cash_list();
 }
 
 price_steps_keeper main_window::price_steps() {
@@ -342,6 +324,10 @@ void main_window::report_journal() {
         tell(rolled_forward_text(), false);
         report_save(journal_.restored);
     }
+}
+
+post_change main_window::posting() {
+    return [this](const global_ram& after, const journal_row& what) { return post(after, what); };
 }
 
 bool main_window::post(const global_ram& after, const journal_row& what) {

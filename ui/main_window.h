@@ -91,9 +91,8 @@ private:
     void build();
     // What the start-up has to tell: a ledger that could not be used or was damaged.
     void report_load();
-    // Opens a trade dialog on the record and the working balance.
-    void open_trade(bool (*run_dialog)(QWidget*, const global_ram&, const QString&,
-                                       const post_change&, const std::vector<security_facts>&));
+    // Opens the buy dialog on the record and the working balance.
+    void open_buy();
     void open_in_out();
     // The table of price steps of each security, as the journal keeps it.
     price_steps_keeper price_steps();
@@ -119,6 +118,8 @@ private:
     // Posts one change through the session and tells what the posting has to tell; false when
     // it was refused.
     bool post(const global_ram& after, const journal_row& what);
+    // post() as the dialogs take it.
+    post_change posting();
     void clear_tax();
     void open_help();
     void show_version();

@@ -161,6 +161,13 @@ QPushButton* make_button(QWidget* parent, const char* name, const QString& capti
     return button;
 }
 
+QPushButton* make_layout_button(QWidget* parent, const char* name, const QString& caption) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAutoDefault(false);
+    return button;
+}
+
 QLabel* make_label(QWidget* parent, const QString& text, twips_rect r) {
     auto* label = new QLabel(text, parent);
     place(label, r);

@@ -13,7 +13,6 @@
 class QAbstractItemModel;
 class QButtonGroup;
 class QPrinter;
-class QTableView;
 class QComboBox;
 class QFont;
 class QGroupBox;
@@ -62,6 +61,8 @@ template <class Dialog, class... Args> bool show_prepared(Args&&... args) {
 
 QPushButton* make_button(QWidget* parent, const char* name, const QString& caption, twips_rect,
                          const QString& tool_tip = {});
+// A button that a layout places, for the windows that size themselves to their rows.
+QPushButton* make_layout_button(QWidget* parent, const char* name, const QString& caption);
 QLabel* make_label(QWidget* parent, const QString& text, twips_rect);
 // A frame; an empty caption draws it without one.
 QGroupBox* make_frame(QWidget* parent, const QString& caption, twips_rect);
