@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QGroupBox>
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -516,12 +518,29 @@ void set_up_table(QTableView* table, const char* name, twips_rect r) {
     place(table, r);
 }
 
+namespace {
+
+// A file's type told by its name alone. The toolkit's own provider reads each file's first bytes
+// to tell its type, and a file this process opens and closes loses every lock the process holds
+// on it: the journal's locks would go with a look into the ledger's folder.
+class types_by_name : public QFileIconProvider {
+public:
+    QString type(const QFileInfo& info) const override {
+        if (!info.isFile()) return QFileIconProvider::type(info);
+        return QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension).comment();
+    }
+};
+
+} // namespace
+
 QString ask_save_path(QWidget* parent, const QString& title, const std::filesystem::path& folder,
                       const QString& suggested_name, const QString& suffix) {
+    types_by_name types;
     // The toolkit's own dialog, so it looks and answers alike on every desktop.
     QFileDialog dialog(parent, title, QString::fromStdString(folder.string()),
                        QStringLiteral("%1 (*.%2)").arg(suffix.toUpper(), suffix));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setIconProvider(&types);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(suffix);

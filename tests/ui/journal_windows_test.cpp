@@ -22,7 +22,10 @@
 #include <QTableView>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace torumea;
 using namespace torumea::testing;
@@ -67,6 +70,22 @@ struct sample_session {
     ledger_folder folder;
     std::unique_ptr<main_window> window;
 };
+
+// Whether a process other than this one sees a lock on the file, as another SQLite would.
+bool locked_as_others_see_it(const std::filesystem::path& file) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        struct flock probe {};
+        probe.l_type = F_WRLCK;
+        probe.l_whence = SEEK_SET;
+        const bool locked = fd >= 0 && ::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+        ::_exit(locked ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
 
 QAction* action(QWidget* window, const char* name) {
     return find<QAction>(window, name);
@@ -354,6 +373,28 @@ private slots:
         m_history->trigger();
         journal book(journal_path(s.folder.ledger()));
         QCOMPARE(QByteArray::fromStdString(file_text(csv)), history_csv(book, {2025, "7203"}));
+    }
+
+    // A save dialog in the ledger's folder, looked through and cancelled, leaves the journal's
+    // locks as they were: no other program may take the files from under it.
+    void a_save_dialog_keeps_the_journals_locks() {
+        sample_session s;
+        const std::filesystem::path db = journal_path(s.folder.ledger());
+        const std::filesystem::path shm = journal_shm_path(s.folder.ledger());
+        QVERIFY(locked_as_others_see_it(db));
+        QVERIFY(locked_as_others_see_it(shm));
+        when_modal([&](QWidget* chooser) {
+            auto* dialog = qobject_cast<QFileDialog*>(chooser);
+            QVERIFY(dialog);
+            dialog->setNameFilter(QStringLiteral("* (*)")); // every file shown, as a user may
+            QTest::qWait(1500);                             // the folder read, icons and types
+            dialog->reject();
+        });
+        QVERIFY(ask_save_path(s.window.get(), QStringLiteral("CSV"), s.folder.path(),
+                              QStringLiteral("x.csv"), QStringLiteral("csv"))
+                    .isEmpty());
+        QVERIFY(locked_as_others_see_it(db));
+        QVERIFY(locked_as_others_see_it(shm));
     }
 };
 
