@@ -360,6 +360,35 @@ std::int64_t journal::append(journal_row& row) {
     });
 }
 
+std::optional<std::int64_t> journal::saved_at_close() const {
+    return guarded(impl_->file, [&]() -> std::optional<std::int64_t> {
+        sqlite_statement s(impl_->db,
+                           "SELECT value FROM journal_facts WHERE name = 'saved_at_close'");
+        if (!s.step()) return std::nullopt;
+        return s.integer(0);
+    });
+}
+
+void journal::set_saved_at_close(std::int64_t seq) {
+    guarded(impl_->file, [&] {
+        sqlite_statement s(impl_->db, "INSERT INTO journal_facts (name, value) VALUES "
+                                      "('saved_at_close', ?1) ON CONFLICT (name) DO UPDATE SET "
+                                      "value = excluded.value");
+        s.bind(1, seq).run();
+    });
+}
+
+std::optional<std::int64_t> journal::newest_row_with_ledger(std::string_view text,
+                                                            std::int64_t from) const {
+    return guarded(impl_->file, [&]() -> std::optional<std::int64_t> {
+        sqlite_statement s(impl_->db, "SELECT seq FROM entries WHERE seq >= ?1 AND ledger_text "
+                                      "= ?2 ORDER BY seq DESC LIMIT 1");
+        s.bind(1, from).bind_blob(2, text);
+        if (!s.step()) return std::nullopt;
+        return s.integer(0);
+    });
+}
+
 std::optional<undo_step> journal::next_undo() const {
     return guarded(impl_->file, [&]() -> std::optional<undo_step> {
         sqlite_statement s(impl_->db, "SELECT " + std::string(row_columns) +

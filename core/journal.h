@@ -71,7 +71,7 @@ struct undo_step {
 class journal { // one open k_journal.db; movable, not copyable; throws journal_error
 public:
     // The schema this program writes; older files are migrated step by step when opened.
-    static constexpr int schema_version = 2;
+    static constexpr int schema_version = 3;
 
     // Opens the journal, creating it when missing with the permissions (and, for root, the
     // owner) of permissions_from when that is a regular file, else 0600. Throws journal_error
@@ -103,6 +103,13 @@ public:
     // Writes a row and commits it: seq is given, written_at too when 0. A row with a code
     // makes the security known, with its name when one is given. Returns the row's seq.
     std::int64_t append(journal_row&);
+
+    // The row whose ledger the last save at a clean close wrote; empty when none is known.
+    std::optional<std::int64_t> saved_at_close() const;
+    void set_saved_at_close(std::int64_t seq);
+    // The newest row from seq `from` on whose ledger text is `text`; empty when none.
+    std::optional<std::int64_t> newest_row_with_ledger(std::string_view text,
+                                                       std::int64_t from) const;
 
     // The newest rows, newest first: what start-up needs, whatever the journal's size.
     std::vector<journal_row> last_rows(int count) const;

@@ -118,12 +118,30 @@ std::optional<file_error> journal_link::commit(const journal_row& what) {
     journal_row row = what;
     if (!row.trade_date) row.trade_date = today();
     try {
+        if (unreconciled_) {
+            // The ledger as the run found it and has shown it since: kept first, never rolled
+            // forward under a window that worked from it.
+            keep_as_found(*opened_.book, record_());
+            unreconciled_ = false;
+        }
         opened_.book->append(row);
     } catch (const journal_error& error) {
         return file_error(file_step::write_journal, file_,
                           std::make_error_code(errc_of(error.fault)));
     }
     return std::nullopt;
+}
+
+void journal_link::saved_at_close(const std::string& ledger_text) {
+    journal* open = opened_.book ? &*opened_.book : nullptr;
+    if (!open || unreconciled_) return;
+    try {
+        const std::vector<journal_row> last = open->last_rows(1);
+        if (last.empty() || last.front().ledger_text != ledger_text) return;
+        open->set_saved_at_close(last.front().seq);
+    } catch (const journal_error&) {
+        // Unknown at the next start, which then takes the ledger as a save of this program.
+    }
 }
 
 journal_start join_journal(ledger_session& session) {
@@ -134,11 +152,16 @@ journal_start join_journal(ledger_session& session) {
     if (journal* book = link->unchecked_book()) {
         try {
             global_ram record = session.record();
-            start.reconciled = reconcile(*book, record);
-            if (*start.reconciled == reconciliation::rolled_forward)
+            const file_read_result& found = session.found();
+            const bool whole =
+                found.state == file_read_result::outcome::loaded && found.damaged.empty();
+            start.reconciled = reconcile(*book, record, whole);
+            if (*start.reconciled == reconciliation::rolled_forward ||
+                *start.reconciled == reconciliation::restored)
                 start.restored = session.restore(record);
         } catch (const journal_error& error) {
             start.reconcile_failure = error;
+            link->hold_against_ledger_first();
         }
     }
     session.join(std::move(link));

@@ -27,6 +27,13 @@ public:
     // Refuses a row the journal cannot take: when it cannot be used this run, when its folder
     // may not be written or has no room left for the posting's files, or when SQLite fails.
     [[nodiscard]] std::optional<file_error> commit(const journal_row&) override;
+    // Notes the row the close saved, checkpoints the log into the file and keeps a copy of
+    // the journal beside it (journal_copy_path); a failure only leaves them for the next close.
+    void saved_at_close(const std::string& ledger_text) override;
+
+    // Start-up could not hold the ledger against the journal (another program held it): every
+    // posting is refused until that is done, and then it comes first.
+    void hold_against_ledger_first() { unreconciled_ = true; }
 
     // Starts the check of the pages, once; book() starts it too.
     void begin_check();
@@ -51,6 +58,7 @@ private:
     bool check_due_ = false; // not begun yet
     std::unique_ptr<journal_check> check_;
     std::filesystem::path kept_late_;
+    bool unreconciled_ = false;
 };
 
 // What joining the journal at start had to tell.

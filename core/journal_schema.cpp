@@ -63,8 +63,16 @@ CREATE TABLE year_boxes (
 );
 )sql";
 
+// Version 3: facts about the journal itself, one value a name (core/journal.h).
+const char* const version_3 = R"sql(
+CREATE TABLE journal_facts (
+    name TEXT PRIMARY KEY,
+    value INTEGER NOT NULL
+) WITHOUT ROWID;
+)sql";
+
 // Step n takes version n - 1 to n; version 0 is an empty database.
-const char* const steps[] = {version_1, version_2};
+const char* const steps[] = {version_1, version_2, version_3};
 static_assert(std::size(steps) == journal_schema_version);
 
 } // namespace

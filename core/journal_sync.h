@@ -28,12 +28,21 @@ enum class reconciliation {
     rolled_forward, // the ledger was the row before's: the record is now the last row's
     outside_change, // anything else: kept as a row of that kind
     opening,        // a new journal: its first row holds the ledger as found
+    restored,       // the ledger was missing or damaged: the record is now the last row's
 };
 
 // Holds the record read at start against the journal's last row; writes the row an outside
-// change or an opening needs. Rolled forward, the record is the last row's and the caller
-// saves it. Throws journal_error.
-reconciliation reconcile(journal&, global_ram&);
+// change or an opening needs. The ledger is rolled forward when it is what a save of this
+// program last wrote and the journal holds rows after it (a save lost to a kill, or saves that
+// failed); one that a clean close saw written and that is now another row's (a copy put back)
+// is an outside change. A ledger that was missing or damaged (found_whole false) takes the last
+// row's. Rolled forward or restored, the record is the last row's and the caller saves it.
+// Throws journal_error.
+reconciliation reconcile(journal&, global_ram&, bool found_whole = true);
+
+// Keeps the ledger as it stands: an opening row in an empty journal, an outside change when the
+// last row holds another ledger. Throws journal_error.
+reconciliation keep_as_found(journal&, const global_ram&);
 
 // A row of the given kind with the ledger's state around it: cash before and after, the
 // accumulated tax after, tax_sw and the ledger's text after; today as its trade date when it

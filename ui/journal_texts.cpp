@@ -139,8 +139,20 @@ QString journal_kept_aside_text(const std::filesystem::path& kept) {
 }
 
 QString rolled_forward_text() {
-    return QStringLiteral("前回、最後の記録が台帳ファイルに保存される前にトルメアが終わって"
-                          "いました。取引履歴にある最後の記録で台帳ファイルを保存し直しました。");
+    return QStringLiteral("前回、取引履歴にある最後の記録が台帳ファイルに保存されていませんでした"
+                          "（保存の前にトルメアが終わったか、保存に失敗していました）。"
+                          "取引履歴にある最後の記録で台帳ファイルを保存し直しました。");
+}
+
+QString restored_from_journal_text() {
+    return QStringLiteral("台帳ファイルがないか壊れていたため、取引履歴にある最後の記録から"
+                          "台帳ファイルを作り直しました。");
+}
+
+QString outside_change_text() {
+    return QStringLiteral("台帳ファイルが取引履歴の最後の記録と違っていました（ほかのプログラムでの"
+                          "編集や、k_cash.dat.bak を戻したときなど）。見つけたままの台帳を"
+                          "「外部での変更」として取引履歴に残し、そのまま使います。");
 }
 
 QString csv_failed_text(const QString& path, const QString& reason) {

@@ -37,6 +37,10 @@ QString journal_unusable_text(const std::filesystem::path& file, const journal_e
 QString journal_kept_aside_text(const std::filesystem::path& kept);
 // The last posting's ledger save had been lost and was written again from the journal.
 QString rolled_forward_text();
+// A missing or damaged ledger written again from the journal's last row.
+QString restored_from_journal_text();
+// A ledger changed outside the program, kept as it was found.
+QString outside_change_text();
 // The CSV file could not be written.
 QString csv_failed_text(const QString& path, const QString& reason);
 // An undo that could not be done.

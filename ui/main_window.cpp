@@ -319,11 +319,15 @@ void main_window::report_journal() {
     if (opened.failure) tell(journal_unusable_text(journal_.link->file(), *opened.failure), true);
     if (journal_.reconcile_failure)
         tell(journal_unusable_text(journal_.link->file(), *journal_.reconcile_failure), true);
-    if (journal_.reconciled == reconciliation::rolled_forward) {
+    if (journal_.reconciled == reconciliation::rolled_forward ||
+        journal_.reconciled == reconciliation::restored) {
         set_cash_list();
-        tell(rolled_forward_text(), false);
+        tell(journal_.reconciled == reconciliation::restored ? restored_from_journal_text()
+                                                             : rolled_forward_text(),
+             false);
         report_save(journal_.restored);
     }
+    if (journal_.reconciled == reconciliation::outside_change) tell(outside_change_text(), false);
 }
 
 post_change main_window::posting() {

@@ -50,6 +50,14 @@ protected:
         session.reset();
         link = nullptr;
     }
+    // The close as the main window makes it: the last save, then the end.
+    void close() {
+        EXPECT_FALSE(session->save_at_close().saved.failure);
+        stop();
+    }
+    // A folder in the temporary file's place makes every save fail.
+    void block_saves() const { fs::create_directories(temporary_path(ledger) / "inside"); }
+    void unblock_saves() const { fs::remove_all(temporary_path(ledger)); }
 
     const global_ram& ram() const { return session->record(); }
     journal& book() { return *link->book(); }
@@ -125,6 +133,109 @@ TEST_F(JournalSync, ALedgerChangedOutsideIsKeptAsARow) {
     EXPECT_EQ(last.cash_before, 2000);
     EXPECT_EQ(last.cash_after, 777);
     EXPECT_EQ(ram().cash_hist[0], 777); // the ledger as found holds
+}
+
+// Postings the journal took while every save of the ledger failed are the truth at the next
+// start, whether the run was killed or quit without saving: the ledger is rolled forward.
+TEST_F(JournalSync, PostingsWhoseSavesFailedAreRolledForward) {
+    for (const bool quit_without_saving : {false, true}) {
+        SCOPED_TRACE(quit_without_saving);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        put(ledger_text(with_balance(100)));
+        start();
+        ASSERT_TRUE(deposit(1000).posted());
+        close();
+        start();
+        const std::string saved = slurp(ledger);
+        block_saves();
+        for (const std::int32_t balance : {2000, 3000, 4000}) {
+            const post_result result = deposit(balance);
+            ASSERT_TRUE(result.posted());
+            EXPECT_TRUE(result.saved.failure);
+        }
+        if (quit_without_saving) EXPECT_TRUE(session->save_at_close().saved.failure);
+        stop();
+        unblock_saves();
+        ASSERT_EQ(slurp(ledger), saved);
+        EXPECT_EQ(start(), reconciliation::rolled_forward);
+        EXPECT_EQ(ram().cash_hist[0], 4000);
+        EXPECT_EQ(slurp(ledger), book().rows().back().ledger_text);
+        EXPECT_EQ(book().rows().back().kind, journal_kind::deposit);
+    }
+}
+
+// k_cash.dat.bak copied back after a clean close is the user's choice, even when it is the
+// journal's row before the last: kept as an outside change, never rolled forward.
+TEST_F(JournalSync, ABackupPutBackAfterACleanCloseIsKept) {
+    put(ledger_text(with_balance(100)));
+    start();
+    close();
+    start();
+    ASSERT_TRUE(deposit(1000).posted());
+    close();
+    const std::string backup = slurp(backup_path(ledger));
+    ASSERT_EQ(backup, ledger_text(with_balance(100)));
+    put(backup);
+    EXPECT_EQ(start(), reconciliation::outside_change);
+    EXPECT_EQ(ram().cash_hist[0], 100);
+    EXPECT_EQ(slurp(ledger), backup);
+    const journal_row last = book().rows().back();
+    EXPECT_EQ(last.kind, journal_kind::outside_change);
+    EXPECT_EQ(last.cash_before, 1000);
+    EXPECT_EQ(last.cash_after, 100);
+}
+
+// A ledger missing or damaged beside a journal is the journal's last row again, not defaults.
+TEST_F(JournalSync, AMissingOrDamagedLedgerIsRestoredFromTheJournal) {
+    for (const char* found : {"missing", "damaged", "short"}) {
+        SCOPED_TRACE(found);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        put(ledger_text(with_balance(100)));
+        start();
+        ASSERT_TRUE(deposit(1000000).posted());
+        const std::string last = slurp(ledger);
+        close();
+        if (std::string(found) == "missing")
+            fs::remove(ledger);
+        else if (std::string(found) == "damaged")
+            put(last.substr(0, last.find("\r\n", 0)) + "x" + last.substr(last.find("\r\n", 0)));
+        else
+            put("1\r\n2\r\n");
+        EXPECT_EQ(start(), reconciliation::restored);
+        EXPECT_EQ(ram().cash_hist[0], 1000000);
+        EXPECT_EQ(slurp(ledger), last);
+        EXPECT_EQ(book().rows().back().kind, journal_kind::deposit);
+    }
+}
+
+// The outside change start-up could not record (another program held the journal) comes
+// before the next posting: until then postings are refused, and undo returns to it.
+TEST_F(JournalSync, AnOutsideChangeNotRecordedAtStartComesFirst) {
+    put(ledger_text(with_balance(100)));
+    start();
+    ASSERT_TRUE(deposit(1000).posted());
+    close();
+    put(ledger_text(with_balance(777)));
+    auto other = std::make_unique<sqlite_db>(journal_file(), false);
+    other->execute("BEGIN EXCLUSIVE");
+    session = std::make_unique<ledger_session>(ledger);
+    const journal_start started = join_journal(*session);
+    link = started.link;
+    ASSERT_TRUE(started.reconcile_failure);
+    EXPECT_FALSE(deposit(5000).posted());
+    other->execute("ROLLBACK");
+    other.reset();
+    ASSERT_TRUE(deposit(5000).posted());
+    const std::vector<journal_row> rows = book().rows();
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[2].kind, journal_kind::outside_change);
+    EXPECT_EQ(rows[2].cash_after, 777);
+    EXPECT_EQ(rows[3].cash_before, 777);
+    const std::optional<undo_change> change = next_undo_change(book(), ram());
+    ASSERT_TRUE(change);
+    EXPECT_EQ(change->after.cash_hist[0], 777);
 }
 
 TEST_F(JournalSync, UndoGoesBackToTheOpeningAndNoFurther) {

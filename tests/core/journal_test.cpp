@@ -163,7 +163,9 @@ void someone_elses_database(const fs::path& file) {
 void newer_journal(const fs::path& file) {
     { journal book(file); }
     sqlite_db db(file, false);
-    db.execute("PRAGMA journal_mode = DELETE; PRAGMA user_version = 3");
+    db.execute(("PRAGMA journal_mode = DELETE; PRAGMA user_version = " +
+                std::to_string(journal_schema_version + 1))
+                   .c_str());
 }
 
 // A leaf page of the rows overwritten: the header still reads, the check does not pass.
@@ -233,7 +235,28 @@ TEST_F(Journal, AVersionOneFileIsMigrated) {
     book.append(split);
     EXPECT_EQ(book.rows().back().split_to, split.split_to);
     sqlite_db db(file(), false);
-    EXPECT_EQ(db.integer("PRAGMA user_version"), 2);
+    EXPECT_EQ(db.integer("PRAGMA user_version"), journal_schema_version);
+}
+
+// A version two journal, as the program before the journal's facts left it, gains them and
+// keeps its rows.
+TEST_F(Journal, AVersionTwoFileIsMigrated) {
+    {
+        journal book(file());
+        journal_row row = testing::full_row(journal_kind::deposit);
+        book.append(row);
+    }
+    {
+        sqlite_db db(file(), false);
+        db.execute("DROP TABLE journal_facts; PRAGMA user_version = 2");
+    }
+    journal book(file());
+    EXPECT_EQ(book.row_count(), 1);
+    EXPECT_EQ(book.saved_at_close(), std::nullopt);
+    book.set_saved_at_close(1);
+    EXPECT_EQ(journal(file()).saved_at_close(), 1);
+    sqlite_db db(file(), false);
+    EXPECT_EQ(db.integer("PRAGMA user_version"), 3);
 }
 
 TEST_F(Journal, SecuritiesKeepTheirLatestNameAndTheirFacts) {
