@@ -187,13 +187,13 @@ bool looks_like_database(const fs::path& file, const struct stat& info) {
 }
 
 // SQLite's own files beside the journal: a link or anything else in their place would be
-// written through.
+// written through. Only they are wrong, not the journal (set_side_files_aside mends them).
 void check_side_files(const fs::path& file) {
     for (const char* suffix : {journal_wal_suffix, journal_shm_suffix}) {
         struct stat info {};
         const fs::path side = beside(file, suffix);
         if (::lstat(side.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
-            throw journal_error(journal_fault::damaged, "not a regular file: " + side.string());
+            throw journal_error(journal_fault::other, "not a regular file: " + side.string());
     }
 }
 

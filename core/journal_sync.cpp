@@ -32,6 +32,13 @@ opened_journal open_journal(const fs::path& ledger_file) {
     opened_journal opened;
     const fs::path file = journal_path(ledger_file);
     try {
+        opened.side_files_kept = set_side_files_aside(file);
+    } catch (const file_error& error) {
+        opened.keep_failed = error;
+        opened.failure = journal_error(journal_fault::other, error.what());
+        return opened;
+    }
+    try {
         opened.book.emplace(file, ledger_file);
         return opened;
     } catch (const journal_error& error) {

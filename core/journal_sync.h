@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 namespace torumea {
 
@@ -17,10 +18,15 @@ struct opened_journal {
     std::optional<journal_error> failure;  // why it cannot be used
     std::filesystem::path kept_aside;      // a damaged journal moved there; a new one begun
     std::optional<file_error> keep_failed; // a damaged journal that could not be moved aside
+    // SQLite's files that could not be the journal's, set aside before it was opened: a -wal
+    // or -shm that is not a regular file, and a -wal left without its journal.
+    std::vector<std::filesystem::path> side_files_kept;
 };
 
 // Opens k_journal.db beside the ledger's file (behind its links), new files taking the
-// ledger's permissions. A damaged journal is moved aside and a new one begun.
+// ledger's permissions. A damaged journal is moved aside and a new one begun. A side file that
+// is no regular file, or a -wal without its journal, is set aside first (journal_file.h); one
+// that cannot be is a failure, and the journal is left as it is.
 opened_journal open_journal(const std::filesystem::path& ledger_file);
 
 enum class reconciliation {

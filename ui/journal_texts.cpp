@@ -4,6 +4,8 @@
 #include "ui/messages.h"
 #include "ui/set_fig.h"
 
+#include <QStringList>
+
 #include <limits>
 
 namespace torumea {
@@ -136,6 +138,16 @@ QString journal_kept_aside_text(const std::filesystem::path& kept) {
     return QStringLiteral("取引履歴ファイルが壊れていたため、次の場所に残して、"
                           "新しい取引履歴を今の台帳から始めました。\n%1")
         .arg(path_text(kept));
+}
+
+QString side_files_kept_text(const std::vector<std::filesystem::path>& kept) {
+    QStringList paths;
+    for (const std::filesystem::path& path : kept) paths << path_text(path);
+    return QStringLiteral("取引履歴ファイルのそばに、そのままでは使えないファイルがありました"
+                          "（リンクやフォルダーになった -wal・-shm ファイル、または取引履歴"
+                          "ファイルなしに残っていた -wal ファイル）。捨てずに次の場所に移して"
+                          "残しました。\n%1")
+        .arg(paths.join(QLatin1Char('\n')));
 }
 
 QString rolled_forward_text() {

@@ -16,7 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace torumea {
@@ -154,7 +156,9 @@ TEST_F(JournalSync, PostingsWhoseSavesFailedAreRolledForward) {
             ASSERT_TRUE(result.posted());
             EXPECT_TRUE(result.saved.failure);
         }
-        if (quit_without_saving) EXPECT_TRUE(session->save_at_close().saved.failure);
+        if (quit_without_saving) {
+            EXPECT_TRUE(session->save_at_close().saved.failure);
+        }
         stop();
         unblock_saves();
         ASSERT_EQ(slurp(ledger), saved);
@@ -320,23 +324,55 @@ TEST_F(JournalSync, ADamagedPageFoundByTheCheckIsKeptAside) {
     EXPECT_EQ(rows[0].cash_after, 60);
 }
 
-// A link in the place of SQLite's own files is never written through: the journal is kept
-// aside with them and a new one begun.
-TEST_F(JournalSync, ALinkBesideTheJournalIsNeverFollowed) {
+// A link, a FIFO or a folder in the place of SQLite's own files is never written through and
+// costs the journal nothing: only that file is set aside.
+TEST_F(JournalSync, ASideFileThatIsNoFileIsSetAsideAndTheJournalKept) {
+    const std::vector<std::pair<const char*, std::function<void(const fs::path&)>>> cases = {
+        {"link", [this](const fs::path& at) { fs::create_symlink(folder / "victim", at); }},
+        {"fifo", [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }},
+        {"folder", [](const fs::path& at) { fs::create_directories(at / "inside"); }},
+    };
+    for (const auto& [label, make] : cases) {
+        SCOPED_TRACE(label);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        put(ledger_text(with_balance(100)));
+        start();
+        ASSERT_TRUE(deposit(1000).posted());
+        close();
+        put_file(folder / "victim", "someone else's");
+        make(folder / "k_journal.db-wal");
+        make(folder / "k_journal.db-shm");
+        EXPECT_EQ(start(), reconciliation::agreed);
+        EXPECT_TRUE(link->opened().kept_aside.empty());
+        EXPECT_EQ(link->opened().side_files_kept,
+                  (std::vector<fs::path>{folder / "k_journal.db-wal.unreadable",
+                                         folder / "k_journal.db-shm.unreadable"}));
+        EXPECT_EQ(book().row_count(), 2);
+        ASSERT_TRUE(deposit(2000).posted());
+        stop();
+        EXPECT_EQ(slurp(folder / "victim"), "someone else's");
+        const fs::file_status log = fs::symlink_status(folder / "k_journal.db-wal");
+        EXPECT_TRUE(!fs::exists(log) || fs::is_regular_file(log));
+    }
+}
+
+// A log left without its journal (the journal deleted, or a kill between the renames that
+// keep a damaged one aside) still holds rows: it is kept, never discarded.
+TEST_F(JournalSync, ALogWithoutItsJournalIsKept) {
     put(ledger_text(with_balance(100)));
     start();
-    ASSERT_TRUE(deposit(1000).posted());
+    for (int i = 1; i <= 45; ++i) ASSERT_TRUE(deposit(i * 1000).posted());
+    // A copy of the log as the open journal holds it, the journal then gone.
+    const std::string log = slurp(folder / "k_journal.db-wal");
+    ASSERT_FALSE(log.empty());
     stop();
-    put_file(folder / "victim", "someone else's");
-    fs::create_symlink(folder / "victim", folder / "k_journal.db-wal");
-    fs::create_symlink(folder / "victim", folder / "k_journal.db-shm");
+    fs::remove(journal_file());
+    put_file(folder / "k_journal.db-wal", log);
     EXPECT_EQ(start(), reconciliation::opening);
-    EXPECT_EQ(link->opened().kept_aside, folder / "k_journal.db.unreadable");
-    ASSERT_TRUE(deposit(2000).posted());
-    stop();
-    EXPECT_EQ(slurp(folder / "victim"), "someone else's");
-    EXPECT_FALSE(fs::is_symlink(folder / "k_journal.db-wal"));
-    EXPECT_FALSE(fs::is_symlink(folder / "k_journal.db-shm"));
+    EXPECT_EQ(link->opened().side_files_kept,
+              std::vector<fs::path>{folder / "k_journal.db-wal.unreadable"});
+    EXPECT_EQ(slurp(folder / "k_journal.db-wal.unreadable"), log);
 }
 
 // Another program holding the journal: the posting waits a moment, then is refused.
