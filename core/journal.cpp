@@ -165,6 +165,8 @@ void bind_filter(sqlite_statement& s, const journal_filter& filter) {
 struct journal::impl {
     fs::path file;
     sqlite_db db;
+    dev_t device = 0; // the file opened, to know it again
+    ino_t inode = 0;
     bool began_empty = false;
     std::string mode;
     std::optional<sqlite_statement> insert, know_security;
@@ -238,6 +240,11 @@ journal::journal(const fs::path& file, const fs::path& permissions_from) {
     guarded(file, [&] {
         impl_ = std::make_unique<impl>(file, open_database(file, permissions_from));
         sqlite_db& db = impl_->db;
+        struct stat opened {};
+        if (::lstat(file.c_str(), &opened) == 0) {
+            impl_->device = opened.st_dev;
+            impl_->inode = opened.st_ino;
+        }
         db.execute("PRAGMA busy_timeout = 1000");
         const std::int64_t version = check_identity(db, file);
         // The write-ahead log's shared memory is unsafe where other machines may map the file.
@@ -267,6 +274,29 @@ ON CONFLICT (code) DO UPDATE SET name = excluded.name WHERE excluded.name <> '')
 journal::~journal() = default;
 journal::journal(journal&&) noexcept = default;
 journal& journal::operator=(journal&&) noexcept = default;
+
+bool journal::in_place() const {
+    struct stat now {};
+    return ::lstat(impl_->file.c_str(), &now) == 0 && now.st_dev == impl_->device &&
+           now.st_ino == impl_->inode;
+}
+
+void journal::copy_to(const fs::path& target, const fs::path& permissions_from) const {
+    if (const std::error_code error = create_private_file(target, permissions_from))
+        throw journal_error(fault_of_errno(error.value()),
+                            "cannot create " + target.string() + ": " + error.message());
+    guarded(impl_->file, [&] {
+        sqlite_statement s(impl_->db, "VACUUM INTO ?1");
+        s.bind(1, std::string_view(target.native())).run();
+    });
+}
+
+void journal::reopen() {
+    const fs::path file = impl_->file;
+    impl_.reset(); // closed first: its close removes its log and shared memory by name
+    journal fresh(file);
+    impl_ = std::move(fresh.impl_);
+}
 
 const fs::path& journal::file() const {
     return impl_->file;

@@ -85,6 +85,15 @@ public:
     journal& operator=(journal&&) noexcept;
 
     const std::filesystem::path& file() const;
+    // Whether the file at its path is still the one opened (not removed, not replaced).
+    bool in_place() const;
+    // A consistent copy of the whole journal, log included, written to target, which must not
+    // exist yet (VACUUM INTO); it gets the permissions of permissions_from, as a new journal.
+    void copy_to(const std::filesystem::path& target,
+                 const std::filesystem::path& permissions_from) const;
+    // Closes the file and opens the one now at its path.
+    void reopen();
+
     // True when it had no rows when opened.
     bool began_empty() const;
     // "wal", or "delete" on a network or user-space file system.

@@ -1,11 +1,13 @@
 #include "core/journal_link.h"
 
 #include "core/journal_file.h"
+#include "core/kept_copy.h"
 #include "core/ledger_paths.h"
 
 #include <cerrno>
 #include <ctime>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 #include <utility>
@@ -117,6 +119,30 @@ std::optional<file_error> journal_link::commit(const journal_row& what) {
         return file_error(file_step::write_journal, file_, *refused);
     journal_row row = what;
     if (!row.trade_date) row.trade_date = today();
+    if (!opened_.book->in_place()) {
+        // Removed or replaced under the run (a copy, an export over it): the open journal holds
+        // the history, so it goes back in place, and what took its place is kept.
+        try {
+            fs::path kept;
+            struct stat found {};
+            if (::lstat(file_.c_str(), &found) == 0) kept = move_aside(file_, changed_suffix);
+            opened_.book->copy_to(file_, ledger_file_);
+            put_back_ = kept;
+        } catch (const file_error& error) {
+            return error;
+        } catch (const journal_error& error) {
+            return file_error(file_step::write_journal, file_,
+                              std::make_error_code(errc_of(error.fault)));
+        }
+        try {
+            opened_.book->reopen();
+        } catch (const journal_error& error) {
+            opened_.book.reset(); // closed, and what is in place cannot be opened
+            opened_.failure = error;
+            return file_error(file_step::write_journal, file_,
+                              std::make_error_code(errc_of(error.fault)));
+        }
+    }
     try {
         if (unreconciled_) {
             // The ledger as the run found it and has shown it since: kept first, never rolled

@@ -13,6 +13,7 @@
 #include <future>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace torumea {
 
@@ -45,6 +46,10 @@ public:
     const opened_journal& opened() const { return opened_; }
     // Whether book() would not wait.
     bool checked() const;
+    // The journal found removed or replaced at a posting and written back in place from the
+    // open one: where the file found in its place was kept (empty when there was none).
+    // Empty when that did not happen since the last call.
+    std::optional<std::filesystem::path> take_put_back() { return std::exchange(put_back_, {}); }
     // A damaged journal the check found and kept aside since the last call; empty if none.
     std::filesystem::path take_kept_aside();
     const std::filesystem::path& file() const { return file_; }
@@ -59,6 +64,7 @@ private:
     std::unique_ptr<journal_check> check_;
     std::filesystem::path kept_late_;
     bool unreconciled_ = false;
+    std::optional<std::filesystem::path> put_back_;
 };
 
 // What joining the journal at start had to tell.

@@ -6,6 +6,9 @@
 
 namespace torumea {
 
+// The ledger's own name in its folder.
+inline constexpr const char* ledger_name = "k_cash.dat";
+
 // Suffixes to the ledger's own name (k_cash.dat.bak).
 inline constexpr const char* backup_suffix = ".bak";      // the ledger as the run found it
 inline constexpr const char* temporary_suffix = ".tmp";   // a save's new text before its rename
@@ -41,5 +44,11 @@ std::filesystem::path journal_path(const std::filesystem::path& ledger_file);
 std::filesystem::path journal_wal_path(const std::filesystem::path& ledger_file);
 std::filesystem::path journal_shm_path(const std::filesystem::path& ledger_file);
 std::filesystem::path journal_unreadable_path(const std::filesystem::path& ledger_file, int number);
+
+// Whether a file chosen to be written (an export) is one of the program's own in the ledger's
+// folder: the ledger, the journal, or a file named after either (their kept copies, SQLite's
+// files). Links are followed, both in the choice and in the folder.
+bool is_programs_own_file(const std::filesystem::path& chosen,
+                          const std::filesystem::path& ledger_folder);
 
 } // namespace torumea

@@ -150,6 +150,16 @@ QString side_files_kept_text(const std::vector<std::filesystem::path>& kept) {
         .arg(paths.join(QLatin1Char('\n')));
 }
 
+QString journal_put_back_text(const std::filesystem::path& kept) {
+    QString text = QStringLiteral("取引履歴ファイルが、トルメアの動いている間に消されたか、ほかの"
+                                  "ファイルで置き換えられていました。取引履歴を元の場所に書き戻し"
+                                  "てから記録しました。");
+    if (!kept.empty())
+        text += QStringLiteral("\n置き換えていたファイルは次の場所に残しました。\n%1")
+                    .arg(path_text(kept));
+    return text;
+}
+
 QString rolled_forward_text() {
     return QStringLiteral("前回、取引履歴にある最後の記録が台帳ファイルに保存されていませんでした"
                           "（保存の前にトルメアが終わったか、保存に失敗していました）。"

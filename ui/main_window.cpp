@@ -341,6 +341,9 @@ bool main_window::post(const global_ram& after, const journal_row& what) {
         tell(posting_refused_text(failure_text(*result.refused)), true);
         return false;
     }
+    if (journal_.link)
+        if (const std::optional<std::filesystem::path> kept = journal_.link->take_put_back())
+            tell(journal_put_back_text(*kept), true);
     report_save(result.saved);
     refresh_undo();
     return true;

@@ -2,11 +2,14 @@
 
 #include "ui/desktop_manners.h"
 
+#include "core/ledger_paths.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
@@ -545,8 +548,16 @@ QString ask_save_path(QWidget* parent, const QString& title, const std::filesyst
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(suffix);
     dialog.selectFile(suggested_name);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return dialog.selectedFiles().constFirst();
+    for (;;) {
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+        const QString chosen = dialog.selectedFiles().constFirst();
+        if (!is_programs_own_file(QFile::encodeName(chosen).toStdString(), folder)) return chosen;
+        // Writing over the ledger or the journal would lose them: asked again.
+        show_warning(&dialog, title,
+                     QStringLiteral("%1 はトルメアの台帳・取引履歴のファイルです。"
+                                    "別の名前を選んでください。")
+                         .arg(QFileInfo(chosen).fileName()));
+    }
 }
 
 bool ask_printer(QWidget* parent, QPrinter& printer) {

@@ -5,6 +5,7 @@
 #include "core/file_rw.h"
 #include "core/journal_file.h"
 #include "core/journal_link.h"
+#include "core/ledger_paths.h"
 #include "core/ledger_session.h"
 #include "core/posting.h"
 #include "core/sqlite_db.h"
@@ -373,6 +374,51 @@ TEST_F(JournalSync, ALogWithoutItsJournalIsKept) {
     EXPECT_EQ(link->opened().side_files_kept,
               std::vector<fs::path>{folder / "k_journal.db-wal.unreadable"});
     EXPECT_EQ(slurp(folder / "k_journal.db-wal.unreadable"), log);
+}
+
+// The journal removed or replaced while the program runs (an export written over it, a copy
+// put in its place): the next posting writes the open journal back first, the history whole,
+// and keeps what had replaced it.
+TEST_F(JournalSync, AJournalReplacedDuringTheRunIsWrittenBack) {
+    for (const bool replaced : {true, false}) {
+        SCOPED_TRACE(replaced);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        start();
+        for (int i = 1; i <= 3; ++i) ASSERT_TRUE(deposit(i * 1000).posted());
+        if (replaced) {
+            put_file(folder / "export.tmp", "a CSV file");
+            fs::rename(folder / "export.tmp", journal_file());
+        } else {
+            fs::remove(journal_file());
+        }
+        ASSERT_TRUE(deposit(9000).posted());
+        const std::optional<fs::path> kept = link->take_put_back();
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(*kept, replaced ? folder / "k_journal.db.changed" : fs::path());
+        if (replaced) {
+            EXPECT_EQ(slurp(*kept), "a CSV file");
+        }
+        ASSERT_TRUE(deposit(10000).posted());
+        EXPECT_FALSE(link->take_put_back());
+        stop();
+        EXPECT_EQ(journal(journal_file()).row_count(), 6);
+        EXPECT_EQ(start(), reconciliation::agreed);
+        EXPECT_EQ(book().rows().back().cash_after, 10000);
+        stop();
+    }
+}
+
+// An export never goes over the ledger, the journal or a file named after them.
+TEST(ProgramsOwnFiles, AreKnownByNameInTheLedgersFolder) {
+    const fs::path folder = fs::temp_directory_path();
+    EXPECT_TRUE(is_programs_own_file(folder / "k_journal.db", folder));
+    EXPECT_TRUE(is_programs_own_file(folder / "k_journal.db-wal", folder));
+    EXPECT_TRUE(is_programs_own_file(folder / "k_cash.dat", folder));
+    EXPECT_TRUE(is_programs_own_file(folder / "k_cash.dat.bak", folder));
+    EXPECT_TRUE(is_programs_own_file(folder / "." / "k_journal.db", folder / "."));
+    EXPECT_FALSE(is_programs_own_file(folder / "履歴.csv", folder));
+    EXPECT_FALSE(is_programs_own_file(folder / "sub" / "k_journal.db", folder));
 }
 
 // Another program holding the journal: the posting waits a moment, then is refused.

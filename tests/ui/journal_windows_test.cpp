@@ -375,6 +375,43 @@ private slots:
         QCOMPARE(QByteArray::fromStdString(file_text(csv)), history_csv(book, {2025, "7203"}));
     }
 
+    // A name of the program's own files is refused and asked again: an export never goes over
+    // the journal or the ledger.
+    void a_save_dialog_refuses_the_programs_own_files() {
+        sample_session s;
+        const std::string journal_before = file_text(journal_path(s.folder.ledger()));
+        int asked = 0;
+        QStringList told;
+        // The dialog twice (the journal's name, then cancelled); every message box between
+        // (the overwrite question, the refusal) answered yes or OK.
+        std::function<void(QWidget*)> answer = [&](QWidget* modal) {
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                told << box->text();
+                QAbstractButton* yes = box->button(QMessageBox::Yes);
+                when_modal(answer);
+                (yes ? yes : box->button(QMessageBox::Ok))->click();
+                return;
+            }
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            QVERIFY(dialog);
+            if (++asked == 2) {
+                dialog->reject();
+                return;
+            }
+            when_modal(answer);
+            dialog->selectFile(QString::fromStdString(journal_path(s.folder.ledger()).string()));
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+        };
+        when_modal(answer);
+        QVERIFY(ask_save_path(s.window.get(), QStringLiteral("CSV"), s.folder.path(),
+                              QStringLiteral("x.csv"), QStringLiteral("csv"))
+                    .isEmpty());
+        QCOMPARE(asked, 2);
+        QVERIFY(!told.isEmpty());
+        QVERIFY(told.back().contains(QStringLiteral("トルメアの台帳・取引履歴のファイル")));
+        QVERIFY(s.window->book()->in_place());
+    }
+
     // A save dialog in the ledger's folder, looked through and cancelled, leaves the journal's
     // locks as they were: no other program may take the files from under it.
     void a_save_dialog_keeps_the_journals_locks() {
