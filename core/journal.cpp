@@ -231,6 +231,9 @@ std::int64_t check_identity(sqlite_db& db, const fs::path& file) {
         throw journal_error(journal_fault::damaged, "not a journal: " + file.string());
     if (version > journal_schema_version)
         throw journal_error(journal_fault::too_new, "written by a newer version: " + file.string());
+    // A trigger or view put in would change what every posting does: not ours.
+    if (!schema_is_ours(db, version))
+        throw journal_error(journal_fault::damaged, "not a journal of ours: " + file.string());
     return version;
 }
 
@@ -246,6 +249,7 @@ journal::journal(const fs::path& file, const fs::path& permissions_from) {
             impl_->inode = opened.st_ino;
         }
         db.execute("PRAGMA busy_timeout = 1000");
+        db.execute("PRAGMA trusted_schema = OFF");
         const std::int64_t version = check_identity(db, file);
         // The write-ahead log's shared memory is unsafe where other machines may map the file.
         const bool shared = on_shared_file_system(file.parent_path());

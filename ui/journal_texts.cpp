@@ -135,7 +135,8 @@ QString journal_unusable_text(const std::filesystem::path& file, const journal_e
 }
 
 QString journal_kept_aside_text(const std::filesystem::path& kept) {
-    return QStringLiteral("取引履歴ファイルが壊れていたため、次の場所に残して、"
+    return QStringLiteral("取引履歴ファイルが壊れているかトルメアの取引履歴ではなかったため、次の場"
+                          "所に残して、"
                           "新しい取引履歴を今の台帳から始めました。\n%1")
         .arg(path_text(kept));
 }

@@ -186,6 +186,34 @@ void broken_page(const fs::path& file) {
     put_file(file, bytes);
 }
 
+// A journal of ours with something of someone else's put into its schema.
+template <const char* planted> void journal_with(const fs::path& file) {
+    { journal book(file); }
+    sqlite_db db(file, false);
+    db.execute("PRAGMA journal_mode = DELETE");
+    db.execute(planted);
+}
+constexpr char deleting_trigger[] =
+    "CREATE TRIGGER t AFTER INSERT ON entries BEGIN DELETE FROM entries WHERE seq = new.seq; END";
+constexpr char ignoring_trigger[] =
+    "CREATE TRIGGER t BEFORE INSERT ON entries BEGIN SELECT RAISE(IGNORE); END";
+constexpr char aborting_trigger[] =
+    "CREATE TRIGGER t BEFORE INSERT ON entries BEGIN SELECT RAISE(ABORT, 'no'); END";
+constexpr char a_view[] = "CREATE VIEW v AS SELECT seq FROM entries";
+constexpr char an_index[] = "CREATE INDEX i ON entries (name)";
+constexpr char a_table[] = "CREATE TABLE extra (x)";
+
+INSTANTIATE_TEST_SUITE_P(
+    Planted, JournalDamage,
+    ::testing::Values(
+        damage_case{"deleting_trigger", journal_with<deleting_trigger>, journal_fault::damaged},
+        damage_case{"ignoring_trigger", journal_with<ignoring_trigger>, journal_fault::damaged},
+        damage_case{"aborting_trigger", journal_with<aborting_trigger>, journal_fault::damaged},
+        damage_case{"view", journal_with<a_view>, journal_fault::damaged},
+        damage_case{"index", journal_with<an_index>, journal_fault::damaged},
+        damage_case{"table", journal_with<a_table>, journal_fault::damaged}),
+    [](const auto& info) { return std::string(info.param.label); });
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, JournalDamage,
     ::testing::Values(damage_case{"garbage", garbage, journal_fault::damaged},
