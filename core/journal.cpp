@@ -394,22 +394,37 @@ std::int64_t journal::append(journal_row& row) {
     });
 }
 
-std::optional<std::int64_t> journal::saved_at_close() const {
+std::optional<std::int64_t> journal::fact(const char* name) const {
     return guarded(impl_->file, [&]() -> std::optional<std::int64_t> {
-        sqlite_statement s(impl_->db,
-                           "SELECT value FROM journal_facts WHERE name = 'saved_at_close'");
+        sqlite_statement s(impl_->db, "SELECT value FROM journal_facts WHERE name = ?1");
+        s.bind(1, std::string_view(name));
         if (!s.step()) return std::nullopt;
         return s.integer(0);
     });
 }
 
-void journal::set_saved_at_close(std::int64_t seq) {
+void journal::set_fact(const char* name, std::int64_t value) {
     guarded(impl_->file, [&] {
-        sqlite_statement s(impl_->db, "INSERT INTO journal_facts (name, value) VALUES "
-                                      "('saved_at_close', ?1) ON CONFLICT (name) DO UPDATE SET "
-                                      "value = excluded.value");
-        s.bind(1, seq).run();
+        sqlite_statement s(impl_->db, "INSERT INTO journal_facts (name, value) VALUES (?1, ?2) "
+                                      "ON CONFLICT (name) DO UPDATE SET value = excluded.value");
+        s.bind(1, std::string_view(name)).bind(2, value).run();
     });
+}
+
+std::optional<std::int64_t> journal::saved_at_close() const {
+    return fact("saved_at_close");
+}
+
+void journal::set_saved_at_close(std::int64_t seq) {
+    set_fact("saved_at_close", seq);
+}
+
+std::optional<std::int64_t> journal::ledger_id() const {
+    return fact("ledger_id");
+}
+
+void journal::set_ledger_id(std::int64_t id) {
+    set_fact("ledger_id", id);
 }
 
 std::optional<std::int64_t> journal::newest_row_with_ledger(std::string_view text,

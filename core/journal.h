@@ -116,6 +116,9 @@ public:
     // The row whose ledger the last save at a clean close wrote; empty when none is known.
     std::optional<std::int64_t> saved_at_close() const;
     void set_saved_at_close(std::int64_t seq);
+    // The identity of the ledger the journal belongs to (core/journal_owner.h); empty: none yet.
+    std::optional<std::int64_t> ledger_id() const;
+    void set_ledger_id(std::int64_t);
     // The newest row from seq `from` on whose ledger text is `text`; empty when none.
     std::optional<std::int64_t> newest_row_with_ledger(std::string_view text,
                                                        std::int64_t from) const;
@@ -135,6 +138,8 @@ public:
 
 private:
     std::vector<journal_row> every_row(bool with_ledger) const;
+    std::optional<std::int64_t> fact(const char* name) const;
+    void set_fact(const char* name, std::int64_t value);
 
     struct impl;
     std::unique_ptr<impl> impl_;

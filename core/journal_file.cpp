@@ -64,8 +64,8 @@ std::vector<fs::path> set_side_files_aside(const fs::path& file) {
     return kept;
 }
 
-fs::path move_journal_aside(const fs::path& file) {
-    const fs::path kept = move_aside(file, unreadable_suffix);
+fs::path move_journal_aside(const fs::path& file, const char* suffix) {
+    const fs::path kept = move_aside(file, suffix);
     std::error_code ignored;
     const fs::path log = beside(file, journal_wal_suffix);
     if (fs::exists(fs::symlink_status(log, ignored)))

@@ -1,6 +1,7 @@
 #include "core/journal_link.h"
 
 #include "core/journal_file.h"
+#include "core/journal_owner.h"
 #include "core/kept_copy.h"
 #include "core/ledger_paths.h"
 
@@ -158,6 +159,24 @@ std::optional<file_error> journal_link::commit(const journal_row& what) {
     return std::nullopt;
 }
 
+fs::path journal_link::set_aside_as_foreign() {
+    check_.reset();
+    check_due_ = false;
+    opened_.book.reset(); // closed before it is moved, and never used again
+    opened_ = opened_journal{};
+    fs::path kept;
+    try {
+        kept = move_journal_aside(file_, foreign_suffix);
+        opened_.book.emplace(file_, ledger_file_);
+    } catch (const file_error& error) {
+        opened_.keep_failed = error;
+        opened_.failure = journal_error(journal_fault::other, error.what());
+    } catch (const journal_error& error) {
+        opened_.failure = error;
+    }
+    return kept;
+}
+
 void journal_link::saved_at_close(const std::string& ledger_text) {
     journal* open = opened_.book ? &*opened_.book : nullptr;
     if (!open || unreconciled_) return;
@@ -181,10 +200,20 @@ journal_start join_journal(ledger_session& session) {
             const file_read_result& found = session.found();
             const bool whole =
                 found.state == file_read_result::outcome::loaded && found.damaged.empty();
-            start.reconciled = reconcile(*book, record, whole);
-            if (*start.reconciled == reconciliation::rolled_forward ||
-                *start.reconciled == reconciliation::restored)
-                start.restored = session.restore(record);
+            // A ledger missing or damaged says nothing of whose the journal is.
+            const bool unknown = !whole;
+            if (claim_journal(*book, found.file, ledger_text(record), unknown) ==
+                journal_owner::foreign) {
+                start.foreign_kept = link->set_aside_as_foreign();
+                book = link->unchecked_book();
+                if (book) claim_journal(*book, found.file, ledger_text(record), unknown);
+            }
+            if (book) {
+                start.reconciled = reconcile(*book, record, whole);
+                if (*start.reconciled == reconciliation::rolled_forward ||
+                    *start.reconciled == reconciliation::restored)
+                    start.restored = session.restore(record);
+            }
         } catch (const journal_error& error) {
             start.reconcile_failure = error;
             link->hold_against_ledger_first();

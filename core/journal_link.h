@@ -32,6 +32,10 @@ public:
     // the journal beside it (journal_copy_path); a failure only leaves them for the next close.
     void saved_at_close(const std::string& ledger_text) override;
 
+    // Moves a journal of another ledger aside as k_journal.db.foreign (numbered) and begins a
+    // new one; returns where it went. When either fails, the journal cannot be used this run.
+    std::filesystem::path set_aside_as_foreign();
+
     // Start-up could not hold the ledger against the journal (another program held it): every
     // posting is refused until that is done, and then it comes first.
     void hold_against_ledger_first() { unreconciled_ = true; }
@@ -73,6 +77,8 @@ struct journal_start {
     std::optional<reconciliation> reconciled; // empty when the journal cannot be used
     std::optional<journal_error> reconcile_failure;
     save_report restored; // the save of a ledger rolled forward
+    // A journal of another ledger found in this one's place, kept there; a new one begun.
+    std::filesystem::path foreign_kept;
 };
 
 // Opens the journal, holds the session's ledger against it (rolling a lost save forward) and

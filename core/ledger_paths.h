@@ -15,6 +15,8 @@ inline constexpr const char* temporary_suffix = ".tmp";   // a save's new text b
 inline constexpr const char* lock_suffix = ".lock";       // one program per ledger
 inline constexpr const char* changed_suffix = ".changed"; // a version someone else wrote
 inline constexpr const char* unreadable_suffix = ".unreadable"; // an unusable or damaged file
+inline constexpr const char* ledger_id_suffix = ".id";    // which journal belongs to the ledger
+inline constexpr const char* foreign_suffix = ".foreign"; // a journal of another ledger, kept
 
 // The journal beside the ledger, and the files SQLite keeps beside it.
 inline constexpr const char* journal_name = "k_journal.db";

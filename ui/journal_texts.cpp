@@ -161,6 +161,13 @@ QString journal_put_back_text(const std::filesystem::path& kept) {
     return text;
 }
 
+QString foreign_journal_text(const std::filesystem::path& kept) {
+    return QStringLiteral("取引履歴ファイルはこの台帳のものではありませんでした（ほかのフォルダー"
+                          "から写されたものなど）。この台帳の履歴には加えず、次の場所に残して、"
+                          "新しい取引履歴を今の台帳から始めました。\n%1")
+        .arg(path_text(kept));
+}
+
 QString rolled_forward_text() {
     return QStringLiteral("前回、取引履歴にある最後の記録が台帳ファイルに保存されていませんでした"
                           "（保存の前にトルメアが終わったか、保存に失敗していました）。"

@@ -38,6 +38,8 @@ QString journal_unusable_text(const std::filesystem::path& file, const journal_e
 QString side_files_kept_text(const std::vector<std::filesystem::path>& kept);
 // The journal found removed or replaced at a posting, written back; kept: what had replaced it.
 QString journal_put_back_text(const std::filesystem::path& kept);
+// A journal of another ledger kept aside and a new one begun.
+QString foreign_journal_text(const std::filesystem::path& kept);
 // A damaged journal kept aside and a new one begun.
 QString journal_kept_aside_text(const std::filesystem::path& kept);
 // The last posting's ledger save had been lost and was written again from the journal.

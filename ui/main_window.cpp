@@ -315,6 +315,7 @@ void main_window::report_journal() {
     if (!journal_.link) return;
     await_journal_check();
     const opened_journal& opened = journal_.link->opened();
+    if (!journal_.foreign_kept.empty()) tell(foreign_journal_text(journal_.foreign_kept), true);
     if (!opened.side_files_kept.empty()) tell(side_files_kept_text(opened.side_files_kept), false);
     if (!opened.kept_aside.empty()) tell(journal_kept_aside_text(opened.kept_aside), false);
     if (opened.failure) tell(journal_unusable_text(journal_.link->file(), *opened.failure), true);

@@ -43,7 +43,7 @@ protected:
         session.reset();
         session = std::make_unique<ledger_session>(ledger);
         EXPECT_TRUE(session->usable());
-        const journal_start started = join_journal(*session);
+        started = join_journal(*session);
         link = started.link;
         EXPECT_TRUE(link->book()) << (link->opened().failure ? link->opened().failure->what() : "");
         EXPECT_TRUE(started.reconciled);
@@ -77,6 +77,7 @@ protected:
 
     std::unique_ptr<ledger_session> session;
     journal_link* link = nullptr;
+    journal_start started;
 };
 
 TEST_F(JournalSync, AFirstRunWithAnOldLedgerOpensTheJournalWithIt) {
@@ -407,6 +408,45 @@ TEST_F(JournalSync, AJournalReplacedDuringTheRunIsWrittenBack) {
         EXPECT_EQ(book().rows().back().cash_after, 10000);
         stop();
     }
+}
+
+// A journal copied in from another ledger's folder never joins this ledger's history: it is
+// kept aside and a new one begun. A copy of the whole folder is the same ledger still.
+TEST_F(JournalSync, AJournalOfAnotherLedgerIsKeptAside) {
+    const fs::path mine = folder;
+    const fs::path other = folder / "other";
+    fs::create_directories(other);
+    for (const auto& [at, balance] : {std::pair{other, 5000}, std::pair{mine, 100}}) {
+        folder = at;
+        ledger = at / "k_cash.dat";
+        put(ledger_text(with_balance(balance)));
+        start();
+        ASSERT_TRUE(deposit(balance * 2).posted());
+        close();
+    }
+    fs::copy_file(other / "k_journal.db", mine / "k_journal.db",
+                  fs::copy_options::overwrite_existing);
+    EXPECT_EQ(start(), reconciliation::opening);
+    EXPECT_EQ(started.foreign_kept, mine / "k_journal.db.foreign");
+    EXPECT_EQ(journal(mine / "k_journal.db.foreign").row_count(), 2);
+    ASSERT_EQ(book().row_count(), 1);
+    EXPECT_EQ(book().rows().front().cash_after, 200);
+    EXPECT_FALSE(next_undo_change(book(), ram()));
+    close();
+    EXPECT_EQ(start(), reconciliation::agreed);
+    EXPECT_TRUE(started.foreign_kept.empty());
+    close();
+
+    const fs::path copy = mine.parent_path() / (mine.filename().string() + "-copy");
+    fs::remove_all(copy);
+    fs::copy(mine, copy, fs::copy_options::recursive);
+    folder = copy;
+    ledger = copy / "k_cash.dat";
+    EXPECT_EQ(start(), reconciliation::agreed);
+    EXPECT_TRUE(started.foreign_kept.empty());
+    stop();
+    fs::remove_all(copy);
+    folder = mine;
 }
 
 // An export never goes over the ledger, the journal or a file named after them.
