@@ -1,5 +1,7 @@
 #include "ui/journal_texts.h"
 
+#include "core/security_code.h"
+
 #include "ui/holdings_texts.h"
 #include "ui/messages.h"
 #include "ui/set_fig.h"
@@ -95,7 +97,8 @@ QString undo_item_text(const journal_row* target) {
         break;
     }
     if (!target->code.empty()) what += QLatin1Char(' ') + QString::fromStdString(target->code);
-    if (!target->name.empty()) what += QLatin1Char(' ') + QString::fromStdString(target->name);
+    if (!target->name.empty())
+        what += QLatin1Char(' ') + QString::fromStdString(without_bidi_controls(target->name));
     return item + QStringLiteral(": ") + what;
 }
 

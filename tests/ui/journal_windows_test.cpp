@@ -144,6 +144,30 @@ private slots:
         QCOMPARE(row.ledger_text, s.folder.read_text());
     }
 
+    // A name typed with controls that reorder text on screen keeps only its letters: in the row,
+    // the undo item and the history's file.
+    void a_name_loses_its_bidirectional_controls() {
+        ledger_folder folder;
+        folder.write(sample_ledger());
+        main_window window(folder.ledger());
+        window.show();
+        settle();
+        in_dialog(&window, "k_kai", [&](QWidget* dialog) {
+            type_into(dialog, "l_code", QStringLiteral("130a"));
+            type_into(dialog, "l_name", QString::fromUtf8("\u202E=ヴェリタス\u2066"));
+            type_into(dialog, "l_cost", QStringLiteral("1500"));
+            type_into(dialog, "l_numral", QStringLiteral("1000"));
+            press(dialog, "k_keisan");
+            press(dialog, "k_return");
+        });
+        const journal_row row = window.book()->last_rows(1).front();
+        QCOMPARE(row.name, std::string("=ヴェリタス"));
+        QVERIFY(!action(&window, "m_undo")->text().contains(QChar(0x202E)));
+        const QByteArray csv = history_csv(*window.book(), {});
+        QVERIFY(csv.contains(QByteArray("'=ヴェリタス")));
+        QVERIFY(!csv.contains(QByteArray("\xE2\x80\xAE")));
+    }
+
     // A code that is none is told, with the box ready to correct, and nothing is posted.
     void a_bad_code_posts_nothing() {
         sample_session s;
