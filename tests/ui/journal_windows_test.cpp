@@ -422,8 +422,11 @@ private slots:
                 dialog->reject();
                 return;
             }
+            QTest::qWait(300); // the folder read, which may select a file of its own
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name);
+            name->setText(QString::fromLatin1(journal_name));
             when_modal(answer);
-            dialog->selectFile(QString::fromStdString(journal_path(s.folder.ledger()).string()));
             QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
         };
         when_modal(answer);
