@@ -295,6 +295,14 @@ void journal::copy_to(const fs::path& target, const fs::path& permissions_from) 
     });
 }
 
+void journal::checkpoint() {
+    guarded(impl_->file, [&] {
+        sqlite_statement s(impl_->db, "PRAGMA wal_checkpoint(TRUNCATE)");
+        while (s.step()) {
+        }
+    });
+}
+
 void journal::reopen() {
     const fs::path file = impl_->file;
     impl_.reset(); // closed first: its close removes its log and shared memory by name

@@ -91,6 +91,9 @@ public:
     // exist yet (VACUUM INTO); it gets the permissions of permissions_from, as a new journal.
     void copy_to(const std::filesystem::path& target,
                  const std::filesystem::path& permissions_from) const;
+    // Moves what the write-ahead log holds into the file and empties the log, so that the file
+    // alone is the whole journal (nothing to do in rollback mode).
+    void checkpoint();
     // Closes the file and opens the one now at its path.
     void reopen();
 

@@ -6,6 +6,7 @@
 #include "core/ledger_paths.h"
 
 #include <cerrno>
+#include <chrono>
 #include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -177,13 +178,56 @@ fs::path journal_link::set_aside_as_foreign() {
     return kept;
 }
 
+namespace {
+
+// A copy at most this often, unless the journal is small: a large one takes a moment to copy.
+constexpr auto copy_interval = std::chrono::minutes(10);
+constexpr std::uintmax_t small_journal = 4 * 1024 * 1024;
+
+bool copy_due(const fs::path& file, const fs::path& copy) {
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(file, error);
+    if (!error && size <= small_journal) return true;
+    const fs::file_time_type copied = fs::last_write_time(copy, error);
+    return error || fs::file_time_type::clock::now() - copied >= copy_interval;
+}
+
+// The copy written whole under a temporary name, flushed, then renamed over the last one.
+void keep_copy_of(const journal& book, const fs::path& copy, const fs::path& ledger_file) {
+    const fs::path temporary = beside(copy, temporary_suffix);
+    std::error_code ignored;
+    fs::remove(temporary, ignored);
+    book.copy_to(temporary, ledger_file);
+    const int fd = ::open(temporary.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const bool flushed = fd >= 0 && ::fsync(fd) == 0;
+    if (fd >= 0) ::close(fd);
+    if (!flushed || ::rename(temporary.c_str(), copy.c_str()) != 0) {
+        fs::remove(temporary, ignored);
+        return;
+    }
+    const int folder = ::open(copy.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+}
+
+} // namespace
+
 void journal_link::saved_at_close(const std::string& ledger_text) {
     journal* open = opened_.book ? &*opened_.book : nullptr;
     if (!open || unreconciled_) return;
     try {
         const std::vector<journal_row> last = open->last_rows(1);
         if (last.empty() || last.front().ledger_text != ledger_text) return;
+        const bool changed = open->saved_at_close() != last.front().seq;
         open->set_saved_at_close(last.front().seq);
+        // The file alone is then the whole journal, for a backup that copies only it.
+        open->checkpoint();
+        const fs::path copy = journal_copy_path(ledger_file_);
+        if (changed || !fs::exists(copy)) {
+            if (copy_due(file_, copy)) keep_copy_of(*open, copy, ledger_file_);
+        }
     } catch (const journal_error&) {
         // Unknown at the next start, which then takes the ledger as a save of this program.
     }

@@ -49,6 +49,10 @@ fs::path journal_unreadable_path(const fs::path& ledger_file, int number) {
     return numbered(journal_path(ledger_file), unreadable_suffix, number);
 }
 
+fs::path journal_copy_path(const fs::path& ledger_file) {
+    return beside(journal_path(ledger_file), journal_copy_suffix);
+}
+
 bool is_programs_own_file(const fs::path& chosen, const fs::path& ledger_folder) {
     std::error_code ignored;
     const fs::path file = fs::weakly_canonical(fs::absolute(chosen, ignored), ignored);

@@ -22,6 +22,8 @@ inline constexpr const char* foreign_suffix = ".foreign"; // a journal of anothe
 inline constexpr const char* journal_name = "k_journal.db";
 inline constexpr const char* journal_wal_suffix = "-wal";
 inline constexpr const char* journal_shm_suffix = "-shm";
+// A consistent copy of the whole journal, kept at a clean close: k_journal.db.copy.
+inline constexpr const char* journal_copy_suffix = ".copy";
 
 // Kept copies are numbered when the plain name is taken: .changed, .changed.1, .changed.2 …
 // up to this many names.
@@ -46,6 +48,7 @@ std::filesystem::path journal_path(const std::filesystem::path& ledger_file);
 std::filesystem::path journal_wal_path(const std::filesystem::path& ledger_file);
 std::filesystem::path journal_shm_path(const std::filesystem::path& ledger_file);
 std::filesystem::path journal_unreadable_path(const std::filesystem::path& ledger_file, int number);
+std::filesystem::path journal_copy_path(const std::filesystem::path& ledger_file);
 
 // Whether a file chosen to be written (an export) is one of the program's own in the ledger's
 // folder: the ledger, the journal, or a file named after either (their kept copies, SQLite's

@@ -449,6 +449,28 @@ TEST_F(JournalSync, AJournalOfAnotherLedgerIsKeptAside) {
     folder = mine;
 }
 
+// A clean close leaves the journal's file whole without its log, and a consistent copy of it
+// beside: a backup of the folder, or of the file alone, misses no row.
+TEST_F(JournalSync, ACleanCloseCheckpointsAndKeepsACopy) {
+    start();
+    for (int i = 1; i <= 20; ++i) ASSERT_TRUE(deposit(i * 100).posted());
+    EXPECT_GT(fs::file_size(folder / "k_journal.db-wal"), 0u);
+    EXPECT_FALSE(session->save_at_close().saved.failure);
+    EXPECT_EQ(fs::file_size(folder / "k_journal.db-wal"), 0u);
+    const fs::path copy = folder / "k_journal.db.copy";
+    ASSERT_TRUE(fs::exists(copy));
+    EXPECT_FALSE(fs::exists(folder / "k_journal.db.copy.tmp"));
+    EXPECT_TRUE(journal_passes_check(copy));
+    {
+        // The file alone, as a backup of it alone would take it.
+        const fs::path alone = folder / "alone.db";
+        fs::copy_file(journal_file(), alone);
+        EXPECT_EQ(journal(alone).row_count(), 21);
+    }
+    EXPECT_EQ(journal(copy).rows().back().ledger_text, slurp(ledger));
+    stop();
+}
+
 // An export never goes over the ledger, the journal or a file named after them.
 TEST(ProgramsOwnFiles, AreKnownByNameInTheLedgersFolder) {
     const fs::path folder = fs::temp_directory_path();
