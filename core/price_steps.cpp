@@ -80,7 +80,8 @@ public:
         return std::int64_t{commission} + calc_consumption_tax(ram_, commission);
     }
     std::int64_t net_of_gain(std::int64_t gain) const {
-        if (gain > 0) wide_to_amount(std::int64_t{total_} + gain); // the proceeds of a sale
+        // A gain whose proceeds are beyond an amount is no sale: calc_error.
+        if (gain > 0) wide_to_amount(std::int64_t{total_} + gain);
         const std::int64_t tax = tax_on_year(wide_add(year_to_date_net_, gain)) - tax_so_far_;
         return gain - tax;
     }
