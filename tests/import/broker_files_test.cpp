@@ -34,6 +34,10 @@ struct broker_case {
     std::vector<expected_trade> rows;
 };
 
+void PrintTo(const broker_case& broker, std::ostream* out) {
+    *out << broker.fixture;
+}
+
 // The same ten trades in every broker's words; only the marks and fee columns differ.
 const broker_case cases[] = {
     {"sbi_trades.csv",
