@@ -18,7 +18,7 @@ mark_kind kind_of_mark(std::string_view mark, std::string_view withholding,
     mark = trimmed(mark);
     withholding = trimmed(withholding);
     if (has(mark, "ジュニア")) return mark_kind::unknown;
-    if (has(mark, "NISA") || has(mark, "ＮＩＳＡ")) {
+    if (has(mark, "NISA") || has(mark, "ＮＩＳＡ") || has(mark, "投資枠")) {
         const bool old = has(mark, "旧");
         const bool tsumitate = has(mark, "つ") || has(mark, "積立");
         if (old) return tsumitate ? mark_kind::old_tsumitate : mark_kind::old_nisa;
