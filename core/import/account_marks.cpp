@@ -15,8 +15,8 @@ bool has(std::string_view text, std::string_view part) {
 mark_kind kind_of_mark(std::string_view mark, std::string_view withholding,
                        std::chrono::year_month_day trade_date) {
     using namespace std::chrono;
-    mark = trimmed(mark);
-    withholding = trimmed(withholding);
+    mark = trimmed_field(mark);
+    withholding = trimmed_field(withholding);
     if (has(mark, "ジュニア")) return mark_kind::unknown;
     if (has(mark, "NISA") || has(mark, "ＮＩＳＡ") || has(mark, "投資枠")) {
         const bool old = has(mark, "旧");

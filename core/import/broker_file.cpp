@@ -19,7 +19,7 @@ constexpr std::size_t preamble_records = 100;
 bool begins_with(const csv_record& record, std::span<const std::string_view> header) {
     if (record.fields.size() < header.size()) return false;
     for (std::size_t i = 0; i < header.size(); ++i)
-        if (trimmed(record.fields[i]) != header[i]) return false;
+        if (trimmed_field(record.fields[i]) != header[i]) return false;
     return true;
 }
 
@@ -30,7 +30,7 @@ row_reason record_fault(const csv_record& record, std::size_t columns) {
     // A trailing comma leaves empty fields beyond the header, which say nothing.
     const auto beyond = record.fields.begin() + std::min(columns, record.fields.size());
     const bool extra = std::any_of(beyond, record.fields.end(), [](const std::string& field) {
-        return !trimmed(field).empty();
+        return !trimmed_field(field).empty();
     });
     if (record.fields.size() < columns || extra) return row_reason::field_count;
     return row_reason::none;
@@ -46,7 +46,7 @@ bool broker_file::any_broken() const {
 std::optional<found_header> find_header(std::span<const csv_record> records) {
     const std::size_t looked_at = std::min(records.size(), preamble_records);
     for (std::size_t i = 0; i < looked_at; ++i)
-        for (const auto& layout : layouts())
+        for (const auto& layout : broker_layouts())
             if (begins_with(records[i], layout.header)) return found_header{layout.layout, i};
     return std::nullopt;
 }
@@ -65,7 +65,7 @@ broker_file read_broker_file(std::string_view bytes) {
         const csv_record& record = records[i];
         const row_reason fault = record_fault(record, names.size());
         if (fault != row_reason::none) {
-            file.rows.push_back(broken_row(record.line, fault));
+            file.rows.push_back(broken_import_row(record.line, fault));
             continue;
         }
         file.rows.push_back(read_record(header->layout, record.line, named_fields(names, record)));

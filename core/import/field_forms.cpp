@@ -26,7 +26,7 @@ std::optional<int> take_digits(std::string_view& text, std::size_t least, std::s
 
 } // namespace
 
-std::string_view trimmed(std::string_view field) {
+std::string_view trimmed_field(std::string_view field) {
     for (bool again = true; again;) {
         again = false;
         if (field.starts_with(' ') || field.starts_with('\t')) {
@@ -48,7 +48,7 @@ std::string_view trimmed(std::string_view field) {
 }
 
 bool means_none(std::string_view field) {
-    field = trimmed(field);
+    field = trimmed_field(field);
     // ASCII hyphens, or the full-width hyphen-minus (U+FF0D) and the minus sign (U+2212).
     constexpr std::array<std::string_view, 3> dashes{"-", "\xEF\xBC\x8D", "\xE2\x88\x92"};
     for (const auto dash : dashes) {
@@ -63,9 +63,9 @@ bool means_none(std::string_view field) {
     return false;
 }
 
-std::optional<std::chrono::year_month_day> read_date(std::string_view field) {
+std::optional<std::chrono::year_month_day> read_file_date(std::string_view field) {
     using namespace std::chrono;
-    std::string_view text = trimmed(field);
+    std::string_view text = trimmed_field(field);
     const std::size_t year_digits = text.find_first_of("/-");
     if (year_digits != 2 && year_digits != 4) return std::nullopt;
     const char separator = text[year_digits];
@@ -84,8 +84,8 @@ std::optional<std::chrono::year_month_day> read_date(std::string_view field) {
     return date;
 }
 
-std::optional<std::int64_t> read_number(std::string_view field, int decimals) {
-    std::string_view text = trimmed(field);
+std::optional<std::int64_t> read_file_number(std::string_view field, int decimals) {
+    std::string_view text = trimmed_field(field);
     bool negative = false;
     if (text.starts_with('-') || text.starts_with('+')) {
         negative = text[0] == '-';
@@ -124,7 +124,7 @@ std::optional<std::int64_t> read_number(std::string_view field, int decimals) {
     return negative ? -value : value;
 }
 
-std::optional<std::string> read_code(std::string_view field) {
+std::optional<std::string> read_file_code(std::string_view field) {
     auto code = normalise_code(field);
     if (!code || code->empty()) return std::nullopt;
     if (code->size() == 5) code->pop_back();

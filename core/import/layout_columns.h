@@ -85,7 +85,7 @@ struct layout_info {
 };
 
 // Every layout, in the order of broker_layout.
-std::span<const layout_info> layouts();
-const layout_info& info_of(broker_layout);
+std::span<const layout_info> broker_layouts();
+const layout_info& layout_info_of(broker_layout);
 
 } // namespace torumea

@@ -21,11 +21,11 @@ static_assert(in_enumeration_order());
 
 } // namespace
 
-std::span<const layout_info> layouts() {
+std::span<const layout_info> broker_layouts() {
     return all_layouts;
 }
 
-const layout_info& info_of(broker_layout layout) {
+const layout_info& layout_info_of(broker_layout layout) {
     return all_layouts.at(static_cast<std::size_t>(layout));
 }
 

@@ -6,7 +6,7 @@ namespace torumea {
 
 header_names::header_names(const csv_record& header) {
     names_.reserve(header.fields.size());
-    for (const auto& field : header.fields) names_.push_back(trimmed(field));
+    for (const auto& field : header.fields) names_.push_back(trimmed_field(field));
 }
 
 std::optional<std::size_t> header_names::column(std::string_view name) const {

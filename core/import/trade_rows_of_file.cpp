@@ -16,16 +16,16 @@ constexpr int price_decimals = 2; // sen
 // Reads what every row shows in the preview, whether it is taken or not.
 void read_common(import_row& row, std::string_view date, std::string_view code,
                  std::string_view name, std::string_view account) {
-    row.trade_date = read_date(date);
-    if (const auto read = read_code(code)) row.code = *read;
-    row.name = trimmed(name);
-    row.account_mark = trimmed(account);
+    row.trade_date = read_file_date(date);
+    if (const auto read = read_file_code(code)) row.code = *read;
+    row.name = trimmed_field(name);
+    row.account_mark = trimmed_field(account);
 }
 
 // A figure that may be left out: nullopt when it says none, `bad` when it is not a number.
 std::optional<std::int64_t> optional_figure(std::string_view field, bool& bad, int decimals = 0) {
     if (means_none(field)) return std::nullopt;
-    const auto value = read_number(field, decimals);
+    const auto value = read_file_number(field, decimals);
     if (!value) bad = true;
     return value;
 }
@@ -37,19 +37,19 @@ import_row broken(import_row row, row_reason why) {
 
 } // namespace
 
-import_row broken_row(std::size_t line, row_reason why) {
+import_row broken_import_row(std::size_t line, row_reason why) {
     import_row row;
     row.line = line;
     row.reason = why;
     return row;
 }
 
-import_row trade_row(std::size_t line, const trade_texts& texts) {
+import_row imported_trade(std::size_t line, const trade_texts& texts) {
     import_row row;
     row.line = line;
     read_common(row, texts.trade_date, texts.code, texts.name, texts.account);
-    row.market = trimmed(texts.market);
-    if (const auto shares = read_number(texts.shares)) row.shares = *shares;
+    row.market = trimmed_field(texts.market);
+    if (const auto shares = read_file_number(texts.shares)) row.shares = *shares;
 
     const row_kind kind = kind_of_row(texts.kind_words);
     row.side = kind.side;
@@ -64,12 +64,12 @@ import_row trade_row(std::size_t line, const trade_texts& texts) {
     if (means_none(texts.settlement_date)) {
         row.settlement_date = settlement_date(*row.trade_date);
     } else {
-        row.settlement_date = read_date(texts.settlement_date);
+        row.settlement_date = read_file_date(texts.settlement_date);
         if (!row.settlement_date) return broken(row, row_reason::bad_settlement_date);
     }
     if (row.code.empty()) return broken(row, row_reason::bad_code);
     if (row.shares <= 0) return broken(row, row_reason::bad_shares);
-    const auto price = read_number(texts.price, price_decimals);
+    const auto price = read_file_number(texts.price, price_decimals);
     if (!price || *price <= 0) return broken(row, row_reason::bad_price);
     row.price_sen = *price;
     std::int64_t value_sen;
@@ -101,13 +101,13 @@ import_row trade_row(std::size_t line, const trade_texts& texts) {
     return row;
 }
 
-import_row dividend_row(std::size_t line, const dividend_texts& texts) {
+import_row imported_dividend(std::size_t line, const dividend_texts& texts) {
     import_row row;
     row.line = line;
     row.side = import_side::dividend;
     read_common(row, texts.paid_date, texts.code, texts.name, texts.account);
     row.settlement_date = row.trade_date;
-    if (const auto shares = read_number(texts.shares)) row.shares = *shares;
+    if (const auto shares = read_file_number(texts.shares)) row.shares = *shares;
     if (row.trade_date) row.kind = kind_of_mark(texts.account, "", *row.trade_date);
 
     const row_reason skipped = kind_of_row(texts.kind_words).skipped;

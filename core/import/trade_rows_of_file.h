@@ -28,10 +28,10 @@ struct dividend_texts {
     std::string_view per_share, shares, gross, tax, net;
 };
 
-import_row trade_row(std::size_t line, const trade_texts&);
-import_row dividend_row(std::size_t line, const dividend_texts&);
+import_row imported_trade(std::size_t line, const trade_texts&);
+import_row imported_dividend(std::size_t line, const dividend_texts&);
 
 // A row whose record cannot be split (an unclosed quote, fields that do not fit the header).
-import_row broken_row(std::size_t line, row_reason);
+import_row broken_import_row(std::size_t line, row_reason);
 
 } // namespace torumea

@@ -24,7 +24,7 @@ constexpr auto fuzzed_layout = static_cast<broker_layout>(TORUMEA_FUZZ_LAYOUT);
 
 std::string header_line() {
     std::string line;
-    for (const auto column : info_of(fuzzed_layout).header) {
+    for (const auto column : layout_info_of(fuzzed_layout).header) {
         if (!line.empty()) line += ',';
         line += column;
     }

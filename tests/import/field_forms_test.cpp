@@ -28,7 +28,7 @@ TEST(ImportFields, DatesInTheBrokersForms) {
         {"--", std::nullopt},
         {"", std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(read_date(c.text), c.date) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(read_file_date(c.text), c.date) << c.text;
 }
 
 TEST(ImportFields, NumbersWithSeparatorsAndDecimals) {
@@ -62,7 +62,7 @@ TEST(ImportFields, NumbersWithSeparatorsAndDecimals) {
         {"999,999,999,999,999", 0, 999999999999999},
         {"1,000,000,000,000,000", 0, std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(read_number(c.text, c.decimals), c.value) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(read_file_number(c.text, c.decimals), c.value) << c.text;
 }
 
 TEST(ImportFields, DashesAndEmptyMeanNone) {
@@ -80,7 +80,7 @@ TEST(ImportFields, CodesOfFourCharactersAndTheCheckDigitDropped) {
         {"９４３３", "9433"}, {" 7203 ", "7203"},     {"720", std::nullopt},    {"", std::nullopt},
         {"--", std::nullopt}, {"AAPL", std::nullopt}, {"720345", std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(read_code(c.text), c.code) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(read_file_code(c.text), c.code) << c.text;
 }
 
 } // namespace
