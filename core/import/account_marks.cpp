@@ -38,4 +38,27 @@ mark_kind kind_of_mark(std::string_view mark, std::string_view withholding,
     return mark_kind::unknown;
 }
 
+std::optional<account_kind> account_kind_of(mark_kind kind) {
+    switch (kind) {
+    case mark_kind::specified_withheld:
+        return account_kind::specified_withheld;
+    case mark_kind::specified:
+        return account_kind::specified;
+    case mark_kind::general:
+        return account_kind::general;
+    case mark_kind::nisa_growth:
+        return account_kind::nisa_growth;
+    case mark_kind::nisa_tsumitate:
+        return account_kind::nisa_tsumitate;
+    case mark_kind::old_nisa:
+        return account_kind::old_nisa;
+    case mark_kind::old_tsumitate:
+        return account_kind::old_tsumitate;
+    case mark_kind::specified_ask:
+    case mark_kind::unknown:
+        break;
+    }
+    return std::nullopt;
+}
+
 } // namespace torumea

@@ -3,8 +3,10 @@
 #pragma once
 
 #include "core/import/import_row.h"
+#include "core/tax_return.h"
 
 #include <chrono>
+#include <optional>
 #include <string_view>
 
 namespace torumea {
@@ -15,5 +17,9 @@ namespace torumea {
 // 旧NISA before 2024 and 成長投資枠 from 2024, the only 枠 that holds shares.
 mark_kind kind_of_mark(std::string_view mark, std::string_view withholding,
                        std::chrono::year_month_day trade_date);
+
+// The kind of account a mark stands for, once known; nullopt for specified_ask and unknown,
+// where the window asks.
+std::optional<account_kind> account_kind_of(mark_kind);
 
 } // namespace torumea

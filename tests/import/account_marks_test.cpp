@@ -40,5 +40,17 @@ TEST(ImportAccountMarks, EachMarkToItsKind) {
         EXPECT_EQ(kind_of_mark(c.mark, c.withholding, c.date), c.kind) << c.mark << c.withholding;
 }
 
+TEST(ImportAccountMarks, KnownKindsAreAccountKinds) {
+    EXPECT_EQ(account_kind_of(specified_withheld), account_kind::specified_withheld);
+    EXPECT_EQ(account_kind_of(specified), account_kind::specified);
+    EXPECT_EQ(account_kind_of(general), account_kind::general);
+    EXPECT_EQ(account_kind_of(nisa_growth), account_kind::nisa_growth);
+    EXPECT_EQ(account_kind_of(nisa_tsumitate), account_kind::nisa_tsumitate);
+    EXPECT_EQ(account_kind_of(old_nisa), account_kind::old_nisa);
+    EXPECT_EQ(account_kind_of(old_tsumitate), account_kind::old_tsumitate);
+    EXPECT_EQ(account_kind_of(specified_ask), std::nullopt);
+    EXPECT_EQ(account_kind_of(unknown), std::nullopt);
+}
+
 } // namespace
 } // namespace torumea
