@@ -753,11 +753,11 @@ private slots:
         QCOMPARE(visible_after, !closes);
     }
 
-    // Enter in a text box presses nothing, there being no default button, and Escape closes
-    // no window.
-    void enter_in_a_box_and_escape_do_nothing_data() { add_every_window(); }
+    // Enter in a text box presses nothing, there being no default button; Escape there is the
+    // window's cancel button, and the main window, which has none, ignores it.
+    void enter_in_a_box_does_nothing_and_escape_cancels_data() { add_every_window(); }
 
-    void enter_in_a_box_and_escape_do_nothing() {
+    void enter_in_a_box_does_nothing_and_escape_cancels() {
         QFETCH(QString, opener);
         session s(default_ram());
         QStringList faults;
@@ -773,18 +773,22 @@ private slots:
             box->setFocus();
             settle();
             click_spies spies(w);
-            for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape})
+            for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter})
                 QTest::keyClick(box, key,
                                 key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
             settle();
             if (!spies.clicked().isEmpty())
                 faults << QStringLiteral("pressed %1").arg(spies.clicked().join(QLatin1Char(' ')));
             if (!w->isVisible()) faults << QStringLiteral("the window closed");
-            if (QDialog* dialog = qobject_cast<QDialog*>(w)) {
-                QTest::keyClick(dialog, Qt::Key_Escape);
-                settle();
-                if (!dialog->isVisible()) faults << QStringLiteral("Escape closed it");
-            }
+            QTest::keyClick(box, Qt::Key_Escape);
+            settle();
+            const bool dialog = qobject_cast<QDialog*>(w) != nullptr;
+            const QStringList wanted =
+                dialog ? QStringList{QStringLiteral("k_cancel")} : QStringList{};
+            if (spies.clicked() != wanted)
+                faults << QStringLiteral("Escape pressed '%1'")
+                              .arg(spies.clicked().join(QLatin1Char(' ')));
+            if (w->isVisible() == dialog) faults << QStringLiteral("Escape left it as it was");
         });
         QVERIFY2(faults.isEmpty(), qPrintable(joined(faults)));
     }
