@@ -268,6 +268,71 @@ private slots:
         QVERIFY(std::filesystem::exists(backup_path(folder.ledger())));
     }
 
+    // The program's first start with a new ledger offers today's rates once, in one question:
+    // yes sets and saves them, no keeps the ledger's defaults. A ledger already there is never
+    // asked about.
+    void the_first_start_offers_todays_rates_once_data() {
+        QTest::addColumn<bool>("existing");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("new ledger, yes") << false << QStringLiteral("yes");
+        QTest::newRow("new ledger, no") << false << QStringLiteral("no");
+        QTest::newRow("new ledger, Escape") << false << QString();
+        QTest::newRow("ledger there") << true << QString();
+    }
+
+    void the_first_start_offers_todays_rates_once() {
+        QFETCH(bool, existing);
+        QFETCH(QString, answer);
+        ledger_folder folder;
+        if (existing) folder.write(default_ram());
+        QString asked;
+        if (!existing)
+            when_modal([&](QWidget* modal) {
+                auto* box = qobject_cast<QMessageBox*>(modal);
+                QVERIFY(box);
+                asked = box->text();
+                if (answer.isEmpty())
+                    QTest::keyClick(box, Qt::Key_Escape);
+                else
+                    find<QPushButton>(box, qPrintable(answer))->click();
+            });
+        std::optional<std::int32_t> chosen;
+        {
+            main_window window(folder.ledger());
+            window.offer_todays_rates_at_first_start();
+            window.show();
+            settle();
+            QTest::qWait(50);
+            settle();
+            QVERIFY(!QApplication::activeModalWidget());
+            const bool todays = answer == QStringLiteral("yes");
+            QCOMPARE(window.ram().tax_p_milli,
+                     todays ? std::optional<std::int32_t>(20315) : std::optional<std::int32_t>());
+            QCOMPARE(window.ram().sotozei_sw, static_cast<std::uint8_t>(todays ? 1 : 0));
+            QCOMPARE(window.ram().sotozei_ritu,
+                     todays ? std::optional<float>(10.0f) : std::optional<float>());
+            if (!existing) {
+                QVERIFY2(asked.contains(QStringLiteral("20.315")) &&
+                             asked.contains(QStringLiteral("10 %（外税）")),
+                         qPrintable(asked));
+                // Saved at once: the ledger on disk holds what was chosen.
+                QCOMPARE(
+                    QString::fromStdString(folder.read_text()).contains(QStringLiteral("[rates]")),
+                    todays);
+            }
+            chosen = window.ram().tax_p_milli;
+            window.close();
+        }
+        // Started again on the ledger now there, nothing is asked.
+        main_window again(folder.ledger());
+        again.offer_todays_rates_at_first_start();
+        again.show();
+        settle();
+        QTest::qWait(50);
+        QVERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(again.ram().tax_p_milli, chosen);
+    }
+
     void help_without_a_document_shows_nothing_and_keeps_the_folder() {
         ledger_folder folder;
         main_window window(folder.ledger());
