@@ -278,12 +278,12 @@ private slots:
             QCOMPARE(k_cancel->toolTip(), QStringLiteral("計算結果を忘れます"));
             for (auto* button : dialog->findChildren<QPushButton*>())
                 QVERIFY(!button->isDefault() && !button->autoDefault());
-            // Escape means nothing.
+            // Escape is the cancel button: the window closes with nothing recorded.
             QTest::keyClick(dialog, Qt::Key_Escape);
             settle();
-            QVERIFY(dialog->isVisible());
+            QVERIFY(!dialog->isVisible());
         });
-        QVERIFY(!closed);
+        QVERIFY(closed);
     }
 
     void each_dialog_is_laid_out_as_designed_data() {
@@ -408,6 +408,40 @@ private slots:
         QCOMPARE(money_text(*s.window), QString::fromUtf8(c.after));
         QCOMPARE(s.window->ram().buy_money_hist[0], 1000);
         QCOMPARE(s.window->ram().buy_num_hist[0], 1000);
+    }
+
+    // A buy that takes the balance below zero says so before it is posted and asks: going back
+    // leaves the window open with nothing recorded, going on posts it. Nothing is refused.
+    void a_buy_below_zero_cash_asks_before_it_is_posted() {
+        session s(worked_ledger());
+        QStringList asked;
+        const auto answer = [&asked](const char* button) {
+            when_modal([&asked, button](QWidget* modal) {
+                auto* box = qobject_cast<QMessageBox*>(modal);
+                QVERIFY(box);
+                QCOMPARE(box->objectName(), QStringLiteral("cash_below_zero"));
+                asked << box->text();
+                find<QPushButton>(box, button)->click();
+            });
+        };
+        const bool closed = with_dialog(*s.window, "k_kai", [&](QWidget* dialog) {
+            type(dialog, "l_cost", QStringLiteral("3000"));
+            type(dialog, "l_numral", QStringLiteral("1000"));
+            click(dialog, "k_keisan");
+            QCOMPARE(values(dialog, "cash_fig"), QStringList({"2,000,000", "-1,003,000"}));
+            answer("no");
+            click(dialog, "k_return");
+            QVERIFY(dialog->isVisible());
+            QCOMPARE(s.window->ram().cash_hist[0], 2000000);
+            answer("yes");
+            click(dialog, "k_return");
+        });
+        QVERIFY(closed);
+        QCOMPARE(asked.size(), 2);
+        QVERIFY2(asked[0].contains(QStringLiteral("マイナス")) &&
+                     asked[0].contains(QStringLiteral("-1,003,000")),
+                 qPrintable(asked[0]));
+        QCOMPARE(s.window->ram().cash_hist[0], -1003000);
     }
 
     void worked_sales_data() {
