@@ -1,5 +1,7 @@
 #include "ui/statement_window.h"
 
+#include "ui/captions.h"
+
 #include "core/number_text.h"
 #include "core/numbers.h"
 #include "core/statement_csv.h"
@@ -63,17 +65,11 @@ QString year_caption() {
 QString boxes_caption() {
     return QStringLiteral("年ごとに入力する金額");
 }
-QString csv_caption() {
-    return QStringLiteral("CSV保存(&V)");
-}
 QString pdf_caption() {
-    return QStringLiteral("PDF保存(&P)");
+    return QStringLiteral("PDFに保存(&P)...");
 }
 QString print_caption() {
-    return QStringLiteral("印刷(&R)");
-}
-QString close_caption() {
-    return QStringLiteral("閉じる(&Q)");
+    return QStringLiteral("印刷(&R)...");
 }
 
 twips_rect shifted(twips_rect r, int top) {
@@ -106,10 +102,11 @@ statement_window::statement_window(QWidget* parent, const global_ram&, statement
     make_label(this, year_caption(), year_label_rect);
     l_year_ = make_combo_box(this, "l_year", l_year_rect);
     l_year_->setEditable(false);
-    QPushButton* k_export_csv = make_button(this, "k_export_csv", csv_caption(), k_export_csv_rect);
+    QPushButton* k_export_csv =
+        make_button(this, "k_export_csv", captions::save_csv(), k_export_csv_rect);
     QPushButton* k_export_pdf = make_button(this, "k_export_pdf", pdf_caption(), k_export_pdf_rect);
     QPushButton* k_print = make_button(this, "k_print", print_caption(), k_print_rect);
-    QPushButton* k_cancel = make_button(this, "k_cancel", close_caption(), k_cancel_rect);
+    QPushButton* k_cancel = make_button(this, "k_cancel", captions::close(), k_cancel_rect);
 
     make_label(this, treatment_legend(), legend_rect);
     model_ = new statement_model(this);
