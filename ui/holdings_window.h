@@ -53,6 +53,7 @@ private:
     std::vector<journal_row> rows_;
     holdings_model* model_ = nullptr;
     QTableView* view_ = nullptr;
+    QWidget* first_button_ = nullptr; // where Tab goes after the last price box
 };
 
 void run_holdings_dialog(QWidget* parent, const global_ram&, journal&, holdings_actions);

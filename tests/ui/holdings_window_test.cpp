@@ -215,6 +215,49 @@ private slots:
         QVERIFY(warned);
     }
 
+    // Tab goes from one price box to the next, down the holdings, then on to the buttons;
+    // Shift+Tab goes back. Once prices are typed every column is still seen whole.
+    void tab_moves_through_the_price_boxes_and_no_column_is_cut() {
+        journal_setup setup;
+        post_worked_journal(setup);
+        holdings_window window(nullptr, setup.ram, *setup.book, posting_actions(setup));
+        window.show();
+        settle();
+        const auto box = [&window](int row) {
+            return window.findChild<QLineEdit*>(QStringLiteral("l_todays_price_%1").arg(row));
+        };
+        QVERIFY(box(0) && box(1));
+        activate(box(0));
+        box(0)->setFocus();
+        settle();
+        QTest::keyClicks(box(0), QStringLiteral("12345678"));
+        QTest::keyClick(box(0), Qt::Key_Tab);
+        settle();
+        QCOMPARE(QApplication::focusWidget(), box(1));
+        QTest::keyClicks(box(1), QStringLiteral("9876543"));
+        QTest::keyClick(box(1), Qt::Key_Tab);
+        settle();
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("k_sell_holding"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        settle();
+        QCOMPARE(QApplication::focusWidget(), box(1));
+        QTest::keyClick(box(1), Qt::Key_Backtab);
+        settle();
+        QCOMPARE(QApplication::focusWidget(), box(0));
+        QCOMPARE(setup.book->securities().size(), std::size_t{3});
+
+        const QTableView* view = view_of(&window);
+        QVERIFY(!view->model()->index(0, 6).data().toString().isEmpty());
+        const int last = view->model()->columnCount() - 1;
+        QVERIFY2(view->columnViewportPosition(last) + view->columnWidth(last) <=
+                     view->viewport()->width(),
+                 qPrintable(QStringLiteral("%1 + %2 > %3")
+                                .arg(view->columnViewportPosition(last))
+                                .arg(view->columnWidth(last))
+                                .arg(view->viewport()->width())));
+        QCOMPARE(cut_cells(view), QStringList());
+    }
+
     void todays_prices_are_kept_across_a_restart() {
         journal_setup setup;
         post_worked_journal(setup);
