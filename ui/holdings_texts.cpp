@@ -24,6 +24,32 @@ QString column(int column) {
     return headers[static_cast<std::size_t>(column)];
 }
 
+QString column_tip(int column) {
+    switch (column) {
+    case 3:
+        return QStringLiteral("取得価額 ÷ 株数、円未満切り上げ\n（総平均法に準ずる方法）");
+    case 11:
+        return QStringLiteral("全株を成り行きで売ったとき、\n手数料と消費税を引いて、"
+                              "取得単価 × 株数を\n上回る最初の価格");
+    default:
+        return {};
+    }
+}
+
+QString break_even_tip(std::int64_t cost_basis, std::int64_t exact_cost,
+                       std::optional<std::int64_t> exact_break_even) {
+    QString tip =
+        QStringLiteral("取得単価 × 株数 = %1 円\n（売ったときの取得費）から計算しています。")
+            .arg(wide_amount_text(cost_basis));
+    if (exact_break_even)
+        tip += QStringLiteral("\n\n取得価額 %1 円からでは %2 円です\n"
+                              "（買い付け画面の損益分岐点）。\n"
+                              "取得単価の円未満を切り上げるため、\n"
+                              "売ったときの取得費が少し高くなります。")
+                   .arg(wide_amount_text(exact_cost), wide_amount_text(*exact_break_even));
+    return tip;
+}
+
 QString total() {
     return QStringLiteral("合計");
 }
