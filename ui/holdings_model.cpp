@@ -23,7 +23,7 @@ QString wide(std::optional<std::int64_t> value) {
 }
 
 QString ratio_text(float ratio) {
-    return QString::fromStdString(format_ratio(ratio));
+    return QString::fromStdString(format_ratio_two_decimals(ratio));
 }
 
 } // namespace

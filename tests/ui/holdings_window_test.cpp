@@ -282,7 +282,7 @@ private slots:
             QCOMPARE(row_texts(view, 1).mid(5, 6),
                      (QStringList{"700", "70,000", "68,600", "0", "-11,400", "-14.25 %"}));
             QCOMPARE(row_texts(view, 3).mid(6, 5),
-                     (QStringList{"310,000", "307,200", "370", "3,330", "1.1 %"}));
+                     (QStringList{"310,000", "307,200", "370", "3,330", "1.10 %"}));
             QCOMPARE(cut_cells(view), QStringList());
             // Not a price: told, and the price kept stays.
             QString told;
