@@ -25,6 +25,13 @@ QString settle_date() {
 QString holding() {
     return holdings_texts::caption();
 }
+QString finer_steps() {
+    return QStringLiteral("TOPIX500");
+}
+QString finer_steps_tip() {
+    return QStringLiteral("この銘柄は TOPIX500 構成銘柄の呼値の単位で\n"
+                          "逆算し、価格表を作ります（価格表で切り替えられます）");
+}
 } // namespace band_captions
 
 QString bad_code_text() {

@@ -17,6 +17,9 @@ QString name();        // 銘柄名
 QString trade_date();  // 約定日
 QString settle_date(); // 受渡日
 QString holding();     // 保有銘柄
+// Beside the code of a security that trades on the TOPIX500 constituents' steps, and its tip.
+QString finer_steps();
+QString finer_steps_tip();
 } // namespace band_captions
 
 QString bad_code_text();

@@ -121,8 +121,16 @@ trade_band::trade_band(fixed_dialog* window, shape form, int window_width, int w
         l_holding_->setEditable(false);
     }
     if (form != shape::dates) {
-        l_code_ = make_text_box(this, "l_code", grid.next(this, band_captions::code(), code_width));
+        const twips_rect code_rect = grid.next(this, band_captions::code(), code_width);
+        l_code_ = make_text_box(this, "l_code", code_rect);
         l_code_->setMaxLength(12); // room for full-width typing and spaces; checked on confirm
+        // In the room the code box leaves before the next field.
+        const int note_left = code_rect.left + code_rect.width + 60;
+        t_steps_ =
+            make_label(this, {},
+                       {note_left, code_rect.top + label_offset,
+                        (grid.wide ? wide_second_column : window_width) - note_left - 60, 255});
+        t_steps_->setObjectName(QStringLiteral("t_steps"));
         l_name_ = make_combo_box(this, "l_name", grid.next(this, band_captions::name(), 0));
         for (const security_facts& security : known_)
             if (!security.name.empty())
@@ -157,6 +165,16 @@ void trade_band::set_security(const std::string& code, const std::string& name) 
     if (!l_code_) return;
     l_code_->setText(QString::fromStdString(code));
     l_name_->setEditText(QString::fromStdString(name));
+}
+
+void trade_band::on_code_change(std::function<void()> changed) {
+    if (l_code_) connect(l_code_, &QLineEdit::textChanged, this, std::move(changed));
+}
+
+void trade_band::show_finer_steps(bool finer) {
+    if (!t_steps_) return;
+    t_steps_->setText(finer ? band_captions::finer_steps() : QString());
+    t_steps_->setToolTip(finer ? band_captions::finer_steps_tip() : QString());
 }
 
 void trade_band::show_settlement() {

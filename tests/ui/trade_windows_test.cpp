@@ -969,6 +969,7 @@ private slots:
 
     // Switched in the exit table, the finer steps are kept with the band's security: the
     // table works on them at once, 逆算 follows, and so does the next sale of that security.
+    // The band says so beside the code, for as long as the code is that security's.
     void the_price_table_keeps_the_steps_with_the_security() {
         session s(position_at_4000());
         QVERIFY(s.window->book());
@@ -976,8 +977,12 @@ private slots:
             QAbstractItemModel* model = find<QTableView>(table, "exit_view")->model();
             return model->index(exit_table_reach, 0).data().toString();
         };
+        const auto steps_note = [](QWidget* dialog) {
+            return find<QLabel>(dialog, "t_steps")->text();
+        };
         with_dialog(*s.window, "k_uri", [&](QWidget* dialog) {
             type(dialog, "l_code", QStringLiteral("6758"));
+            QCOMPARE(steps_note(dialog), QString());
             type(dialog, "l_target", QStringLiteral("30000"));
             bool seen = false;
             when_modal([&](QWidget* table) {
@@ -992,10 +997,16 @@ private slots:
             click(dialog, "k_table");
             QVERIFY(seen);
             QVERIFY(finer_steps_of(*s.window->book(), "6758"));
+            QCOMPARE(steps_note(dialog), QStringLiteral("TOPIX500"));
             click(dialog, "k_reverse");
             QCOMPARE(find<QLineEdit>(dialog, "l_sell_money")->text(), QStringLiteral("4042"));
         });
         with_dialog(*s.window, "k_uri", [&](QWidget* dialog) {
+            type(dialog, "l_code", QStringLiteral("6758"));
+            QCOMPARE(steps_note(dialog), QStringLiteral("TOPIX500"));
+            QVERIFY(find<QLabel>(dialog, "t_steps")->isVisible());
+            type(dialog, "l_code", QStringLiteral("7203"));
+            QCOMPARE(steps_note(dialog), QString());
             type(dialog, "l_code", QStringLiteral("6758"));
             bool seen = false;
             when_modal([&](QWidget* table) {
