@@ -22,6 +22,12 @@ QString trade_date() {
 QString settle_date() {
     return QStringLiteral("受渡日");
 }
+QString cash_date() {
+    return QStringLiteral("入出金日");
+}
+QString cash_settle_date() {
+    return QStringLiteral("決済日");
+}
 QString holding() {
     return holdings_texts::caption();
 }

@@ -144,13 +144,18 @@ trade_band::trade_band(fixed_dialog* window, shape form, int window_width, int w
     }
     l_date_ = new QDateEdit(this);
     l_date_->setObjectName(QStringLiteral("l_date"));
-    place(l_date_, grid.next(this, band_captions::trade_date(), date_width));
+    // A deposit or withdrawal is no trade: its dates are the cash's own.
+    const bool cash = form == shape::dates;
+    place(l_date_, grid.next(this, cash ? band_captions::cash_date() : band_captions::trade_date(),
+                             date_width));
     l_date_->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
     l_date_->setCalendarPopup(true);
     l_date_->setMaximumDate(QDate::currentDate());
     l_date_->setDate(QDate::currentDate());
-    t_settle_ =
-        make_text_box(this, "t_settle", grid.next(this, band_captions::settle_date(), date_width));
+    t_settle_ = make_text_box(
+        this, "t_settle",
+        grid.next(this, cash ? band_captions::cash_settle_date() : band_captions::settle_date(),
+                  date_width));
     set_locked(t_settle_, true);
     t_settle_->setFocusPolicy(Qt::NoFocus);
     connect(l_date_, &QDateEdit::dateChanged, this, [this] { show_settlement(); });

@@ -286,6 +286,34 @@ private slots:
         QVERIFY(closed);
     }
 
+    // The band's labels: a trade's dates are 約定日 and 受渡日; a deposit or withdrawal is no
+    // trade, and its dates are 入出金日 and 決済日.
+    void the_bands_dates_are_labelled_for_what_the_window_records_data() {
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<QStringList>("labels");
+        QTest::newRow("in_out") << QStringLiteral("k_input")
+                                << QStringList{QStringLiteral("入出金日"),
+                                               QStringLiteral("決済日")};
+        for (const char* opener : {"k_kai", "k_uri"})
+            QTest::newRow(opener) << QString::fromLatin1(opener)
+                                  << QStringList{QStringLiteral("コード"), QStringLiteral("銘柄名"),
+                                                 QStringLiteral("約定日"),
+                                                 QStringLiteral("受渡日")};
+    }
+
+    void the_bands_dates_are_labelled_for_what_the_window_records() {
+        QFETCH(QString, opener);
+        QFETCH(QStringList, labels);
+        session s(worked_ledger());
+        QStringList shown;
+        with_dialog(*s.window, qPrintable(opener), [&](QWidget* dialog) {
+            auto* band = find<QWidget>(dialog, "trade_band");
+            for (const QLabel* label : band->findChildren<QLabel*>())
+                if (label->objectName().isEmpty()) shown << label->text();
+        });
+        QCOMPARE(shown, labels);
+    }
+
     void each_dialog_is_laid_out_as_designed_data() {
         add_rows<dialog_layout>({
             {"in_out",
