@@ -162,7 +162,8 @@ QString changed_ledger_text(const QString& kept_copy) {
 }
 
 QString unreadable_kept_text(const QString& kept_copy) {
-    return QStringLiteral("起動した時に写しを作成できなかった台帳ファイルの写しを、\n"
+    return QStringLiteral("起動した時に写しを作成できなかった\n"
+                          "台帳ファイルの写しを、\n"
                           "次の場所に残しました。\n%1")
         .arg(kept_copy);
 }

@@ -6,6 +6,9 @@
 #include "core/file_rw.h"
 #include "core/ledger_session.h"
 #include "ui/application.h"
+#include "ui/exit_texts.h"
+#include "ui/holdings_texts.h"
+#include "ui/journal_texts.h"
 #include "ui/main_window.h"
 #include "ui/messages.h"
 #include "ui/toolkit.h"
@@ -331,6 +334,77 @@ private slots:
         QTest::qWait(50);
         QVERIFY(!QApplication::activeModalWidget());
         QCOMPARE(again.ram().tax_p_milli, chosen);
+    }
+
+    // Every message breaks its lines between phrases by itself, each line short enough that a
+    // message box never breaks one in the middle of a word (a path or a reason from the system
+    // may still be broken where it is too long for any line).
+    void messages_break_their_lines_between_phrases() {
+        holding h;
+        h.code = "7203";
+        h.name = "トヨタ自動車";
+        h.shares = 1500;
+        h.fault_seq = 1234;
+        const QString path = QStringLiteral("/home/k_cash.dat");
+        const QString reason = QStringLiteral("No space left on device（エラー番号 28）");
+        const journal_error error(journal_fault::full, "database or disk is full");
+        QStringList texts{
+            unreadable_ledger_text(path, path),
+            unreadable_ledger_text(path, path, true),
+            damaged_ledger_text(path, {ledger_block::tax, ledger_block::flat, ledger_block::rates},
+                                path),
+            ignored_lines_text(path, 3, path),
+            ledger_denied_text(path, reason),
+            save_failed_during_run_text(reason),
+            backup_failed_text(reason),
+            changed_ledger_text(path),
+            unreadable_kept_text(path),
+            posting_refused_text(reason),
+            save_failed_text(reason),
+            ledger_in_use_text(path),
+            lock_unusable_text(path, reason),
+            todays_rates_question_text(QStringLiteral("20.315"), QStringLiteral("10")),
+            cash_below_zero_text(QStringLiteral("-27,275,810")),
+            bad_code_text(),
+            journal_unusable_text("/home/k_journal.db", error),
+            journal_kept_aside_text("/home/k_journal.db.unreadable"),
+            rolled_forward_text(),
+            csv_failed_text(path, reason),
+            undo_failed_text(reason),
+            steps_not_kept_text(error),
+            exit_texts::bad_position_text(),
+            exit_texts::bad_target_text(),
+            exit_texts::no_price_text(),
+            exit_texts::bad_start_text(),
+            holdings_texts::bad_price(QStringLiteral("abc")),
+            holdings_texts::price_not_kept(reason),
+            holdings_texts::rows_unreadable(reason),
+            holdings_texts::nothing_selected(),
+            holdings_texts::beyond_held(h),
+            holdings_texts::bad_count(),
+            holdings_texts::beyond_range(h),
+            holdings_texts::other_code("7203"),
+            holdings_texts::bad_ratio(),
+            holdings_texts::uneven_split(3, 2),
+        };
+        for (const holding_fault fault :
+             {holding_fault::sold_beyond_held, holding_fault::uneven_split,
+              holding_fault::out_of_range}) {
+            h.fault = fault;
+            texts << holdings_texts::fault(h);
+        }
+        QWidget owner;
+        owner.show();
+        QStringList broken;
+        for (const QString& text : texts) {
+            QMessageBox box(QMessageBox::Information, program_caption(), text, QMessageBox::Ok,
+                            &owner);
+            box.show();
+            settle();
+            if (box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->wordWrap())
+                broken << text.left(30);
+        }
+        QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QStringLiteral(" / "))));
     }
 
     void help_without_a_document_shows_nothing_and_keeps_the_folder() {

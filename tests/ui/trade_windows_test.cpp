@@ -898,7 +898,8 @@ private slots:
         QTest::newRow("target beyond any sale")
             << "l_target" << QStringLiteral("2000000000")
             << QStringLiteral("この目標利益に届く売値はありません。\n"
-                              "売却代金が計算できる範囲（2,147,483,647 円まで）を超えます。");
+                              "売却代金が計算できる範囲\n"
+                              "（2,147,483,647 円まで）を超えます。");
         QTest::newRow("no share count")
             << "l_buy_num" << QString()
             << QStringLiteral("買い付けの単価と株数を数字で入力してください。");
