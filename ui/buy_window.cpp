@@ -104,7 +104,7 @@ void buy_window::confirm() {
     // Nothing is refused: a balance below zero may be a margin or a deposit still to come.
     if (pending_->new_cash < 0 && !ask_yes_no(this, "cash_below_zero", windowTitle(),
                                               cash_below_zero_text(amount_text(pending_->new_cash)),
-                                              post_anyway_caption(), go_back_caption(), true))
+                                              post_anyway_caption(), back_caption(), true))
         return;
     global_ram after = ram_;
     post_buy(after, pending_->new_cash, pending_->buy_money, pending_->buy_num);

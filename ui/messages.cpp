@@ -264,8 +264,4 @@ QString post_anyway_caption() {
     return QStringLiteral("記録する(&Y)");
 }
 
-QString go_back_caption() {
-    return QStringLiteral("戻る(&N)");
-}
-
 } // namespace torumea

@@ -89,7 +89,6 @@ QString todays_rates_no_caption();
 
 // A buy that leaves the cash balance below zero, asked before it is posted.
 QString cash_below_zero_text(const QString& after);
-QString post_anyway_caption();
-QString go_back_caption();
+QString post_anyway_caption(); // the other answer is back_caption()
 
 } // namespace torumea
