@@ -849,6 +849,27 @@ private slots:
         QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join(QStringLiteral("; "))));
     }
 
+    // Escape closes the journal's windows as their close button does.
+    void escape_closes_the_journal_windows_data() {
+        QTest::addColumn<QString>("opener");
+        QTest::newRow("history") << QStringLiteral("m_history");
+        QTest::newRow("holdings") << QStringLiteral("m_holdings");
+    }
+
+    void escape_closes_the_journal_windows() {
+        QFETCH(QString, opener);
+        session s(default_ram());
+        bool closed = false;
+        with_window(*s.window, opener, [&](QWidget* w) {
+            activate(w);
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w,
+                            Qt::Key_Escape);
+            settle();
+            closed = !w->isVisible();
+        });
+        QVERIFY(closed);
+    }
+
     // A text box's context menu in the user's language: Qt's own Japanese under a Japanese
     // locale, its English under any other.
     void context_menus_speak_the_locales_language() {
