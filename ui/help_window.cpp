@@ -4,11 +4,14 @@
 #include "ui/toolkit.h"
 
 #include <QHBoxLayout>
+#include <QImage>
 #include <QPushButton>
 #include <QScreen>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace torumea {
 
@@ -32,6 +35,24 @@ QString contents_caption() {
     return QStringLiteral("目次(&M)");
 }
 
+// The manual's pictures drawn no wider than the page: they are taken at twice a screen's
+// pixels, and a text browser draws a picture at its own size.
+class manual_view : public QTextBrowser {
+public:
+    using QTextBrowser::QTextBrowser;
+
+    QVariant loadResource(int type, const QUrl& name) override {
+        const QVariant loaded = QTextBrowser::loadResource(type, name);
+        if (type != QTextDocument::ImageResource) return loaded;
+        QImage picture;
+        if (loaded.canConvert<QByteArray>()) picture.loadFromData(loaded.toByteArray());
+        if (picture.isNull()) return loaded;
+        const int room = std::max(viewport()->width() - 2 * twips_to_px(720), 1);
+        if (picture.width() > room) picture.setDevicePixelRatio(qreal(picture.width()) / room);
+        return picture;
+    }
+};
+
 } // namespace
 
 help_window::help_window(QWidget* parent, const QString& path)
@@ -39,11 +60,10 @@ help_window::help_window(QWidget* parent, const QString& path)
     setObjectName(QString::fromLatin1(window_name));
     setWindowTitle(caption());
 
-    view_ = new QTextBrowser(this);
+    view_ = new manual_view(this);
     view_->setObjectName(QStringLiteral("help_view"));
     // Links out of the manual go to the desktop's browser; its own pages open here.
     view_->setOpenExternalLinks(true);
-    view_->setSource(QUrl::fromLocalFile(path));
 
     QPushButton* k_back = make_layout_button(this, "k_back", back_caption());
     QPushButton* k_forward = make_layout_button(this, "k_forward", forward_caption());
@@ -72,6 +92,9 @@ help_window::help_window(QWidget* parent, const QString& path)
     if (const QScreen* screen = this->screen())
         wanted = wanted.boundedTo(screen->availableGeometry().size() * 9 / 10);
     resize(wanted);
+    // Once the window has its size, which the pictures are fitted to.
+    layout->activate();
+    view_->setSource(QUrl::fromLocalFile(path));
     view_->setFocus();
 }
 

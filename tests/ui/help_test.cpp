@@ -80,6 +80,11 @@ private slots:
         const QVariant picture =
             view->loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("main.png")));
         QVERIFY(!picture.isNull());
+        // The widest picture fits the page: the manual reads without scrolling sideways.
+        QVERIFY2(view->document()->size().width() <= view->viewport()->width(),
+                 qPrintable(QStringLiteral("%1 > %2")
+                                .arg(view->document()->size().width())
+                                .arg(view->viewport()->width())));
 
         // The contents' link to the holdings, clicked.
         QTextCursor link;
