@@ -124,12 +124,11 @@ trade_band::trade_band(fixed_dialog* window, shape form, int window_width, int w
         const twips_rect code_rect = grid.next(this, band_captions::code(), code_width);
         l_code_ = make_text_box(this, "l_code", code_rect);
         l_code_->setMaxLength(12); // room for full-width typing and spaces; checked on confirm
-        // In the room the code box leaves before the next field.
-        const int note_left = code_rect.left + code_rect.width + 60;
-        t_steps_ =
-            make_label(this, {},
-                       {note_left, code_rect.top + label_offset,
-                        (grid.wide ? wide_second_column : window_width) - note_left - 60, 255});
+        // In the room the code box leaves before the next field's label.
+        const int note_left = code_rect.left + code_rect.width + 45;
+        const int note_right = grid.wide ? wide_second_column + 105 : window_width - 60;
+        t_steps_ = make_label(
+            this, {}, {note_left, code_rect.top + label_offset, note_right - note_left, 255});
         t_steps_->setObjectName(QStringLiteral("t_steps"));
         l_name_ = make_combo_box(this, "l_name", grid.next(this, band_captions::name(), 0));
         for (const security_facts& security : known_)

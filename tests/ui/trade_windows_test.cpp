@@ -1033,7 +1033,10 @@ private slots:
         with_dialog(*s.window, "k_uri", [&](QWidget* dialog) {
             type(dialog, "l_code", QStringLiteral("6758"));
             QCOMPARE(steps_note(dialog), QStringLiteral("TOPIX500"));
-            QVERIFY(find<QLabel>(dialog, "t_steps")->isVisible());
+            const auto* note = find<QLabel>(dialog, "t_steps");
+            QVERIFY(note->isVisible());
+            QVERIFY(note->fontMetrics().horizontalAdvance(note->text()) <=
+                    note->contentsRect().width());
             type(dialog, "l_code", QStringLiteral("7203"));
             QCOMPARE(steps_note(dialog), QString());
             type(dialog, "l_code", QStringLiteral("6758"));
