@@ -111,6 +111,10 @@ holdings_window::holdings_window(QWidget* parent, const global_ram& ram, journal
     reload();
 }
 
+holdings_window::~holdings_window() {
+    hide();
+}
+
 void holdings_window::reload() {
     try {
         rows_ = book_.rows_without_ledgers();
