@@ -18,6 +18,7 @@
 #include "ui/journal_texts.h"
 #include "ui/main_window.h"
 #include "ui/messages.h"
+#include "ui/split_dialog.h"
 #include "ui/statement_window.h"
 
 #include <QAction>
@@ -249,6 +250,11 @@ void every_question(const global_ram& ram) {
     h.code = "7203";
     h.name = "トヨタ自動車";
     h.shares = 150;
+    when_modal([](QWidget* split) {
+        save(split, "split");
+        if (auto* d = qobject_cast<QDialog*>(split)) d->reject();
+    });
+    (void)ask_split(nullptr, h, {});
     message_picture("message_uneven_split", holdings_texts::uneven_split(3, 2));
     message_picture("message_kept_aside",
                     journal_kept_aside_text("/home/user/k_journal.db.unreadable"));
