@@ -3,6 +3,7 @@
 // committed to disk before append() returns.
 #pragma once
 
+#include "core/journal_fault.h"
 #include "core/journal_row.h"
 
 #include <cstdint>
@@ -30,24 +31,6 @@ struct year_boxes {
     std::int64_t dividend_tax = 0; // tax withheld from them
     std::int64_t carried_3 = 0, carried_2 = 0,
                  carried_1 = 0; // losses carried in (3年前, 2年前, 前年)
-};
-
-// Why the journal failed, for the window to word.
-enum class journal_fault {
-    other,
-    damaged,   // not a database, not ours, or it fails its check
-    too_new,   // written by a newer version of the program
-    full,      // no room left on the disk
-    read_only, // the file or its folder may not be written
-    busy,      // locked by another program
-    io,        // the system reported an input/output error
-};
-
-struct journal_error : std::runtime_error {
-    using std::runtime_error::runtime_error;
-    journal_error(journal_fault why, const std::string& what)
-        : std::runtime_error(what), fault(why) {}
-    journal_fault fault = journal_fault::other;
 };
 
 // The history window's choice of rows.

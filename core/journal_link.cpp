@@ -20,25 +20,6 @@ namespace {
 // than this is a full disk, refused before either file is touched.
 constexpr unsigned long long room_needed = 256 * 1024;
 
-std::errc errc_of(journal_fault fault) {
-    switch (fault) {
-    case journal_fault::full:
-        return std::errc::no_space_on_device;
-    case journal_fault::read_only:
-        return std::errc::permission_denied;
-    case journal_fault::busy:
-        return std::errc::device_or_resource_busy;
-    case journal_fault::io:
-        return std::errc::io_error;
-    case journal_fault::damaged:
-    case journal_fault::too_new:
-        return std::errc::illegal_byte_sequence;
-    case journal_fault::other:
-        break;
-    }
-    return std::errc::io_error;
-}
-
 // Why the folder cannot take a posting's files, or none.
 std::optional<std::error_code> folder_refusal(const fs::path& folder) {
     if (::faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) != 0) return last_error();
@@ -111,8 +92,7 @@ void journal_link::settle() {
 std::optional<file_error> journal_link::commit(const journal_row& what) {
     settle();
     if (!opened_.book)
-        return file_error(file_step::write_journal, file_,
-                          std::make_error_code(errc_of(opened_.failure->fault)));
+        return file_error(file_step::write_journal, file_, make_error_code(opened_.failure->fault));
     if (const std::optional<std::error_code> refused = folder_refusal(file_.parent_path()))
         return file_error(file_step::write_journal, file_, *refused);
     journal_row row = what;
@@ -120,8 +100,7 @@ std::optional<file_error> journal_link::commit(const journal_row& what) {
     try {
         opened_.book->append(row);
     } catch (const journal_error& error) {
-        return file_error(file_step::write_journal, file_,
-                          std::make_error_code(errc_of(error.fault)));
+        return file_error(file_step::write_journal, file_, make_error_code(error.fault));
     }
     return std::nullopt;
 }

@@ -174,9 +174,10 @@ void history_model::fetchMore(const QModelIndex& parent) {
     std::vector<history_entry> page;
     try {
         page = book_.page(filter_, below, page_size);
-    } catch (const journal_error&) {
-        // Shown as far as it could be read; the postings refuse and say why.
+    } catch (const journal_error& error) {
+        // Shown as far as it could be read, and said.
         complete_ = true;
+        if (read_failed_) read_failed_(error);
         return;
     }
     complete_ = page.size() < static_cast<std::size_t>(page_size);

@@ -181,6 +181,9 @@ void run_statement_dialog(QWidget* parent, const global_ram& ram, journal& book)
 void statement_window::reach_source(const std::function<void()>& act) {
     try {
         act();
+    } catch (const journal_error& failure) {
+        show_warning(this, statement_caption(),
+                     statement_journal_failed_text(journal_error_text(failure)));
     } catch (const std::exception& failure) {
         show_warning(this, statement_caption(),
                      statement_journal_failed_text(QString::fromUtf8(failure.what())));
