@@ -7,6 +7,7 @@
 #include "core/holdings.h"
 #include "core/journal.h"
 #include "core/journal_row.h"
+#include "core/settings_change.h"
 
 #include <QString>
 
@@ -52,8 +53,13 @@ struct sell_holdings {
                                    const price_steps_keeper& steps = {},
                                    const sell_holdings& holdings = {});
 
+// How a settings dialog changes the record: it hands over what the user picked or typed, and
+// its owner applies that to the record as it stands and posts it (core/settings_change.h).
+using post_settings_change = std::function<settings_outcome(const settings_change&)>;
+
 // The settings dialogs post each change as it is made: an option picked, the boxes confirmed.
-void run_fee_dialog(QWidget* parent, const global_ram&, const post_change&);
-void run_tax_dialog(QWidget* parent, const global_ram&, const post_change&);
+// They show the record as given, and then as each outcome leaves it.
+void run_fee_dialog(QWidget* parent, const global_ram&, const post_settings_change&);
+void run_tax_dialog(QWidget* parent, const global_ram&, const post_settings_change&);
 
 } // namespace torumea

@@ -161,8 +161,10 @@ void main_window::build() {
     });
     connect(m_holdings, &QAction::triggered, this, [this] { open_holdings(); });
     connect(k_tax_clear, &QPushButton::clicked, this, [this] { clear_tax(); });
-    connect(m_tax, &QAction::triggered, this, [this] { run_tax_dialog(this, ram(), posting()); });
-    connect(m_fee, &QAction::triggered, this, [this] { run_fee_dialog(this, ram(), posting()); });
+    connect(m_tax, &QAction::triggered, this,
+            [this] { run_tax_dialog(this, ram(), settings_posting()); });
+    connect(m_fee, &QAction::triggered, this,
+            [this] { run_fee_dialog(this, ram(), settings_posting()); });
     connect(m_index, &QAction::triggered, this, [this] { open_help(); });
     connect(m_version, &QAction::triggered, this, [this] { show_version(); });
 }
@@ -328,6 +330,11 @@ void main_window::report_journal() {
 
 post_change main_window::posting() {
     return [this](const global_ram& after, const journal_row& what) { return post(after, what); };
+}
+
+post_settings_change main_window::settings_posting() {
+    return
+        [this](const settings_change& change) { return post_settings(ram(), change, posting()); };
 }
 
 bool main_window::post(const global_ram& after, const journal_row& what) {
