@@ -53,9 +53,6 @@ struct undo_step {
 
 class journal { // one open k_journal.db; movable, not copyable; throws journal_error
 public:
-    // The schema this program writes; older files are migrated step by step when opened.
-    static constexpr int schema_version = 2;
-
     // Opens the journal, creating it when missing with the permissions (and, for root, the
     // owner) of permissions_from when that is a regular file, else 0600. Throws journal_error
     // with journal_fault::damaged for a file that is not a database or not a journal of ours;

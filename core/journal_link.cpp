@@ -4,7 +4,6 @@
 #include "core/ledger_paths.h"
 
 #include <cerrno>
-#include <ctime>
 #include <fcntl.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -28,14 +27,6 @@ std::optional<std::error_code> folder_refusal(const fs::path& folder) {
         static_cast<unsigned long long>(space.f_bavail) * space.f_frsize < room_needed)
         return std::make_error_code(std::errc::no_space_on_device);
     return std::nullopt;
-}
-
-std::chrono::year_month_day today() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    ::localtime_r(&now, &local);
-    return std::chrono::year(local.tm_year + 1900) / static_cast<unsigned>(local.tm_mon + 1) /
-           static_cast<unsigned>(local.tm_mday);
 }
 
 } // namespace
@@ -96,7 +87,6 @@ std::optional<file_error> journal_link::commit(const journal_row& what) {
     if (const std::optional<std::error_code> refused = folder_refusal(file_.parent_path()))
         return file_error(file_step::write_journal, file_, *refused);
     journal_row row = what;
-    if (!row.trade_date) row.trade_date = today();
     try {
         opened_.book->append(row);
     } catch (const journal_error& error) {

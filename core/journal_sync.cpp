@@ -2,8 +2,7 @@
 
 #include "core/file_rw.h"
 #include "core/journal_file.h"
-
-#include <ctime>
+#include "core/posting.h"
 
 namespace torumea {
 
@@ -11,19 +10,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::chrono::year_month_day today() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    ::localtime_r(&now, &local);
-    return std::chrono::year_month_day{std::chrono::year(local.tm_year + 1900),
-                                       std::chrono::month(static_cast<unsigned>(local.tm_mon + 1)),
-                                       std::chrono::day(static_cast<unsigned>(local.tm_mday))};
-}
-
 journal_row event_row(journal_kind kind, const global_ram& before, const global_ram& after) {
     journal_row row;
     row.kind = kind;
-    return ledger_row(std::move(row), before, after);
+    return complete_row(std::move(row), before, after);
 }
 
 } // namespace
@@ -54,16 +44,6 @@ opened_journal open_journal(const fs::path& ledger_file) {
         opened.failure = error;
     }
     return opened;
-}
-
-journal_row ledger_row(journal_row row, const global_ram& before, const global_ram& after) {
-    row.cash_before = before.cash_hist[0];
-    row.cash_after = after.cash_hist[0];
-    row.total_tax_after = after.total_tax;
-    row.tax_sw = after.tax_sw;
-    row.ledger_text = ledger_text(after);
-    if (!row.trade_date) row.trade_date = today();
-    return row;
 }
 
 reconciliation reconcile(journal& book, global_ram& ram) {

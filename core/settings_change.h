@@ -4,6 +4,7 @@
 
 #include "core/global_ram.h"
 #include "core/journal_row.h"
+#include "core/posting.h"
 #include "core/settings_texts.h"
 
 #include <cstdint>
@@ -45,9 +46,6 @@ struct settings_outcome {
     // Whether the window may close: the record holds what it shows.
     bool done() const { return what == result::posted || what == result::unchanged; }
 };
-
-// How the owner posts a change to its record: true when posted (core/posting.h).
-using record_post = std::function<bool(const global_ram& after, const journal_row& what)>;
 
 // Applies the change to now, the record as it stands, and, unless a box is refused or nothing
 // would change, posts it as one settings row.

@@ -32,7 +32,7 @@ int year_of(year_month_day date) {
 // A sale as the return counts it.
 statement_sale statement_sale_of(const journal_row& row, year_month_day settled) {
     return {settled, row.amount, row.position_cost, wide_add(row.commission, row.consumption_tax),
-            row.tax_sw == 0};
+            withheld(row)};
 }
 
 struct dated_sale {

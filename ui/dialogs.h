@@ -7,7 +7,9 @@
 #include "core/holdings.h"
 #include "core/journal.h"
 #include "core/journal_row.h"
+#include "core/posting.h"
 #include "core/settings_change.h"
+#include "core/trade_command.h"
 
 #include <QString>
 
@@ -19,18 +21,22 @@ class QWidget;
 
 namespace torumea {
 
-// How a dialog changes the record: it hands over the record as the change leaves it and what
-// the change is (core/posting.h), and its owner posts it. True when the change was made; false
-// when it was refused, which the owner has told the user: the record is then as it was and the
-// dialog stays open. A dialog never changes the record itself.
-using post_change = std::function<bool(const global_ram& after, const journal_row& what)>;
+// How the main window posts a change it makes itself, and how the holdings window's split
+// is posted (core/posting.h).
+using post_change = record_post;
+
+// How a trade dialog changes the record: it hands over what the user asked for, and its owner
+// works it out on the record as it stands and posts it (core/trade_command.h). A dialog never
+// changes the record itself; a refusal has been told, and the dialog stays open.
+using post_trade_change = std::function<trade_outcome(const trade_command&)>;
 
 // The trade dialogs: true when the trade was posted. A cancelled dialog leaves the record as it
 // was. known: the securities the journal holds, offered in the buy and sell windows' band.
 [[nodiscard]] bool run_in_out_dialog(QWidget* parent, const global_ram&, const QString& money_text,
-                                     const post_change&);
+                                     const post_trade_change&);
 [[nodiscard]] bool run_buy_dialog(QWidget* parent, const global_ram&, const QString& money_text,
-                                  const post_change&, const std::vector<security_facts>& known);
+                                  const post_trade_change&,
+                                  const std::vector<security_facts>& known);
 
 // Which table of price steps a security trades on, kept per security by the dialog's owner:
 // finer is asked with the security's code, keep is told when the user switches it. Either may
@@ -49,7 +55,8 @@ struct sell_holdings {
 
 // steps: for the sell window's 逆算 and 価格表, by the security in its band.
 [[nodiscard]] bool run_sell_dialog(QWidget* parent, const global_ram&, const QString& money_text,
-                                   const post_change&, const std::vector<security_facts>& known,
+                                   const post_trade_change&,
+                                   const std::vector<security_facts>& known,
                                    const price_steps_keeper& steps = {},
                                    const sell_holdings& holdings = {});
 

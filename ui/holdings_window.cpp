@@ -209,7 +209,7 @@ void holdings_window::split_selected() {
     }
     const holding chosen = *h;
     const std::optional<journal_row> split = ask_split(this, chosen, rows_);
-    if (split && actions_.post && actions_.post(ram_, *split)) reload();
+    if (split && actions_.post_split && actions_.post_split(*split)) reload();
 }
 
 void run_holdings_dialog(QWidget* parent, const global_ram& ram, journal& book,

@@ -179,7 +179,8 @@ void main_window::set_cash_list() {
 }
 
 void main_window::open_buy() {
-    if (run_buy_dialog(this, ram(), money_text(), posting(), known_securities())) set_cash_list();
+    if (run_buy_dialog(this, ram(), money_text(), trade_posting(), known_securities()))
+        set_cash_list();
 }
 
 // The holdings: the sell window offers them, and the holdings window shows them.
@@ -194,8 +195,9 @@ std::vector<holding> main_window::current_holdings() const {
 }
 
 bool main_window::open_sell(QWidget* parent, const std::string& chosen) {
-    const bool posted = run_sell_dialog(parent, ram(), money_text(), posting(), known_securities(),
-                                        price_steps(), {current_holdings(), chosen});
+    const bool posted =
+        run_sell_dialog(parent, ram(), money_text(), trade_posting(), known_securities(),
+                        price_steps(), {current_holdings(), chosen});
     if (posted) set_cash_list();
     return posted;
 }
@@ -205,13 +207,13 @@ void main_window::open_holdings() {
     if (!open) return;
     holdings_actions actions;
     actions.sell = [this](QWidget* parent, const holding& h) { return open_sell(parent, h.code); };
-    actions.post = posting();
+    actions.post_split = [this](const journal_row& split) { return post(ram(), split); };
     actions.steps = price_steps();
     run_holdings_dialog(this, ram(), *open, std::move(actions));
 }
 
 void main_window::open_in_out() {
-    if (run_in_out_dialog(this, ram(), money_text(), posting())) set_cash_list();
+    if (run_in_out_dialog(this, ram(), money_text(), trade_posting())) set_cash_list();
 }
 
 price_steps_keeper main_window::price_steps() {
@@ -330,6 +332,10 @@ void main_window::report_journal() {
 
 post_change main_window::posting() {
     return [this](const global_ram& after, const journal_row& what) { return post(after, what); };
+}
+
+post_trade_change main_window::trade_posting() {
+    return [this](const trade_command& command) { return post_trade(ram(), command, posting()); };
 }
 
 post_settings_change main_window::settings_posting() {

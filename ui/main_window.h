@@ -120,6 +120,8 @@ private:
     bool post(const global_ram& after, const journal_row& what);
     // post() as the dialogs take it.
     post_change posting();
+    // The trade windows' commands, worked out on the record as it stands and posted.
+    post_trade_change trade_posting();
     // The settings windows' commands, applied to the record as it stands and posted.
     post_settings_change settings_posting();
     void clear_tax();
