@@ -23,6 +23,18 @@ constexpr std::int32_t local_tax_thousandths = 5000;
 // Today's rate: 15.315 % 所得税及び復興特別所得税 and 5 % 住民税.
 constexpr transfer_tax_rate todays_transfer_tax_rate{20315};
 
+// The statutory rates of the return: 所得税 15 % and 住民税 5 % of the taxable amount, and
+// 復興特別所得税 at 21 per mille of the 所得税.
+constexpr transfer_tax_rate income_tax_rate{15000};
+constexpr transfer_tax_rate local_tax_rate{local_tax_thousandths};
+constexpr std::int64_t reconstruction_per_mille = 21;
+
+// amount × numerator ÷ denominator, truncated toward zero to the yen: how every tax here is
+// rounded. Throws calc_error when the product leaves 64 bits.
+std::int64_t share_of(std::int64_t amount, std::int64_t numerator, std::int64_t denominator);
+// amount × rate, so rounded.
+std::int64_t tax_at(std::int64_t amount, transfer_tax_rate);
+
 constexpr bool is_whole(transfer_tax_rate rate) {
     return rate.thousandths % 1000 == 0;
 }

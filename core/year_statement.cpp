@@ -1,6 +1,7 @@
 #include "core/year_statement.h"
 
 #include "core/numbers.h"
+#include "core/transfer_tax.h"
 
 #include <algorithm>
 #include <utility>
@@ -8,20 +9,6 @@
 namespace torumea {
 
 namespace {
-
-// Rates in thousandths of a per cent.
-constexpr std::int64_t withheld_national_rate = 15315; // 所得税及び復興特別所得税
-constexpr std::int64_t withheld_local_rate = 5000;     // 住民税
-constexpr std::int64_t income_tax_rate = 15000;
-constexpr std::int64_t local_tax_rate = 5000;
-constexpr std::int64_t rate_scale = 100000;
-// 復興特別所得税: 2.1 % of the income tax.
-constexpr std::int64_t reconstruction_per_mille = 21;
-
-// amount × numerator / denominator for amount >= 0, truncated to the yen.
-std::int64_t part(std::int64_t amount, std::int64_t numerator, std::int64_t denominator) {
-    return wide_mul(amount, numerator) / denominator;
-}
 
 std::int64_t truncate_to(std::int64_t amount, std::int64_t unit) {
     return amount / unit * unit;
@@ -94,8 +81,9 @@ std::vector<withholding_step> broker_withholding(const std::vector<statement_sal
         }
         net = wide_add(net, net_of(sale));
         const std::int64_t base = std::max<std::int64_t>(net, 0);
-        const withholding_step now{part(base, withheld_national_rate, rate_scale),
-                                   part(base, withheld_local_rate, rate_scale)};
+        // As the broker withholds a sale's tax at today's rate.
+        const transfer_tax_parts parts = transfer_tax_parts_of(base, todays_transfer_tax_rate);
+        const withholding_step now{parts.national, parts.local};
         steps.push_back({now.national - so_far.national, now.local - so_far.local});
         so_far = now;
     }
@@ -104,10 +92,10 @@ std::vector<withholding_step> broker_withholding(const std::vector<statement_sal
 
 tax_lines tax_on(std::int64_t taxable) {
     tax_lines tax{};
-    tax.income_tax = part(not_negative(taxable), income_tax_rate, rate_scale);
-    tax.reconstruction_tax = part(tax.income_tax, reconstruction_per_mille, 1000);
+    tax.income_tax = tax_at(not_negative(taxable), income_tax_rate);
+    tax.reconstruction_tax = share_of(tax.income_tax, reconstruction_per_mille, 1000);
     tax.national_tax = truncate_to(wide_add(tax.income_tax, tax.reconstruction_tax), 100);
-    tax.local_tax = truncate_to(part(taxable, local_tax_rate, rate_scale), 100);
+    tax.local_tax = truncate_to(tax_at(taxable, local_tax_rate), 100);
     return tax;
 }
 

@@ -85,7 +85,7 @@ std::optional<std::int64_t> box_amount(const QLineEdit* box) {
     const QString text = box->text().trimmed();
     if (text.isEmpty()) return 0;
     try {
-        const std::int32_t amount = text_to_long(text.toStdString());
+        const std::int64_t amount = text_to_wide(text.toStdString());
         if (amount < 0) return std::nullopt;
         return amount;
     } catch (const calc_error&) {
@@ -100,7 +100,7 @@ bool same_boxes(const year_boxes& a, const year_boxes& b) {
 
 } // namespace
 
-statement_window::statement_window(QWidget* parent, const global_ram&, statement_source source)
+statement_window::statement_window(QWidget* parent, statement_source source)
     : fixed_dialog("statement", statement_caption(), client_width, client_height, parent),
       source_(std::move(source)) {
     make_label(this, year_caption(), year_label_rect);
@@ -159,12 +159,11 @@ statement_window::statement_window(QWidget* parent, const global_ram&, statement
     connect(k_cancel, &QPushButton::clicked, this, [this] { reject(); });
 }
 
-statement_window::statement_window(QWidget* parent, const global_ram& ram, journal& book)
+statement_window::statement_window(QWidget* parent, journal& book)
     : statement_window(
-          parent, ram,
-          {book.file().parent_path(), [&book] { return book.rows_without_ledgers(); },
-           [&book](int year) { return book.boxes_of(year); },
-           [&book](int year, const year_boxes& boxes) { book.set_boxes(year, boxes); }}) {}
+          parent, {book.file().parent_path(), [&book] { return book.rows_without_ledgers(); },
+                   [&book](int year) { return book.boxes_of(year); },
+                   [&book](int year, const year_boxes& boxes) { book.set_boxes(year, boxes); }}) {}
 
 // Hiding the dialog as it goes moves the focus out of a box, which would store the boxes
 // through members already gone.
@@ -172,8 +171,8 @@ statement_window::~statement_window() {
     for (QLineEdit* box : boxes_) box->disconnect(this);
 }
 
-void run_statement_dialog(QWidget* parent, const global_ram& ram, journal& book) {
-    statement_window window(parent, ram, book);
+void run_statement_dialog(QWidget* parent, journal& book) {
+    statement_window window(parent, book);
     window.prepare();
     window.exec();
 }

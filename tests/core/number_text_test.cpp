@@ -106,6 +106,20 @@ TEST(TextToByte, RangeIsZeroTo255) {
     EXPECT_THROW(text_to_byte("x"), calc_error);
 }
 
+// The year's boxes: amounts beyond 32 bits, read as text_to_long reads them.
+TEST(TextToWide, SixtyFourBitAmountsOfUpTo18Digits) {
+    EXPECT_EQ(text_to_wide("3,000,000,000"), 3000000000);
+    EXPECT_EQ(text_to_wide("３０００００００００"), 3000000000);
+    EXPECT_EQ(text_to_wide("-2147483649"), -2147483649);
+    EXPECT_EQ(text_to_wide("2.5e9"), 2500000000);
+    EXPECT_EQ(text_to_wide("4294967296.5"), 4294967296);
+    EXPECT_EQ(text_to_wide("999999999999999999"), 999999999999999999);
+    EXPECT_THROW(text_to_wide("1e18"), calc_error);
+    EXPECT_THROW(text_to_wide("1,000,000,000,000,000,000"), calc_error);
+    EXPECT_THROW(text_to_wide("x"), calc_error);
+    EXPECT_THROW(text_to_long("3000000000"), calc_error);
+}
+
 float bits_to_float(std::uint32_t bits) {
     float value;
     std::memcpy(&value, &bits, sizeof value);

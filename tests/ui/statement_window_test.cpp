@@ -114,7 +114,7 @@ void choose_year(QWidget* window, int year) {
 // The window on a memory journal, shown at a year.
 struct statement_on_screen {
     memory_journal journal;
-    statement_window window{nullptr, global_ram{}, journal.source()};
+    statement_window window{nullptr, journal.source()};
 
     explicit statement_on_screen(int year) {
         window.prepare();
@@ -257,7 +257,7 @@ private slots:
             book.set_boxes(2024, memory.boxes[2024]);
         }
         journal book(folder.path() / "k_journal.db");
-        statement_window window(nullptr, global_ram{}, book);
+        statement_window window(nullptr, book);
         window.prepare();
         window.show();
         choose_year(&window, 2025);
@@ -359,10 +359,26 @@ private slots:
         QCOMPARE(dividends->selectedText(), QStringLiteral("-5"));
     }
 
+    // The boxes hold 64-bit amounts, as the journal keeps them.
+    void a_box_takes_an_amount_beyond_32_bits() {
+        statement_on_screen screen(2025);
+        auto& window = screen.window;
+        auto* dividends = find<QLineEdit>(&window, "l_dividends");
+        activate(dividends);
+        dividends->setFocus();
+        dividends->selectAll();
+        type_text(dividends, QStringLiteral("3,000,000,000"));
+        QTest::keyClick(dividends, Qt::Key_Return);
+        settle();
+        QCOMPARE(screen.journal.stored, 1);
+        QCOMPARE(screen.journal.boxes[2025].dividends, 3000000000);
+        QCOMPARE(find<QLineEdit>(&window, "l_dividends")->text(), QStringLiteral("3,000,000,000"));
+    }
+
     void journal_that_cannot_be_read() {
         memory_journal journal;
         journal.failing = true;
-        statement_window window(nullptr, global_ram{}, journal.source());
+        statement_window window(nullptr, journal.source());
         QString told;
         when_modal([&](QWidget* modal) {
             if (auto* box = qobject_cast<QMessageBox*>(modal)) {
