@@ -189,4 +189,15 @@ std::vector<int> statement_years(const std::vector<journal_row>& rows, int today
     return years;
 }
 
+year_report_run run_year_report(const std::vector<journal_row>& rows, int year,
+                                const boxes_of_year& boxes) {
+    try {
+        return {report_of_year(rows, year, boxes), false};
+    } catch (const calc_error&) {
+        year_report empty;
+        empty.year = year;
+        return {empty, true};
+    }
+}
+
 } // namespace torumea

@@ -250,6 +250,12 @@ QString statement_print_failed_text() {
     return QStringLiteral("印刷を始められませんでした。");
 }
 
+QString statement_beyond_range_text(int year) {
+    return QStringLiteral("%1年分の金額が大きすぎて計算できないため、\r\n"
+                          "この年は空のまま表示しています。")
+        .arg(year);
+}
+
 QString statement_journal_failed_text(const QString& reason) {
     return QStringLiteral("取引履歴を読み書きできませんでした。\r\n理由: %1").arg(reason);
 }

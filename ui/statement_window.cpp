@@ -1,8 +1,8 @@
 #include "ui/statement_window.h"
 
 #include "core/number_text.h"
-#include "core/numbers.h"
 #include "core/statement_csv.h"
+#include "core/typed_numbers.h"
 #include "ui/journal_texts.h"
 #include "ui/messages.h"
 #include "ui/statement_chart.h"
@@ -82,15 +82,7 @@ twips_rect shifted(twips_rect r, int top) {
 
 // A box's amount: empty is 0; anything but a whole amount of 0 or more is refused.
 std::optional<std::int64_t> box_amount(const QLineEdit* box) {
-    const QString text = box->text().trimmed();
-    if (text.isEmpty()) return 0;
-    try {
-        const std::int64_t amount = text_to_wide(text.toStdString());
-        if (amount < 0) return std::nullopt;
-        return amount;
-    } catch (const calc_error&) {
-        return std::nullopt;
-    }
+    return typed_box_amount(box->text().trimmed().toStdString());
 }
 
 bool same_boxes(const year_boxes& a, const year_boxes& b) {
@@ -206,19 +198,14 @@ void statement_window::prepare() {
 }
 
 void statement_window::show_year(int year) {
-    year_report report;
-    report.year = year;
-    reach_source([&] {
-        try {
-            report = report_of_year(rows_, year, source_.boxes_of);
-        } catch (const calc_error&) {
-            // Figures beyond what the sums can hold: the year is shown empty.
-            report = year_report{};
-            report.year = year;
-        }
-    });
-    report_ = report;
+    year_report_run run;
+    run.report.year = year;
+    reach_source([&] { run = run_year_report(rows_, year, source_.boxes_of); });
+    report_ = run.report;
     show_report();
+    // Figures beyond what the sums can hold: the year is shown empty, and said so.
+    if (run.beyond_range)
+        show_warning(this, statement_caption(), statement_beyond_range_text(year));
 }
 
 void statement_window::show_report() {

@@ -32,6 +32,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <stdexcept>
 
@@ -373,6 +374,23 @@ private slots:
         QCOMPARE(screen.journal.stored, 1);
         QCOMPARE(screen.journal.boxes[2025].dividends, 3000000000);
         QCOMPARE(find<QLineEdit>(&window, "l_dividends")->text(), QStringLiteral("3,000,000,000"));
+    }
+
+    // A year whose sums go beyond 64 bits is shown empty, and the window says so.
+    void a_year_beyond_the_sums_says_so() {
+        memory_journal journal;
+        const std::int64_t huge = std::numeric_limits<std::int64_t>::max() / 2 + 1;
+        journal.rows = {
+            sale(2, year{2024} / 9 / 2, year{2024} / 9 / 4, "6758", "ソニー", huge, 0, 0, 1),
+            sale(3, year{2024} / 9 / 2, year{2024} / 9 / 4, "6758", "ソニー", huge, 0, 0, 1)};
+        statement_window window(nullptr, journal.source());
+        answered_messages told;
+        window.prepare();
+        choose_year(&window, 2024);
+        QTRY_VERIFY_WITH_TIMEOUT(!told.seen.isEmpty(), patient_ms);
+        QVERIFY2(told.seen.back().contains(QStringLiteral("2024年分")),
+                 qPrintable(told.seen.back()));
+        QCOMPARE(find<QTableView>(&window, "statement_view")->model()->rowCount(), 1);
     }
 
     void journal_that_cannot_be_read() {
