@@ -104,7 +104,7 @@ void history_window::export_csv() {
     try {
         bytes = history_csv(book_, model_->filter());
     } catch (const journal_error& error) {
-        show_warning(this, caption, csv_failed_text(path, QString::fromStdString(error.what())));
+        show_warning(this, caption, csv_failed_text(path, journal_error_text(error)));
         return;
     }
     // Whole or not at all: an existing file is replaced only once the new one is written.

@@ -295,7 +295,7 @@ void main_window::undo() {
         if (const std::optional<undo_change> change = next_undo_change(*book(), ram()))
             if (post(change->after, change->row)) set_cash_list();
     } catch (const journal_error& error) {
-        tell(undo_failed_text(QString::fromStdString(error.what())), true);
+        tell(undo_failed_text(journal_error_text(error)), true);
     }
     refresh_undo();
 }
