@@ -109,7 +109,7 @@ QString journal_unusable_text(const std::filesystem::path& file, const journal_e
 }
 
 QString history_read_failed_text(const journal_error& error) {
-    return QStringLiteral("取引履歴ファイルを読み込めませんでした。"
+    return QStringLiteral("取引履歴ファイルを読み込めませんでした。\n"
                           "一覧は読み込めたところまでです。\n\n理由: %1")
         .arg(journal_error_text(error));
 }
