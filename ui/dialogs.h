@@ -1,6 +1,7 @@
-// The five dialogs the main window opens. Each is built from what it needs: its parent, the
-// ledger record, a way to post a change to it and, for a trade, the balance box's text. It
-// prepares itself, shows itself modally and hands back what it did once it has closed.
+// The five dialogs the main window opens. Each is built from what it needs: its parent, a copy
+// of the ledger record to show, a way to send what the user asks for and, for a trade, the
+// balance box's text. It prepares itself, shows itself modally and hands back what it did once
+// it has closed. No dialog holds the record itself.
 #pragma once
 
 #include "core/global_ram.h"
@@ -21,8 +22,8 @@ class QWidget;
 
 namespace torumea {
 
-// How the main window posts a change it makes itself, and how the holdings window's split
-// is posted (core/posting.h).
+// How the main window posts a change it makes itself: the clear, undo, a split
+// (core/posting.h).
 using post_change = record_post;
 
 // How a trade dialog changes the record: it hands over what the user asked for, and its owner
