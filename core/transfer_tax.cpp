@@ -8,13 +8,17 @@
 
 namespace torumea {
 
-std::int64_t share_of(std::int64_t amount, std::int64_t numerator, std::int64_t denominator) {
+namespace statutory {
+
+std::int64_t part(std::int64_t amount, std::int64_t numerator, std::int64_t denominator) {
     return wide_mul(amount, numerator) / denominator;
 }
 
-std::int64_t tax_at(std::int64_t amount, transfer_tax_rate rate) {
-    return share_of(amount, rate.thousandths, 100000);
+std::int64_t truncate_to(std::int64_t amount, std::int64_t unit) {
+    return amount / unit * unit;
 }
+
+} // namespace statutory
 
 std::int32_t whole_per_cent(transfer_tax_rate rate) {
     const std::int64_t t = rate.thousandths;
@@ -56,7 +60,8 @@ std::string transfer_tax_rate_to_text(transfer_tax_rate rate) {
 
 transfer_tax_parts transfer_tax_parts_of(std::int64_t gain, transfer_tax_rate rate) {
     const std::int64_t local = std::min<std::int64_t>(rate.thousandths, local_tax_thousandths);
-    return {tax_at(gain, {local}), tax_at(gain, {rate.thousandths - local})};
+    using statutory::part, statutory::rate_scale;
+    return {part(gain, local, rate_scale), part(gain, rate.thousandths - local, rate_scale)};
 }
 
 std::int32_t transfer_tax_on_gain(std::int32_t gain, transfer_tax_rate rate) {

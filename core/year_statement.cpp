@@ -8,11 +8,9 @@
 
 namespace torumea {
 
-namespace {
+using namespace statutory;
 
-std::int64_t truncate_to(std::int64_t amount, std::int64_t unit) {
-    return amount / unit * unit;
-}
+namespace {
 
 // Takes what it can of a loss against an income; both shrink by what was taken.
 std::int64_t take(std::int64_t& loss, std::int64_t& income) {
@@ -81,7 +79,7 @@ std::vector<withholding_step> broker_withholding(const std::vector<statement_sal
         }
         net = wide_add(net, net_of(sale));
         const std::int64_t base = std::max<std::int64_t>(net, 0);
-        // As the broker withholds a sale's tax at today's rate.
+        // As a broker withholds a sale's tax at today's rate.
         const transfer_tax_parts parts = transfer_tax_parts_of(base, todays_transfer_tax_rate);
         const withholding_step now{parts.national, parts.local};
         steps.push_back({now.national - so_far.national, now.local - so_far.local});
@@ -92,10 +90,10 @@ std::vector<withholding_step> broker_withholding(const std::vector<statement_sal
 
 tax_lines tax_on(std::int64_t taxable) {
     tax_lines tax{};
-    tax.income_tax = tax_at(not_negative(taxable), income_tax_rate);
-    tax.reconstruction_tax = share_of(tax.income_tax, reconstruction_per_mille, 1000);
+    tax.income_tax = part(not_negative(taxable), income_tax_rate, rate_scale);
+    tax.reconstruction_tax = part(tax.income_tax, reconstruction_per_mille, 1000);
     tax.national_tax = truncate_to(wide_add(tax.income_tax, tax.reconstruction_tax), 100);
-    tax.local_tax = truncate_to(tax_at(taxable, local_tax_rate), 100);
+    tax.local_tax = truncate_to(part(taxable, local_tax_rate, rate_scale), 100);
     return tax;
 }
 
