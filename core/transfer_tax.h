@@ -27,8 +27,9 @@ constexpr transfer_tax_rate todays_transfer_tax_rate{20315};
 // the two cuts the return's figures take: one home for the per-sale tax, the year's statement
 // and the return.
 namespace statutory {
-constexpr std::int64_t withheld_local_rate = local_tax_thousandths; // 住民税
-constexpr std::int64_t withheld_national_rate =                     // 所得税及び復興特別所得税
+// 住民税, and 所得税及び復興特別所得税, as a broker withholds them.
+constexpr std::int64_t withheld_local_rate = local_tax_thousandths;
+constexpr std::int64_t withheld_national_rate =
     todays_transfer_tax_rate.thousandths - withheld_local_rate;
 constexpr std::int64_t income_tax_rate = 15000;
 constexpr std::int64_t municipal_tax_rate = 3000;   // 市町村民税
