@@ -398,6 +398,20 @@ private slots:
         QVERIFY(!model->canFetchMore({}));
     }
 
+    // A journal whose rows cannot be read at all: the history says so and does not open.
+    void the_history_says_when_it_cannot_read_at_all() {
+        ledger_folder folder;
+        write_sample_journal(folder.ledger(), sample_ledger());
+        journal book(journal_path(folder.ledger()));
+        sqlite_db(journal_path(folder.ledger()), false).execute("DROP TABLE entries");
+        answered_messages told;
+        run_history_dialog(nullptr, book, folder.path());
+        settle();
+        QCOMPARE(told.seen.size(), 1);
+        QVERIFY2(told.seen[0].contains(QStringLiteral("読み込めませんでした")),
+                 qPrintable(told.seen[0]));
+    }
+
     void the_history_window_saves_what_it_shows() {
         sample_session s;
         QAction* m_history = action(s.window.get(), "m_history");
