@@ -1,8 +1,7 @@
 #include "core/posting.h"
 
 #include "core/file_rw.h"
-
-#include <ctime>
+#include "core/today.h"
 
 namespace torumea {
 
@@ -20,14 +19,6 @@ journal_row complete_row(journal_row row, const global_ram& before, const global
     row.ledger_text = ledger_text(after);
     if (!row.trade_date) row.trade_date = today();
     return row;
-}
-
-std::chrono::year_month_day today() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    ::localtime_r(&now, &local);
-    return std::chrono::year(local.tm_year + 1900) / static_cast<unsigned>(local.tm_mon + 1) /
-           static_cast<unsigned>(local.tm_mday);
 }
 
 } // namespace torumea

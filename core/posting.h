@@ -58,7 +58,4 @@ journal_row change_of(journal_kind);
 // sequence and the time of writing as it commits it.
 journal_row complete_row(journal_row what, const global_ram& before, const global_ram& after);
 
-// Today, by the local calendar.
-std::chrono::year_month_day today();
-
 } // namespace torumea

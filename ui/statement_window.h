@@ -1,12 +1,15 @@
 // The year's statement window (年間損益): a year chooser, the sales per security, the boxes
 // typed per year, the offset and carried losses, the tax lines and a chart of the months;
-// exports to CSV and PDF and prints.
+// exports to CSV and PDF and prints. Resizable: the bar of the year and the buttons stays in
+// view, the rest scrolls when the window is smaller than it.
 #pragma once
 
 #include "core/journal.h"
 #include "core/journal_row.h"
 #include "core/year_report.h"
 #include "ui/toolkit.h"
+
+#include <QSize>
 
 #include <filesystem>
 #include <functional>
@@ -45,6 +48,10 @@ public:
     void prepare();
 
     const year_report& report() const { return report_; }
+
+    // Sizes the window to a screen's available size: whole where it fits, else as large as it
+    // fits. The window is made fitted to its screen.
+    void fit_to(QSize available);
 
 private:
     void show_year(int year);
