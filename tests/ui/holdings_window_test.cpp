@@ -8,6 +8,7 @@
 #include "core/journal_sync.h"
 #include "core/ledger_store.h"
 #include "core/number_text.h"
+#include "core/posting.h"
 #include "core/security_steps.h"
 #include "tests/core/holding_rows.h"
 #include "tests/core/todays_rates.h"
@@ -42,7 +43,7 @@ struct journal_setup {
     // As the program posts: the journal's row first, then the ledger.
     bool post(journal_row row, std::optional<global_ram> after = std::nullopt) {
         const global_ram state = after.value_or(ram);
-        row = ledger_row(std::move(row), ram, state);
+        row = complete_row(std::move(row), ram, state);
         book->append(row);
         (void)save_ledger(store, state);
         ram = state;
@@ -126,9 +127,7 @@ holdings_actions posting_actions(journal_setup& setup, std::vector<std::string>*
                 if (sold) sold->push_back(h.code);
                 return false;
             },
-            [&setup](const global_ram& after, const journal_row& row) {
-                return setup.post(row, after);
-            },
+            [&setup](const journal_row& row) { return setup.post(row); },
             {[&setup](const std::string& code) { return finer_steps_of(*setup.book, code); },
              [&setup](const std::string& code, bool topix500) {
                  keep_finer_steps(*setup.book, code, topix500);
