@@ -37,7 +37,7 @@ statement_sale statement_sale_of(const journal_row& row, year_month_day settled,
     const auto held = costs.find(row.seq);
     const std::int64_t cost = held != costs.end() ? held->second : row.position_cost;
     return {settled, row.amount, cost, wide_add(row.commission, row.consumption_tax),
-            row.tax_sw == 0};
+            withheld(row)};
 }
 
 struct dated_sale {
@@ -193,6 +193,17 @@ std::vector<int> statement_years(const std::vector<journal_row>& rows, int today
     for (int y = std::min(found.first_year.value_or(today), last); y <= last; ++y)
         years.push_back(y);
     return years;
+}
+
+year_report_run run_year_report(const std::vector<journal_row>& rows, int year,
+                                const boxes_of_year& boxes) {
+    try {
+        return {report_of_year(rows, year, boxes), false};
+    } catch (const calc_error&) {
+        year_report empty;
+        empty.year = year;
+        return {empty, true};
+    }
 }
 
 } // namespace torumea
