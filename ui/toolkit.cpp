@@ -572,7 +572,7 @@ QString ask_save_path(QWidget* parent, const QString& title, const std::filesyst
         if (!is_programs_own_file(QFile::encodeName(chosen).toStdString(), folder)) return chosen;
         // Writing over the ledger or the journal would lose them: asked again.
         show_warning(&dialog, title,
-                     QStringLiteral("%1 はトルメアの台帳・取引履歴のファイルです。"
+                     QStringLiteral("%1 はトルメアの台帳・取引履歴のファイルです。\n"
                                     "別の名前を選んでください。")
                          .arg(QFileInfo(chosen).fileName()));
     }
