@@ -311,7 +311,9 @@ int main(int argc, char** argv) {
     // A security kept on the TOPIX500 constituents' steps, as the band says beside its code.
     if (journal* book = window.book()) keep_finer_steps(*book, "6758", true);
     picture(press("k_uri"), "sell", [](QWidget* d) {
+        // A held code chooses its holding: a count within the 200 shares held.
         type_into(d, "l_code", "6758");
+        type_into(d, "l_buy_num", "200");
         type_into(d, "l_sell_money", "1100");
         type_into(d, "l_target", "30000");
         click(d, "k_keisan");
