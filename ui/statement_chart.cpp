@@ -64,7 +64,9 @@ void show_months(QChartView* view, const year_sales& sales) {
     x->append(captions);
     x->setLabelsFont(program_font());
     auto* y = new QValueAxis;
-    if (high <= low) high = low + 1;
+    // Labels are whole yen: a span below a few yen (a year without sales) would repeat them.
+    constexpr double least_span = 1000;
+    if (high - low < least_span) high = low + least_span;
     y->setRange(low, high);
     y->applyNiceNumbers();
     y->setLabelFormat(QStringLiteral("%.0f"));

@@ -28,6 +28,7 @@
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
 #include <QTableView>
@@ -328,6 +329,29 @@ private slots:
         for (const char* label : {"200,000", "-100,000", "0"})
             QVERIFY2(labels.contains(QString::fromLatin1(label)),
                      qPrintable(labels.join(QLatin1Char(' '))));
+    }
+
+    // A year without sales, as a new journal's first: the yen axis in whole yen, each label once.
+    void chart_of_a_year_without_sales() {
+        ledger_folder folder;
+        journal book(folder.path() / "k_journal.db");
+        journal_row opening;
+        opening.seq = 1;
+        book.append(opening);
+        statement_window window(nullptr, book);
+        window.prepare();
+        window.show();
+        settle();
+        auto* chart = find<QChartView>(&window, "statement_chart");
+        QStringList figures;
+        for (const QGraphicsItem* item : chart->scene()->items())
+            if (auto* text = dynamic_cast<const QGraphicsTextItem*>(item)) {
+                bool whole = false;
+                text->toPlainText().remove(QLatin1Char(',')).toLongLong(&whole);
+                if (whole) figures << text->toPlainText();
+            }
+        QVERIFY2(figures.size() >= 2, qPrintable(figures.join(QLatin1Char(' '))));
+        QCOMPARE(QSet<QString>(figures.begin(), figures.end()).size(), figures.size());
     }
 
     void boxes_are_kept_per_year() {
