@@ -88,6 +88,9 @@ sell_window::sell_window(QWidget* parent, const global_ram& ram, QString money_t
     l_buy_money_ = make_combo_box(buy_frame, "l_buy_money", l_buy_money_rect);
     make_label(buy_frame, captions::share_count(), buy_num_label_rect);
     l_buy_num_ = make_combo_box(buy_frame, "l_buy_num", l_buy_num_rect);
+    connect(l_buy_num_->lineEdit(), &QLineEdit::textEdited, this, [this] { count_given_ = true; });
+    connect(l_buy_num_, qOverload<int>(&QComboBox::activated), this,
+            [this] { count_given_ = true; });
 
     QGroupBox* sell_frame = make_frame(this, sell_frame_caption, sell_frame_rect);
     k_sell_sw_ = make_option_group(this, "k_sell_sw",
@@ -319,7 +322,8 @@ void sell_window::choose_holding_of_typed_code() {
     for (std::size_t i = 0; i < offered_.size(); ++i)
         if (offered_[i] == held) choice->setCurrentIndex(static_cast<int>(i) + 1);
     choose_holding(choice->currentIndex());
-    if (!shares.trimmed().isEmpty()) l_buy_num_->setEditText(shares);
+    // A count given keeps; the last buy the box offers may be of another security.
+    if (count_given_ && !shares.trimmed().isEmpty()) l_buy_num_->setEditText(shares);
 }
 
 std::optional<sell_run> sell_window::run_of_holding() {

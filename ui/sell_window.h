@@ -66,6 +66,7 @@ private:
     QButtonGroup* k_buy_sw_ = nullptr;
     QComboBox* l_buy_money_ = nullptr;
     QComboBox* l_buy_num_ = nullptr;
+    bool count_given_ = false; // typed or picked, rather than the last buy offered
     QButtonGroup* k_sell_sw_ = nullptr;
     QLineEdit* l_sell_money_ = nullptr;
     QTableWidget* buy_fig_ = nullptr;

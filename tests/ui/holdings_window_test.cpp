@@ -500,6 +500,25 @@ private slots:
         QCOMPARE(sale.profit, 23490);
     }
 
+    // The code of a holding typed, the count left as the window offers it (the last buy, of
+    // another security, more than is held): the holding's shares, as choosing it gives.
+    void a_held_code_typed_sells_the_shares_held_unless_a_count_is_given() {
+        global_ram ram = ledger_with_cash();
+        ram.buy_money_hist[0] = 1000;
+        ram.buy_num_hist[0] = 1000;
+        session s(ram);
+        buy_worked_example(*s.window);
+        const dialog_run run = in_dialog(s.window.get(), "k_uri", [](QWidget* dialog) {
+            type_into(dialog, "l_code", QStringLiteral("7203"));
+            type_into(dialog, "l_sell_money", QStringLiteral("1600"));
+            click(dialog, "k_keisan");
+            QCOMPARE(edit_text(dialog, "l_buy_num"), QStringLiteral("400"));
+            QCOMPARE(grid_values(dialog, "buy_fig").front(), QStringLiteral("596,000"));
+            static_cast<QDialog*>(dialog)->reject();
+        });
+        QVERIFY(run.came_up);
+    }
+
     // With holdings, the band has the holding row on top, the body keeps its target row at the
     // bottom, and the window grows by both; Tab goes round the body, its target row, the band.
     void the_sell_window_with_holdings_has_the_holding_row_and_the_target_row() {
