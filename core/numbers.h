@@ -3,7 +3,7 @@
 //
 // The steps the calculations take for every price they try are defined here, inline, in 64-bit
 // integers, where dividing by the constant scale compiles to a multiplication. Outside the range
-// where that is exact they hand over to their plain forms in core/reference/numbers.h, with
+// where that is exact they hand over to their plain forms (namespace plain, below), with
 // 128-bit products; both give every result, failures included, bit for bit alike, and the tests
 // hold them to each other.
 #pragma once
@@ -66,10 +66,18 @@ double checked_divide(double dividend, double divisor);
 
 } // namespace torumea
 
-// The plain forms the inline steps below hand over to.
-#include "core/reference/numbers.h"
-
 namespace torumea {
+
+// The plain forms the inline steps below hand over to outside the range where those are exact:
+// 128-bit products and a rounding for every double (core/reference/numbers.cpp). The tests hold
+// the two to each other, bit for bit and failure for failure.
+namespace plain {
+fixed4 fixed4_from_double(double);
+fixed4 fixed4_mul(fixed4, fixed4);
+std::int32_t fixed4_to_long(fixed4);
+std::int32_t cut_to_yen(double);
+std::int32_t percent_to_yen(fixed4 product);
+} // namespace plain
 
 namespace number_detail {
 

@@ -1,5 +1,3 @@
-#include "core/reference/numbers.h"
-
 #include "core/numbers.h"
 
 #include <cmath>

@@ -6,7 +6,6 @@
 #include "core/numbers.h"
 #include "core/reference/calculate.h"
 #include "core/reference/number_text.h"
-#include "core/reference/numbers.h"
 #include "tests/calc_outcome.h"
 
 #include <gtest/gtest.h>
