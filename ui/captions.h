@@ -36,6 +36,10 @@ inline QString unit_price() {
 inline QString share_count() {
     return QStringLiteral("株数");
 }
+// The holdings window's title and the band's label of a holding.
+inline QString holdings() {
+    return QStringLiteral("保有銘柄");
+}
 inline QString cash_balance() {
     return QStringLiteral("現金残高");
 }

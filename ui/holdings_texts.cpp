@@ -1,5 +1,6 @@
 #include "ui/holdings_texts.h"
 
+#include "ui/captions.h"
 #include "ui/journal_texts.h"
 
 #include <array>
@@ -7,7 +8,7 @@
 namespace torumea::holdings_texts {
 
 QString caption() {
-    return QStringLiteral("保有銘柄");
+    return captions::holdings();
 }
 
 QString menu_item() {

@@ -1,6 +1,6 @@
 #include "ui/journal_texts.h"
 
-#include "ui/holdings_texts.h"
+#include "ui/captions.h"
 #include "ui/messages.h"
 #include "ui/set_fig.h"
 
@@ -23,7 +23,7 @@ QString settle_date() {
     return QStringLiteral("受渡日");
 }
 QString holding() {
-    return holdings_texts::caption();
+    return captions::holdings();
 }
 } // namespace band_captions
 
