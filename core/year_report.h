@@ -3,7 +3,7 @@
 // the months for the chart, and the carried losses that the journal's earlier years feed.
 #pragma once
 
-#include "core/journal.h"
+#include "core/journal_facts.h"
 #include "core/journal_row.h"
 #include "core/year_statement.h"
 

@@ -5,7 +5,7 @@
 
 #include "core/global_ram.h"
 #include "core/holdings.h"
-#include "core/journal.h"
+#include "core/journal_facts.h"
 #include "core/journal_row.h"
 
 #include <QString>

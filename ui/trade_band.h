@@ -3,7 +3,8 @@
 // controls move below it, in their places and their Tab order after the band's.
 #pragma once
 
-#include "core/journal.h"
+#include "core/journal_facts.h"
+#include "core/journal_row.h"
 #include "ui/toolkit.h"
 
 #include <QWidget>
