@@ -1,7 +1,7 @@
 #include "app/command_line.h"
 
 #include "ui/release.h"
-#include "ui/translations.h"
+#include "ui/toolkit/translations.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>

@@ -3,10 +3,10 @@
 // prepares itself, shows itself modally and hands back what it did once it has closed.
 #pragma once
 
-#include "core/global_ram.h"
-#include "core/holdings.h"
-#include "core/journal_facts.h"
-#include "core/journal_row.h"
+#include "core/record/global_ram.h"
+#include "core/record/journal_facts.h"
+#include "core/record/journal_row.h"
+#include "core/tax/holdings.h"
 
 #include <QString>
 
@@ -19,9 +19,9 @@ class QWidget;
 namespace torumea {
 
 // How a dialog changes the record: it hands over the record as the change leaves it and what
-// the change is (core/posting.h), and its owner posts it. True when the change was made; false
-// when it was refused, which the owner has told the user: the record is then as it was and the
-// dialog stays open. A dialog never changes the record itself.
+// the change is (core/trades/posting.h), and its owner posts it. True when the change was made;
+// false when it was refused, which the owner has told the user: the record is then as it was and
+// the dialog stays open. A dialog never changes the record itself.
 using post_change = std::function<bool(const global_ram& after, const journal_row& what)>;
 
 // The trade dialogs: true when the trade was posted. A cancelled dialog leaves the record as it

@@ -1,6 +1,6 @@
 // Reading numbers from text and writing them back.
-#include "core/number_text.h"
-#include "core/numbers.h"
+#include "core/numbers/number_text.h"
+#include "core/numbers/numbers.h"
 
 #include <gtest/gtest.h>
 

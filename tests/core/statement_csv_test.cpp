@@ -1,5 +1,5 @@
 // The year's sales as CSV, byte for byte.
-#include "core/statement_csv.h"
+#include "core/tax/statement_csv.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // consumption tax added to the commission.
 #pragma once
 
-#include "core/calculate.h"
-#include "core/global_ram.h"
-#include "core/transfer_tax.h"
+#include "core/record/global_ram.h"
+#include "core/tax/calculate.h"
+#include "core/tax/transfer_tax.h"
 
 namespace torumea::testing {
 

@@ -3,12 +3,12 @@
 #include "tests/ui/journal_samples.h"
 #include "tests/ui/ui_test_support.h"
 
-#include "core/csv.h"
-#include "core/exchange_calendar.h"
-#include "core/file_rw.h"
-#include "core/journal.h"
-#include "core/sqlite_db.h"
-#include "ui/history_model.h"
+#include "core/journal/journal.h"
+#include "core/journal/sqlite_db.h"
+#include "core/ledger/file_rw.h"
+#include "core/market/exchange_calendar.h"
+#include "core/numbers/csv.h"
+#include "ui/journal/history_model.h"
 #include "ui/main_window.h"
 
 #include <QAction>

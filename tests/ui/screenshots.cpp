@@ -6,13 +6,13 @@
 #include "tests/ui/journal_samples.h"
 #include "tests/ui/ui_test_support.h"
 
-#include "core/global_ram.h"
-#include "core/journal.h"
+#include "core/journal/journal.h"
+#include "core/record/global_ram.h"
 #include "tests/core/holding_rows.h"
-#include "ui/application.h"
-#include "ui/holdings_window.h"
+#include "ui/journal/holdings_window.h"
+#include "ui/journal/statement_window.h"
 #include "ui/main_window.h"
-#include "ui/statement_window.h"
+#include "ui/toolkit/application.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,0 +1,117 @@
+// The trade journal k_journal.db beside the ledger: every posting and event as a journal_row,
+// the facts kept per security and the statement's boxes per year, in SQLite. A row is
+// committed to disk before append() returns.
+#pragma once
+
+#include "core/record/journal_facts.h"
+#include "core/record/journal_row.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace torumea {
+
+// Why the journal failed, for the window to word.
+enum class journal_fault {
+    other,
+    damaged,   // not a database, not ours, or it fails its check
+    too_new,   // written by a newer version of the program
+    full,      // no room left on the disk
+    read_only, // the file or its folder may not be written
+    busy,      // locked by another program
+    io,        // the system reported an input/output error
+};
+
+struct journal_error : std::runtime_error {
+    using std::runtime_error::runtime_error;
+    journal_error(journal_fault why, const std::string& what)
+        : std::runtime_error(what), fault(why) {}
+    journal_fault fault = journal_fault::other;
+};
+
+// The history window's choice of rows.
+struct journal_filter {
+    std::optional<int> year; // of the trade date
+    std::string code;        // empty: every security
+};
+
+// A row as the history shows it: without the ledger's text, and whether it was undone.
+struct history_entry {
+    journal_row row;
+    bool undone = false;
+};
+
+// What undo would do: the row it takes back and the row whose ledger the undo returns to.
+struct undo_step {
+    journal_row target;
+    journal_row back_to;
+};
+
+class journal { // one open k_journal.db; movable, not copyable; throws journal_error
+public:
+    // The schema this program writes; older files are migrated step by step when opened.
+    static constexpr int schema_version = 2;
+
+    // Opens the journal, creating it when missing with the permissions (and, for root, the
+    // owner) of permissions_from when that is a regular file, else 0600. Throws journal_error
+    // with journal_fault::damaged for a file that is not a database or not a journal of ours;
+    // the file is then left as it is. Its pages are checked by journal_passes_check, which
+    // reads them all and so is left to the caller to run when it suits.
+    explicit journal(const std::filesystem::path& file,
+                     const std::filesystem::path& permissions_from = {});
+    ~journal();
+    journal(journal&&) noexcept;
+    journal& operator=(journal&&) noexcept;
+
+    const std::filesystem::path& file() const;
+    // True when it had no rows when opened.
+    bool began_empty() const;
+    // "wal", or "delete" on a network or user-space file system.
+    std::string mode() const;
+
+    std::vector<journal_row> rows() const; // every row, in seq order
+    // The same without each row's ledger text, which holdings and statements never read.
+    std::vector<journal_row> rows_without_ledgers() const;
+    std::vector<security_facts> securities() const; // every security in the journal, by code
+    std::optional<security_facts> security(std::string_view code) const;
+    void set_todays_price(std::string_view code, std::optional<std::int64_t> price);
+    void set_topix500(std::string_view code, bool);
+    year_boxes boxes_of(int year) const;
+    void set_boxes(int year, const year_boxes&);
+
+    // Writes a row and commits it: seq is given, written_at too when 0. A row with a code
+    // makes the security known, with its name when one is given. Returns the row's seq.
+    std::int64_t append(journal_row&);
+
+    // The newest rows, newest first: what start-up needs, whatever the journal's size.
+    std::vector<journal_row> last_rows(int count) const;
+    std::int64_t row_count() const;
+    std::optional<undo_step> next_undo() const;
+
+    // History rows matching the filter, newest first, with seq below `below` when given.
+    std::vector<history_entry> page(const journal_filter&, std::optional<std::int64_t> below,
+                                    int limit) const;
+    // Every matching row, newest first, handed one by one.
+    void each(const journal_filter&, const std::function<void(const history_entry&)>&) const;
+    // The years of the first and last trade dates; empty when none.
+    std::optional<std::pair<int, int>> year_range() const;
+
+private:
+    std::vector<journal_row> every_row(bool with_ledger) const;
+
+    struct impl;
+    std::unique_ptr<impl> impl_;
+};
+
+// PRAGMA quick_check on a connection of its own, so it may run on another thread while the
+// journal is in use: false when the file is damaged.
+bool journal_passes_check(const std::filesystem::path& file);
+
+} // namespace torumea

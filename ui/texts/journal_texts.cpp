@@ -1,0 +1,161 @@
+#include "ui/texts/journal_texts.h"
+
+#include "ui/texts/captions.h"
+#include "ui/texts/messages.h"
+#include "ui/toolkit/set_fig.h"
+
+#include <limits>
+
+namespace torumea {
+
+namespace band_captions {
+QString code() {
+    // Short as its neighbours: the band's label column holds three characters.
+    return QStringLiteral("コード");
+}
+QString name() {
+    return QStringLiteral("銘柄名");
+}
+QString trade_date() {
+    return QStringLiteral("約定日");
+}
+QString settle_date() {
+    return QStringLiteral("受渡日");
+}
+QString holding() {
+    return captions::holdings();
+}
+} // namespace band_captions
+
+QString bad_code_text() {
+    return QStringLiteral("銘柄コードは4桁か5桁で入れて下さい（数字と英大文字、例: 7203、130A）。"
+                          "銘柄なしの取引なら空けておいて下さい。");
+}
+
+QString kind_text(journal_kind kind) {
+    switch (kind) {
+    case journal_kind::opening:
+        return QStringLiteral("開始");
+    case journal_kind::deposit:
+        return QStringLiteral("入金");
+    case journal_kind::withdrawal:
+        return QStringLiteral("出金");
+    case journal_kind::buy:
+        return QStringLiteral("買い");
+    case journal_kind::sell:
+        return QStringLiteral("売り");
+    case journal_kind::clear:
+        return QStringLiteral("譲渡税クリア");
+    case journal_kind::settings:
+        return QStringLiteral("設定の変更");
+    case journal_kind::outside_change:
+        return QStringLiteral("外部での変更");
+    case journal_kind::undo:
+        return QStringLiteral("取り消し");
+    case journal_kind::split:
+        return QStringLiteral("株式分割");
+    }
+    return QStringLiteral("?");
+}
+
+QString wide_amount_text(std::int64_t value) {
+    if (value >= std::numeric_limits<std::int32_t>::min() &&
+        value <= std::numeric_limits<std::int32_t>::max())
+        return amount_text(static_cast<std::int32_t>(value));
+    const std::uint64_t magnitude =
+        value < 0 ? 0ULL - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    QString digits = QString::number(magnitude);
+    for (qsizetype at = digits.size() - 3; at > 0; at -= 3) digits.insert(at, QLatin1Char(','));
+    return value < 0 ? QLatin1Char('-') + digits : digits;
+}
+
+QString undo_item_text(const journal_row* target) {
+    const QString item = QStringLiteral("取り消し(&U)");
+    if (!target) return item;
+    QString what = kind_text(target->kind);
+    switch (target->kind) {
+    case journal_kind::buy:
+    case journal_kind::sell:
+        what += QStringLiteral(" %1株 @%2円")
+                    .arg(wide_amount_text(target->shares), wide_amount_text(target->unit_price));
+        break;
+    case journal_kind::deposit:
+    case journal_kind::withdrawal:
+        what += QStringLiteral(" %1円").arg(
+            wide_amount_text(target->cash_after - target->cash_before < 0
+                                 ? target->cash_before - target->cash_after
+                                 : target->cash_after - target->cash_before));
+        break;
+    case journal_kind::split:
+        what += QStringLiteral(" %1→%2").arg(target->split_from).arg(target->split_to);
+        break;
+    default:
+        break;
+    }
+    if (!target->code.empty()) what += QLatin1Char(' ') + QString::fromStdString(target->code);
+    if (!target->name.empty()) what += QLatin1Char(' ') + QString::fromStdString(target->name);
+    return item + QStringLiteral(": ") + what;
+}
+
+namespace {
+
+QString fault_text(journal_fault fault) {
+    switch (fault) {
+    case journal_fault::full:
+        return QStringLiteral("ディスクに空きがありません。");
+    case journal_fault::read_only:
+        return QStringLiteral("ファイルかフォルダーに書き込む権限がないか、読み取り専用です。");
+    case journal_fault::busy:
+        return QStringLiteral("ほかのプログラムが取引履歴ファイルを使っています。");
+    case journal_fault::io:
+        return QStringLiteral("ディスクの読み書きに失敗しました。");
+    case journal_fault::damaged:
+        return QStringLiteral("取引履歴ファイルが壊れています。");
+    case journal_fault::too_new:
+        return QStringLiteral("取引履歴ファイルは新しい版のトルメアで書かれています。");
+    case journal_fault::other:
+        break;
+    }
+    return QStringLiteral("取引履歴ファイルを書けませんでした。");
+}
+
+QString detail_text(const journal_error& error) {
+    return fault_text(error.fault) + QStringLiteral("\n（") + QString::fromStdString(error.what()) +
+           QStringLiteral("）");
+}
+
+} // namespace
+
+QString journal_unusable_text(const std::filesystem::path& file, const journal_error& error) {
+    return QStringLiteral("取引履歴ファイルを使えません。\n%1\n\n理由: %2\n\n"
+                          "このままでは取引を記録できません（記録しようとすると断ります）。")
+        .arg(path_text(file), detail_text(error));
+}
+
+QString journal_kept_aside_text(const std::filesystem::path& kept) {
+    return QStringLiteral("取引履歴ファイルが壊れていたため、次の場所に残して、"
+                          "新しい取引履歴を今の台帳から始めました。\n%1")
+        .arg(path_text(kept));
+}
+
+QString rolled_forward_text() {
+    return QStringLiteral("前回、最後の記録が台帳ファイルに保存される前にトルメアが終わって"
+                          "いました。取引履歴にある最後の記録で台帳ファイルを保存し直しました。");
+}
+
+QString csv_failed_text(const QString& path, const QString& reason) {
+    return QStringLiteral("CSVファイルを保存できませんでした。\n%1\n\n理由: %2").arg(path, reason);
+}
+
+QString undo_failed_text(const QString& reason) {
+    return QStringLiteral("取り消しできませんでした。台帳も取引履歴も元のままです。\n\n%1")
+        .arg(reason);
+}
+
+QString steps_not_kept_text(const journal_error& error) {
+    return QStringLiteral("呼値の単位の選択を取引履歴ファイルに保存できませんでした。"
+                          "この価格表では選んだ単位で計算します。\n\n理由: %1")
+        .arg(detail_text(error));
+}
+
+} // namespace torumea

@@ -1,0 +1,47 @@
+// The texts of the journal: the band's captions, the kinds of rows, the history's columns, the
+// undo item, and what the windows say when the journal cannot be used.
+#pragma once
+
+#include "core/journal/journal.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <filesystem>
+
+namespace torumea {
+
+namespace band_captions {
+QString code();        // コード (the security code)
+QString name();        // 銘柄名
+QString trade_date();  // 約定日
+QString settle_date(); // 受渡日
+QString holding();     // 保有銘柄
+} // namespace band_captions
+
+QString bad_code_text();
+
+// 入金, 買い, 取り消し, …
+QString kind_text(journal_kind);
+
+// An amount with separators as every window shows it, in 64 bits.
+QString wide_amount_text(std::int64_t);
+
+// The undo menu item: "取り消し(&U)" alone when there is nothing to undo, else with what it
+// would undo ("取り消し(&U): 買い 1,000株 @1,500円 7203 トヨタ自動車").
+QString undo_item_text(const journal_row* target);
+
+// The journal cannot be used this run: every posting is refused.
+QString journal_unusable_text(const std::filesystem::path& file, const journal_error&);
+// A damaged journal kept aside and a new one begun.
+QString journal_kept_aside_text(const std::filesystem::path& kept);
+// The last posting's ledger save had been lost and was written again from the journal.
+QString rolled_forward_text();
+// The CSV file could not be written.
+QString csv_failed_text(const QString& path, const QString& reason);
+// An undo that could not be done.
+QString undo_failed_text(const QString& reason);
+// A security's table of price steps that could not be kept: it holds for the open window only.
+QString steps_not_kept_text(const journal_error&);
+
+} // namespace torumea
