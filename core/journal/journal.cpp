@@ -4,6 +4,7 @@
 #include "core/journal/journal_schema.h"
 #include "core/journal/sqlite_db.h"
 #include "core/ledger/ledger_paths.h"
+#include "core/platform/file_system.h"
 
 #include <sqlite3.h>
 

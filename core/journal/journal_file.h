@@ -4,19 +4,8 @@
 #include "core/ledger/ledger_paths.h"
 
 #include <filesystem>
-#include <system_error>
 
 namespace torumea {
-
-// True on a network or user-space file system (NFS, SMB/CIFS, sshfs and other FUSE mounts,
-// 9p, AFS, Ceph), where the shared memory of a write-ahead log is not safe.
-bool on_shared_file_system(const std::filesystem::path& folder);
-
-// Creates an empty file that must not exist yet, never through a link, with the permissions
-// of model when that is a regular file (and, for root, its owner and group), else 0600.
-// Returns the system's error, or none.
-std::error_code create_private_file(const std::filesystem::path& file,
-                                    const std::filesystem::path& model);
 
 // Moves a damaged journal aside as k_journal.db.unreadable (numbered when taken), its
 // write-ahead log with it; the shared memory file, which only mirrors the log, is removed (or,

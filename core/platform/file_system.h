@@ -1,0 +1,25 @@
+// What the system's file calls give beyond durable writing (core/platform/durable_file.h): how
+// a folder is shared, an empty private file, and a rename that never replaces.
+#pragma once
+
+#include <filesystem>
+#include <system_error>
+
+namespace torumea {
+
+// True on a network or user-space file system (NFS, SMB/CIFS, sshfs and other FUSE mounts,
+// 9p, AFS, Ceph), where the shared memory of a write-ahead log is not safe.
+bool on_shared_file_system(const std::filesystem::path& folder);
+
+// Creates an empty file that must not exist yet, never through a link, with the permissions
+// of model when that is a regular file (and, for root, its owner and group), else 0600.
+// Returns the system's error, or none.
+std::error_code create_private_file(const std::filesystem::path& file,
+                                    const std::filesystem::path& model);
+
+// Renames without ever replacing what is at the new name: false with the system's error (file
+// exists when the name is taken).
+bool rename_to_new_name(const std::filesystem::path& from, const std::filesystem::path& to,
+                        std::error_code& error);
+
+} // namespace torumea
