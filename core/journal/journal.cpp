@@ -13,7 +13,6 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <sys/stat.h>
 
 namespace torumea {
 
@@ -176,11 +175,11 @@ struct journal::impl {
 namespace {
 
 // A database's header, or an empty file without a log beside it.
-bool looks_like_database(const fs::path& file, const struct stat& info) {
+bool looks_like_database(const fs::path& file, std::uintmax_t size) {
     static constexpr char header[] = "SQLite format 3";
-    if (info.st_size == 0) {
-        struct stat log {};
-        return ::stat((file.string() + "-wal").c_str(), &log) != 0 || log.st_size == 0;
+    if (size == 0) {
+        const name_status log = status_of_name(file.string() + "-wal");
+        return log.kind != name_status::kind::regular || log.size == 0;
     }
     std::ifstream in(file, std::ios::binary);
     char start[sizeof header] = {};
@@ -191,24 +190,23 @@ bool looks_like_database(const fs::path& file, const struct stat& info) {
 // written through.
 void check_side_files(const fs::path& file) {
     for (const char* suffix : {journal_wal_suffix, journal_shm_suffix}) {
-        struct stat info {};
         const fs::path side = beside(file, suffix);
-        if (::lstat(side.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+        if (status_of_name(side).kind == name_status::kind::other)
             throw journal_error(journal_fault::damaged, "not a regular file: " + side.string());
     }
 }
 
 sqlite_db open_database(const fs::path& file, const fs::path& permissions_from) {
     check_side_files(file);
-    struct stat info {};
-    if (::lstat(file.c_str(), &info) == 0) {
-        if (!S_ISREG(info.st_mode))
-            throw journal_error(journal_fault::damaged, "not a regular file: " + file.string());
+    const name_status status = status_of_name(file);
+    if (status.kind == name_status::kind::other) {
+        throw journal_error(journal_fault::damaged, "not a regular file: " + file.string());
+    } else if (status.kind == name_status::kind::regular) {
         // Looked at before SQLite opens it: SQLite would reset the log of a file it cannot
         // read, and that log may be all that is left of the journal.
-        if (!looks_like_database(file, info))
+        if (!looks_like_database(file, status.size))
             throw journal_error(journal_fault::damaged, "not a database: " + file.string());
-    } else if (errno == ENOENT) {
+    } else if (status.kind == name_status::kind::missing) {
         if (const std::error_code error = create_private_file(file, permissions_from))
             throw journal_error(fault_of_errno(error.value()),
                                 "cannot create " + file.string() + ": " + error.message());

@@ -49,6 +49,14 @@ std::error_code create_private_file(const fs::path& file, const fs::path& model)
     return {};
 }
 
+name_status status_of_name(const fs::path& name) {
+    struct stat info {};
+    if (::lstat(name.c_str(), &info) != 0)
+        return {errno == ENOENT ? name_status::kind::missing : name_status::kind::unknown};
+    if (!S_ISREG(info.st_mode)) return {name_status::kind::other};
+    return {name_status::kind::regular, static_cast<std::uintmax_t>(info.st_size)};
+}
+
 bool rename_to_new_name(const fs::path& from, const fs::path& to, std::error_code& error) {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
         return true;

@@ -1,7 +1,8 @@
 // What the system's file calls give beyond durable writing (core/platform/durable_file.h): how
-// a folder is shared, an empty private file, and a rename that never replaces.
+// a folder is shared, what a name is, an empty private file, and a rename that never replaces.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <system_error>
 
@@ -16,6 +17,14 @@ bool on_shared_file_system(const std::filesystem::path& folder);
 // Returns the system's error, or none.
 std::error_code create_private_file(const std::filesystem::path& file,
                                     const std::filesystem::path& model);
+
+// A name as lstat sees it, never through a link: missing, a regular file and its size,
+// something else, or not to be told (the system refused to look).
+struct name_status {
+    enum class kind { missing, regular, other, unknown } kind = kind::unknown;
+    std::uintmax_t size = 0;
+};
+name_status status_of_name(const std::filesystem::path&);
 
 // Renames without ever replacing what is at the new name: false with the system's error (file
 // exists when the name is taken).
