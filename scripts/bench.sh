@@ -12,7 +12,7 @@ source scripts/setup.sh
 install_missing "${build_packages[@]}" "${test_packages[@]}" "${bench_packages[@]}"
 
 cmake --preset default >/dev/null
-cmake --build --preset default --target torumea_bench_core torumea_bench_ui \
+cmake --build --preset default --target torumea_bench_core torumea_bench_ui torumea_bench_import \
     torumea_instruction_count startup_torumea startup_bare startup_bare_latin torumea_journal_fill
 export QT_QPA_PLATFORM=offscreen
 bench_dir="$PWD/build/default/bench"
@@ -42,6 +42,11 @@ ui_results="$work/ui.csv"
 "$bench_dir/torumea_bench_ui" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
     --benchmark_out="$ui_results" --benchmark_out_format=csv
 tail -n +2 "$ui_results" | grep '_median' >>"$results" || true
+import_results="$work/import.csv"
+"$bench_dir/torumea_bench_import" --benchmark_repetitions=5 \
+    --benchmark_report_aggregates_only=true --benchmark_out="$import_results" \
+    --benchmark_out_format=csv
+tail -n +2 "$import_results" | grep '_median' >>"$results" || true
 # The median of a benchmark in microseconds, empty when it did not run or failed.
 median_us() {
     awk -F, -v want="\"$1_median\"" '
@@ -56,6 +61,10 @@ for target in calc_break_even_worst:3 sell_run_to_shown_texts:5 file_read_full_l
     limit=${target#*:}
     judge "$name, wall time" "$(median_us "$name")" "<" "$limit" us
 done
+# A broker's file of 10,000 rows read into import rows (CP932 decoded, its header found): a
+# quarter of the 2 s an import of it may take from the file to the written journal.
+judge "import_read_sbi_cp932_10000_rows, wall time" \
+    "$(median_us import_read_sbi_cp932_10000_rows)" "<" 500000 us
 # Holdings grow linearly with the journal: twice the rows take at most a quarter more than twice
 # the time.
 judge "work_out_holdings_rows, 200,000 rows against 100,000" \

@@ -18,7 +18,8 @@ source scripts/setup.sh
 # The targets live under tests/, whose configure also looks for GoogleTest.
 install_missing "${build_packages[@]}" "${test_packages[@]}" "${fuzz_packages[@]}"
 
-targets=(number_text ledger_read sell_run)
+targets=(number_text ledger_read sell_run import_sbi_trades import_rakuten_trades import_monex_trades
+    import_smbc_trades import_rakuten_dividends)
 build=build/fuzz
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTORUMEA_FUZZ=ON -DTORUMEA_UI=OFF -DTORUMEA_BENCH=OFF >/dev/null

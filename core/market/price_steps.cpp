@@ -63,11 +63,15 @@ std::int64_t floor_div(std::int64_t a, std::int64_t b) { // b > 0
 
 // The sale of `count` shares of one position by one order kind, figure by figure as eval_sell
 // works them out: the net of a sale is its proceeds after commission and consumption tax,
-// less the position's cost and the transfer tax on the gain.
+// less the position's cost and the transfer tax the sale adds to the year's: the tax on the
+// year's net with the sale's gain or loss, less the tax on the year's net before it. With
+// nothing yet in the year that is the tax on the gain, and nothing on a loss.
 class sale_of_position {
 public:
-    sale_of_position(const global_ram& ram, const buy_figures& position, std::uint8_t flag)
-        : ram_(ram), total_(position.total), flag_(flag) {}
+    sale_of_position(const global_ram& ram, const buy_figures& position, std::uint8_t flag,
+                     std::int64_t year_to_date_net)
+        : ram_(ram), total_(position.total), flag_(flag), year_to_date_net_(year_to_date_net),
+          tax_so_far_(tax_on_year(year_to_date_net)) {}
 
     std::uint8_t flag() const { return flag_; }
     // Commission and its consumption tax on an amount within the 32-bit range.
@@ -76,30 +80,58 @@ public:
         return std::int64_t{commission} + calc_consumption_tax(ram_, commission);
     }
     std::int64_t net_of_gain(std::int64_t gain) const {
-        if (gain <= 0) return gain;
-        const std::int32_t proceeds = wide_to_amount(std::int64_t{total_} + gain);
-        return gain - calc_transfer_tax(ram_, total_, proceeds);
+        // A gain whose proceeds are beyond an amount is no sale: calc_error.
+        if (gain > 0) wide_to_amount(std::int64_t{total_} + gain);
+        const std::int64_t tax = tax_on_year(wide_add(year_to_date_net_, gain)) - tax_so_far_;
+        return gain - tax;
     }
     std::int64_t total() const { return total_; }
+    std::int64_t year_to_date_net() const { return year_to_date_net_; }
 
 private:
+    // The tax on a year's net gain at the rate in force, as on one sale's gain.
+    std::int64_t tax_on_year(std::int64_t net) const {
+        if (net <= 0) return 0;
+        return transfer_tax_on_gain(wide_to_amount(net), transfer_tax_rate_of(ram_));
+    }
+
     const global_ram& ram_;
     std::int32_t total_;
     std::uint8_t flag_;
+    std::int64_t year_to_date_net_;
+    std::int64_t tax_so_far_;
 };
 
-// The lowest gain (proceeds less the position's cost) whose net reaches `wanted`. Each of the
-// tax's truncations takes less than a yen off the exact share of the gain, so the gain lies
-// within a few yen of wanted / (1 - rate), and a short walk upward finds it.
+// The lowest gain (proceeds less the position's cost) whose net reaches `wanted`. Without its
+// truncations the tax is the rate times the year's net gain, so the net is a line of slope 1
+// while the year stays at a loss and of slope 1 − rate beyond; each truncation moves the net by
+// less than a yen, so the gain lies within a few yen of where that line reaches `wanted`, and
+// a short walk upward finds it.
 std::int64_t gain_for(const sale_of_position& sale, const global_ram& ram, std::int64_t wanted) {
     const std::int64_t milli = transfer_tax_rate_of(ram).thousandths;
     constexpr std::int64_t whole = 100000; // 100 % in thousandths
     constexpr std::int64_t slack = 3;      // two truncations and a yen to spare
     if (milli >= whole) throw calc_error("the tax takes all of any gain");
-    if (wanted <= 0) return wanted; // no tax on a loss, and a gain nets at least 0
-    std::int64_t gain =
-        std::max<std::int64_t>(1, floor_div((wanted - slack) * whole, whole - milli));
-    const std::int64_t surely = ceil_div((wanted + slack) * whole, whole - milli);
+    const std::int64_t so_far = sale.year_to_date_net();
+    // No tax on a loss, and with no gain in the year a gain nets at least 0.
+    if (wanted <= 0 && so_far <= 0) return wanted;
+    // The line times `whole`: the gain at which the year's net turns to a gain nets `turn`.
+    const std::int64_t loss_so_far = wide_sub(0, so_far);
+    const std::int64_t taken = wide_mul(milli, std::max<std::int64_t>(so_far, 0));
+    const std::int64_t given = wide_mul(milli, std::max<std::int64_t>(loss_so_far, 0));
+    const std::int64_t turn = wide_add(wide_mul(loss_so_far, whole), taken);
+    const auto gain_at = [&](std::int64_t net, bool up) {
+        const std::int64_t scaled = wide_mul(net, whole);
+        if (scaled <= turn) {
+            const std::int64_t over = wide_sub(scaled, taken);
+            return up ? ceil_div(over, whole) : floor_div(over, whole);
+        }
+        const std::int64_t over = wide_sub(scaled, given);
+        return up ? ceil_div(over, whole - milli) : floor_div(over, whole - milli);
+    };
+    std::int64_t gain = gain_at(wanted - slack, false);
+    if (wanted > 0) gain = std::max<std::int64_t>(gain, 1);
+    const std::int64_t surely = gain_at(wanted + slack, true);
     while (gain < surely && sale.net_of_gain(gain) < wanted) ++gain;
     return gain;
 }
@@ -200,11 +232,11 @@ std::int64_t net_profit(const global_ram& ram, const sell_figures& sale) {
 
 std::int32_t price_for_net_profit(const global_ram& ram, const buy_figures& position,
                                   std::int32_t count, std::int64_t wanted, std::uint8_t flag,
-                                  bool topix500) {
+                                  bool topix500, std::int64_t year_to_date_net) {
     if (count <= 0) throw calc_error("no shares to sell");
     if (wanted > amount_limit) throw calc_error("beyond any sale");
     wanted = std::max<std::int64_t>(wanted, std::numeric_limits<std::int32_t>::min());
-    const sale_of_position sale(ram, position, flag);
+    const sale_of_position sale(ram, position, flag, year_to_date_net);
     // The proceeds after commission and tax that the sale must reach (a dip of the tax's
     // truncations above it is walked over below).
     const std::int64_t need = sale.total() + gain_for(sale, ram, wanted);

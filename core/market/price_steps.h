@@ -29,8 +29,12 @@ std::int64_t net_profit(const global_ram&, const sell_figures&);
 
 // The lowest price on the steps at which selling `count` of `position` by order kind `flag`
 // nets at least `wanted` after commission, consumption tax and transfer tax; calc_error if none.
+// In a withheld account the sale's tax is the change in the year's withholding: the tax on
+// max(0, year_to_date_net + gain) less the tax on max(0, year_to_date_net), so a gain after a
+// loss in the year is untaxed up to that loss and a loss after a gain is refunded. A year's net
+// gain beyond an amount's range is calc_error.
 std::int32_t price_for_net_profit(const global_ram&, const buy_figures& position,
                                   std::int32_t count, std::int64_t wanted, std::uint8_t flag,
-                                  bool topix500);
+                                  bool topix500, std::int64_t year_to_date_net = 0);
 
 } // namespace torumea

@@ -40,6 +40,17 @@ void cost_basis::split(std::int64_t to, std::int64_t from) {
     shares_ = scaled / from;
 }
 
+std::int64_t cost_basis::split_with_fraction(std::int64_t to, std::int64_t from) {
+    if (to <= 0 || from <= 0) refuse("a split needs a ratio of whole shares");
+    const std::int64_t scaled = wide_mul(shares_, to);
+    const std::int64_t fraction = scaled % from; // in 1 ÷ from of a new share
+    // At most the cost, since the fraction is at most the scaled shares.
+    const std::int64_t fraction_cost = pro_rata(cost_, fraction, scaled);
+    shares_ = scaled / from;
+    cost_ -= fraction_cost;
+    return fraction_cost;
+}
+
 std::int64_t cost_basis::unit_cost() const {
     if (shares_ == 0) return 0;
     return cost_ / shares_ + (cost_ % shares_ != 0 ? 1 : 0);

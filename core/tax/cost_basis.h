@@ -14,8 +14,14 @@ public:
     void buy(std::int64_t shares, std::int64_t cost); // cost: price × shares + commission + tax
     std::int64_t sell(std::int64_t shares); // the 取得費 taken; calc_error beyond shares()
     // Every `from` shares become `to`; the cost stays. A split that would leave a fraction of a
-    // share is refused: the broker sells fractions for cash, and that sale is recorded first.
+    // share is refused here: split_with_fraction takes the fraction out.
     void split(std::int64_t to, std::int64_t from);
+    // Every `from` shares become `to`; whole shares are kept and the fraction is sold for cash:
+    // returns the 取得費 of the fraction (cost × r ÷ (shares × to), truncated; r its remainder).
+    // The kept shares carry the rest of the cost exactly, so the fraction's 取得費 and theirs add
+    // up to the cost before; their unit cost is worked out from it, rounded up. With no fraction
+    // it is split and returns 0; when every share becomes a fraction it takes the whole cost.
+    std::int64_t split_with_fraction(std::int64_t to, std::int64_t from);
     std::int64_t shares() const { return shares_; }
     std::int64_t cost() const { return cost_; } // exact between sales
     std::int64_t unit_cost() const;             // cost ÷ shares rounded up; 0 when none

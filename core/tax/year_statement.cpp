@@ -7,18 +7,8 @@
 
 namespace torumea {
 
-namespace {
+namespace statutory {
 
-// Rates in thousandths of a per cent.
-constexpr std::int64_t withheld_national_rate = 15315; // 所得税及び復興特別所得税
-constexpr std::int64_t withheld_local_rate = 5000;     // 住民税
-constexpr std::int64_t income_tax_rate = 15000;
-constexpr std::int64_t local_tax_rate = 5000;
-constexpr std::int64_t rate_scale = 100000;
-// 復興特別所得税: 2.1 % of the income tax.
-constexpr std::int64_t reconstruction_per_mille = 21;
-
-// amount × numerator / denominator for amount >= 0, truncated to the yen.
 std::int64_t part(std::int64_t amount, std::int64_t numerator, std::int64_t denominator) {
     return wide_mul(amount, numerator) / denominator;
 }
@@ -26,6 +16,12 @@ std::int64_t part(std::int64_t amount, std::int64_t numerator, std::int64_t deno
 std::int64_t truncate_to(std::int64_t amount, std::int64_t unit) {
     return amount / unit * unit;
 }
+
+} // namespace statutory
+
+using namespace statutory;
+
+namespace {
 
 // Takes what it can of a loss against an income; both shrink by what was taken.
 std::int64_t take(std::int64_t& loss, std::int64_t& income) {

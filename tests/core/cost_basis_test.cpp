@@ -116,6 +116,58 @@ TEST(CostBasis, ASplitThatLeavesAFractionOrHasNoRatioIsRefused) {
     expect_basis(none, 0, 0, 0);
 }
 
+struct fraction_case {
+    const char* name;
+    std::int64_t shares, cost, to, from;
+    std::int64_t fraction_cost, kept, kept_cost, kept_unit;
+};
+
+class CostBasisFraction : public testing::TestWithParam<fraction_case> {};
+
+TEST_P(CostBasisFraction, TheFractionTakesItsShareOfTheCostAndTheKeptSharesTheRest) {
+    const fraction_case& c = GetParam();
+    cost_basis basis;
+    basis.buy(c.shares, c.cost);
+    EXPECT_EQ(basis.split_with_fraction(c.to, c.from), c.fraction_cost);
+    expect_basis(basis, c.kept, c.kept_cost, c.kept_unit);
+    EXPECT_EQ(c.fraction_cost + c.kept_cost, c.cost);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ratios, CostBasisFraction,
+    testing::Values(
+        // 155 → 15.5: 5 tenths of 155 new tenths.
+        fraction_case{"one_for_ten", 155, 155000, 1, 10, 5000, 15, 150000, 10000},
+        // 155 → 232.5: 155,000 × 1 ÷ 465 = 333.33.
+        fraction_case{"three_for_two", 155, 155000, 3, 2, 333, 232, 154667, 667},
+        // The worked holding, 150 → 21 3/7: 223,500 × 3 ÷ 150.
+        fraction_case{"one_for_seven", 150, 223500, 1, 7, 4470, 21, 219030, 10430},
+        fraction_case{"no_fraction", 150, 223500, 3, 1, 0, 450, 223500, 497},
+        fraction_case{"every_share_a_fraction", 5, 5001, 1, 10, 5001, 0, 0, 0}),
+    [](const testing::TestParamInfo<fraction_case>& info) { return std::string(info.param.name); });
+
+TEST(CostBasis, AFractionSplitWithoutARatioOrBeyond64BitsIsRefusedAndChangesNothing) {
+    cost_basis basis;
+    basis.buy(155, 155000);
+    EXPECT_THROW(basis.split_with_fraction(0, 1), calc_error);
+    EXPECT_THROW(basis.split_with_fraction(1, 0), calc_error);
+    EXPECT_THROW(basis.split_with_fraction(-3, -2), calc_error);
+    expect_basis(basis, 155, 155000, 1000);
+
+    cost_basis shares;
+    shares.buy(max64, max64);
+    EXPECT_THROW(shares.split_with_fraction(2, 3), calc_error);
+    expect_basis(shares, max64, max64, 1);
+    // The fraction's share of a cost at the edge of 64 bits, through a 128-bit product.
+    cost_basis wide;
+    wide.buy(3, max64);
+    EXPECT_EQ(wide.split_with_fraction(1, 2), max64 / 3);
+    expect_basis(wide, 1, max64 - max64 / 3, max64 - max64 / 3);
+    cost_basis none;
+    EXPECT_EQ(none.split_with_fraction(1, 10), 0);
+    expect_basis(none, 0, 0, 0);
+}
+
 TEST(CostBasis, OverflowIsAnErrorAndChangesNothing) {
     cost_basis basis;
     basis.buy(1, max64);

@@ -3,6 +3,7 @@
 
 #include "core/numbers/numbers.h"
 #include "core/tax/calculate.h"
+#include "core/tax/transfer_tax.h"
 #include "core/trades/trade.h"
 
 #include "tests/core/todays_rates.h"
@@ -76,13 +77,28 @@ std::int64_t net_at(const global_ram& ram, const buy_figures& position, std::int
     return net_profit(ram, eval_sell(ram, position, count, price, flag));
 }
 
+// With a net already in the year, the sale's tax is what it adds to the tax on the year's net.
+std::int64_t net_at(const global_ram& ram, const buy_figures& position, std::int32_t count,
+                    std::int32_t price, std::uint8_t flag, std::int64_t year_to_date_net) {
+    const sell_figures sale = eval_sell(ram, position, count, price, flag);
+    if (year_to_date_net == 0) return net_profit(ram, sale);
+    const std::int64_t gain = std::int64_t{sale.profit} + (ram.tax_sw == 0 ? sale.transfer_tax : 0);
+    const auto tax = [&ram](std::int64_t net) -> std::int64_t {
+        if (net <= 0) return 0;
+        return transfer_tax_on_gain(static_cast<std::int32_t>(net), transfer_tax_rate_of(ram));
+    };
+    return gain - (tax(year_to_date_net + gain) - tax(year_to_date_net));
+}
+
 // The lowest price on the steps with the net wanted, by trying every one from 1 up.
 std::optional<std::int32_t> by_scan(const global_ram& ram, const buy_figures& position,
                                     std::int32_t count, std::int64_t wanted, std::uint8_t flag,
-                                    bool topix500, std::int64_t up_to) {
+                                    bool topix500, std::int64_t up_to,
+                                    std::int64_t year_to_date_net) {
     for (std::int64_t price = 1; price <= up_to; price = step_above(price, topix500)) {
         if (price * count > int32_max) return std::nullopt;
-        if (net_at(ram, position, count, static_cast<std::int32_t>(price), flag) >= wanted)
+        if (net_at(ram, position, count, static_cast<std::int32_t>(price), flag,
+                   year_to_date_net) >= wanted)
             return static_cast<std::int32_t>(price);
     }
     return std::nullopt;
@@ -144,6 +160,37 @@ TEST(PriceForNetProfit, TheTaxInTwoParts) {
     EXPECT_EQ(net_at(ram, position, 1000, 1540, market), 29211);
 }
 
+// Today's rates with a flat commission of 350 (385 with its tax) from 200,001 to 500,000.
+global_ram flat_385() {
+    global_ram ram = todays_rates();
+    ram.fee_sw = 1;
+    ram.fix_fee[2] = 350;
+    return ram;
+}
+
+TEST(PriceForNetProfit, AYearToDateNetMovesTheSalesTax) {
+    const global_ram ram = flat_385();
+    // The worked holding: 150 shares at 223,500. To net 30,000 with nothing yet in the year the
+    // gain must be 37,647 (1,882 + 5,765 withheld): 150 × price reaches 261,532 at 1,744.
+    const buy_figures holding{223500, 223151, 318, 31, 1505};
+    EXPECT_EQ(price_for_net_profit(ram, holding, 150, 30000, market, false), 1744);
+    EXPECT_EQ(price_for_net_profit(ram, holding, 150, 30000, market, false, 0), 1744);
+    EXPECT_EQ(net_at(ram, holding, 150, 1744, market), 30054);
+    EXPECT_EQ(net_at(ram, holding, 150, 1743, market), 29934);
+    // After a loss of 50,000 a gain up to it is withheld on nothing: a gain of 30,000 will do,
+    // 150 × price reaching 253,885 at 1,693 (a gain of 30,065; 1,692 gains 29,915).
+    EXPECT_EQ(price_for_net_profit(ram, holding, 150, 30000, market, false, -50000), 1693);
+    EXPECT_EQ(price_for_net_profit(ram, holding, 150, 30000, market, false, -30000), 1693);
+    // Past the loss the rest is taxed: after a loss of 60,000, 1,953 gains 69,065, of which
+    // 9,065 is withheld on (453 + 1,388), and nets 67,224; 1,952 nets 67,105.
+    EXPECT_EQ(price_for_net_profit(ram, holding, 150, 67200, market, false, -60000), 1953);
+    // After a gain of 100,000 a loss is refunded: at 1,409 the loss of 12,535 takes back 2,547
+    // (20,315 withheld on 100,000, 17,768 on 87,465) and nets -9,988; 1,408 nets -10,107.
+    EXPECT_EQ(price_for_net_profit(ram, holding, 150, -10000, market, false, 100000), 1409);
+    // With nothing in the year a loss is only a loss: 1,426 loses 9,985, 1,425 10,135.
+    EXPECT_EQ(price_for_net_profit(ram, holding, 150, -10000, market, false), 1426);
+}
+
 TEST(PriceForNetProfit, TheCommissionMinimumAndMaximumMoveTheAnswer) {
     global_ram ram = default_ram();
     const buy_figures small = eval_buy(ram, 4000, 100, market);
@@ -198,6 +245,7 @@ TEST(PriceForNetProfit, NoPriceWithinRange) {
 struct scan_case {
     const char* what;
     global_ram ram;
+    std::int64_t year_to_date_net = 0;
 };
 
 global_ram with(global_ram ram, void (*change)(global_ram&)) {
@@ -209,6 +257,7 @@ class PriceForNetProfitScan : public ::testing::TestWithParam<scan_case> {};
 
 TEST_P(PriceForNetProfitScan, AgreesWithTryingEveryPrice) {
     const global_ram& ram = GetParam().ram;
+    const std::int64_t so_far = GetParam().year_to_date_net;
     const struct {
         std::int32_t price, count;
     } positions[] = {{1000, 1},   {2990, 7},  {4000, 100}, {48000, 3},
@@ -220,9 +269,10 @@ TEST_P(PriceForNetProfitScan, AgreesWithTryingEveryPrice) {
                  {-100000LL, -1LL, 0LL, 1LL, 777LL, 12345LL, 54321LL, 200000LL}) {
                 for (const bool topix500 : {false, true}) {
                     const std::optional<std::int32_t> expected =
-                        by_scan(ram, position, p.count, wanted, flag, topix500, 10000000);
+                        by_scan(ram, position, p.count, wanted, flag, topix500, 10000000, so_far);
                     ASSERT_TRUE(expected) << "widen the scan";
-                    EXPECT_EQ(price_for_net_profit(ram, position, p.count, wanted, flag, topix500),
+                    EXPECT_EQ(price_for_net_profit(ram, position, p.count, wanted, flag, topix500,
+                                                   so_far),
                               *expected)
                         << GetParam().what << ": " << p.count << " @ " << p.price << " for "
                         << wanted << (topix500 ? " TOPIX500" : "");
@@ -237,6 +287,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         scan_case{"defaults", default_ram()}, scan_case{"today's rates", todays_rates()},
         scan_case{"own tax return", with(todays_rates(), [](global_ram& r) { r.tax_sw = 1; })},
+        scan_case{"a loss already in the year", todays_rates(), -50000},
+        scan_case{"a gain already in the year", todays_rates(), 70001},
+        scan_case{"a gain in the year at a whole rate", default_ram(), 33333},
+        scan_case{"a loss in the year, flat table", flat_385(), -12345},
         scan_case{"flat table", with(default_ram(), [](global_ram& r) { r.fee_sw = 1; })},
         scan_case{"flat table, falling commissions",
                   with(todays_rates(),
