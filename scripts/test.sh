@@ -27,5 +27,6 @@ for preset in default asan clang; do
 done
 
 # The checks of .clang-tidy over the clang build's commands: the core and the program's start.
+# The windows are left out: the analyzer takes the children Qt's parents own for leaks.
 echo "== clang-tidy =="
 run-clang-tidy -quiet -p build/clang -j "$(nproc)" "$PWD/core/" "$PWD/app/"
