@@ -130,4 +130,18 @@ std::chrono::year_month_day settlement_date(std::chrono::year_month_day trade_da
     return year_month_day{d};
 }
 
+std::chrono::year_month_day business_day_on_or_before(std::chrono::year_month_day date) {
+    using namespace std::chrono;
+    sys_days d = checked(date);
+    while (!is_business(d)) d -= days{1};
+    return year_month_day{d};
+}
+
+std::chrono::year_month_day next_business_day(std::chrono::year_month_day date) {
+    using namespace std::chrono;
+    sys_days d = checked(date) + days{1};
+    while (!is_business(d)) d += days{1};
+    return year_month_day{d};
+}
+
 } // namespace torumea

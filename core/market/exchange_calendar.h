@@ -14,4 +14,11 @@ bool is_business_day(std::chrono::year_month_day);
 // when the exchange moved to T+2. calc_error for a date that does not exist.
 std::chrono::year_month_day settlement_date(std::chrono::year_month_day trade_date);
 
+// The date itself on a business day, else the last business day before it. calc_error for a
+// date that does not exist.
+std::chrono::year_month_day business_day_on_or_before(std::chrono::year_month_day);
+
+// The first business day after the date. calc_error for a date that does not exist.
+std::chrono::year_month_day next_business_day(std::chrono::year_month_day);
+
 } // namespace torumea

@@ -2,23 +2,13 @@
 
 #include "core/journal/journal_file.h"
 #include "core/ledger/file_rw.h"
-
-#include <ctime>
+#include "core/platform/today.h"
 
 namespace torumea {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::chrono::year_month_day today() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    ::localtime_r(&now, &local);
-    return std::chrono::year_month_day{std::chrono::year(local.tm_year + 1900),
-                                       std::chrono::month(static_cast<unsigned>(local.tm_mon + 1)),
-                                       std::chrono::day(static_cast<unsigned>(local.tm_mday))};
-}
 
 journal_row event_row(journal_kind kind, const global_ram& before, const global_ram& after) {
     journal_row row;

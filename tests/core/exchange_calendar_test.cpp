@@ -247,9 +247,44 @@ TEST(ExchangeCalendar, Settlement) {
         EXPECT_EQ(text(settlement_date(c.trade)), text(c.settled)) << text(c.trade);
 }
 
+// The business day a closed day falls back to, and the one it is refused with.
+TEST(ExchangeCalendar, BusinessDaysAroundClosedOnes) {
+    const struct {
+        year_month_day date, on_or_before, next;
+    } cases[] = {
+        {2026y / 12 / 21, 2026y / 12 / 21, 2026y / 12 / 22}, // an ordinary Monday
+        {2026y / 12 / 26, 2026y / 12 / 25, 2026y / 12 / 28}, // a weekend
+        {2026y / 12 / 27, 2026y / 12 / 25, 2026y / 12 / 28},
+        // The year-end closure: 30 December is the last trading day, 4 January the first.
+        {2026y / 12 / 30, 2026y / 12 / 30, 2027y / 1 / 4},
+        {2026y / 12 / 31, 2026y / 12 / 30, 2027y / 1 / 4},
+        {2027y / 1 / 1, 2026y / 12 / 30, 2027y / 1 / 4},
+        {2027y / 1 / 3, 2026y / 12 / 30, 2027y / 1 / 4},
+        {2027y / 1 / 4, 2027y / 1 / 4, 2027y / 1 / 5},
+        // A closure that runs into a weekend and a holiday: 2022/12/30 is a Friday, 2023/1/2
+        // a 振替休日.
+        {2022y / 12 / 31, 2022y / 12 / 30, 2023y / 1 / 4},
+        {2023y / 1 / 2, 2022y / 12 / 30, 2023y / 1 / 4},
+        // Golden Week of 2026 and the silver week of 国民の休日.
+        {2026y / 5 / 4, 2026y / 5 / 1, 2026y / 5 / 7},
+        {2026y / 5 / 6, 2026y / 5 / 1, 2026y / 5 / 7},
+        {2026y / 9 / 22, 2026y / 9 / 18, 2026y / 9 / 24},
+        // A 振替休日 after 天皇誕生日 on a Sunday.
+        {2025y / 2 / 24, 2025y / 2 / 21, 2025y / 2 / 25},
+        // The month's and the year's end as an ordinary day's neighbour.
+        {2025y / 2 / 28, 2025y / 2 / 28, 2025y / 3 / 3},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(text(business_day_on_or_before(c.date)), text(c.on_or_before)) << text(c.date);
+        EXPECT_EQ(text(next_business_day(c.date)), text(c.next)) << text(c.date);
+    }
+}
+
 TEST(ExchangeCalendar, NoSuchDate) {
     EXPECT_THROW(is_business_day(2025y / 2 / 29), calc_error);
     EXPECT_THROW(settlement_date(2025y / 13 / 1), calc_error);
+    EXPECT_THROW(business_day_on_or_before(2025y / 4 / 31), calc_error);
+    EXPECT_THROW(next_business_day(2025y / 0 / 1), calc_error);
 }
 
 } // namespace

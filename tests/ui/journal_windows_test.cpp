@@ -6,15 +6,17 @@
 #include "core/journal/journal.h"
 #include "core/journal/sqlite_db.h"
 #include "core/ledger/file_rw.h"
-#include "core/market/exchange_calendar.h"
 #include "core/numbers/csv.h"
+#include "core/platform/today.h"
 #include "ui/journal/history_model.h"
 #include "ui/main_window.h"
+#include "ui/settings/box_refusal.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -46,13 +48,32 @@ void press(QWidget* window, const char* name) {
     QTest::mouseClick(find<QAbstractButton>(window, name), Qt::LeftButton);
 }
 
-QString settlement_text(const QDate& trade) {
-    const auto settled =
-        settlement_date(std::chrono::year(trade.year()) / static_cast<unsigned>(trade.month()) /
-                        static_cast<unsigned>(trade.day()));
-    return QDate(static_cast<int>(settled.year()), static_cast<int>(unsigned(settled.month())),
-                 static_cast<int>(unsigned(settled.day())))
-        .toString(QStringLiteral("yyyy/MM/dd"));
+// Types into the band's date box key by key from the section given on, as a user does: its
+// digits, the box moving on to the next section once one is full ("2026/12/29" is typed
+// 20261229).
+void type_date(QWidget* dialog, const QString& text,
+               QDateTimeEdit::Section from = QDateTimeEdit::YearSection) {
+    auto* l_date = find<QDateEdit>(dialog, "l_date");
+    activate(l_date);
+    l_date->setFocus();
+    l_date->setSelectedSection(from);
+    type_text(l_date, QString(text).remove(QLatin1Char('/')));
+    settle();
+}
+
+// The reason shown below the date box, empty when none is; it must lie whole inside the
+// window, below the box.
+QString date_refusal(QWidget* dialog) {
+    auto* note = dialog->findChild<QLabel*>(QString::fromLatin1(refusal_note_name));
+    if (!note || !note->isVisible()) return {};
+    auto* l_date = find<QDateEdit>(dialog, "l_date");
+    const QRect box(l_date->mapTo(dialog, QPoint(0, 0)), l_date->size());
+    if (!dialog->rect().contains(note->geometry()) || note->geometry().top() < box.bottom())
+        return QStringLiteral("misplaced: ") + note->text();
+    if (note->fontMetrics().boundingRect(QRect(), 0, note->text()).width() >
+        note->contentsRect().width())
+        return QStringLiteral("cut: ") + note->text();
+    return note->text();
 }
 
 // A main window on the sample ledger and journal.
@@ -82,8 +103,9 @@ private slots:
     void cleanup() { QVERIFY2(watchdog::check().isEmpty(), qPrintable(watchdog::check())); }
 
     // A known code typed (full-width too) fills the name; a name chosen fills the code; the
-    // date is today and no later, its settlement date beside it; the row carries them all.
+    // date is today, its settlement date beside it; the row carries them all.
     void the_band_fills_the_buy_row() {
+        const fixed_today monday(std::chrono::year(2026) / 12 / 21);
         sample_session s;
         const std::int64_t rows_before = s.window->book()->row_count();
         in_dialog(s.window.get(), "k_kai", [&](QWidget* dialog) {
@@ -95,15 +117,10 @@ private slots:
             emit l_name->activated(l_name->currentIndex());
             QCOMPARE(find<QLineEdit>(dialog, "l_code")->text(), QStringLiteral("7203"));
             auto* l_date = find<QDateEdit>(dialog, "l_date");
-            QCOMPARE(l_date->date(), QDate::currentDate());
-            QCOMPARE(l_date->maximumDate(), QDate::currentDate());
+            QCOMPARE(l_date->date(), QDate(2026, 12, 21));
+            QCOMPARE(find<QLineEdit>(dialog, "t_settle")->text(), QStringLiteral("2026/12/23"));
             l_date->setDate(QDate(2025, 12, 26));
             QCOMPARE(find<QLineEdit>(dialog, "t_settle")->text(), QStringLiteral("2025/12/30"));
-            l_date->setDate(QDate::currentDate().addDays(1)); // not after today
-            QCOMPARE(l_date->date(), QDate::currentDate());
-            QCOMPARE(find<QLineEdit>(dialog, "t_settle")->text(),
-                     settlement_text(QDate::currentDate()));
-            l_date->setDate(QDate(2025, 12, 26));
             type_into(dialog, "l_cost", QStringLiteral("1000"));
             type_into(dialog, "l_numral", QStringLiteral("1000"));
             press(dialog, "k_keisan");
@@ -147,6 +164,102 @@ private slots:
         QVERIFY(told.front().contains(QStringLiteral("銘柄コード")));
         QCOMPARE(s.window->book()->row_count(), rows_before);
         QCOMPARE(s.folder.read_text(), ledger);
+    }
+
+    // Typed key by key, a date after today stays as typed and is refused, and so is a day the
+    // exchange is closed, with the day it opens again; neither is posted until the date is one
+    // to trade on.
+    void a_trade_date_is_a_business_day_up_to_today() {
+        const fixed_today monday(std::chrono::year(2026) / 12 / 21);
+        sample_session s;
+        const std::int64_t rows_before = s.window->book()->row_count();
+        const QString after_today =
+            QStringLiteral("今日より後の日付です\n今日までの日付にして下さい");
+        const struct {
+            const char* typed;
+            QDate date;
+            const char* settled; // empty while refused
+            QString refusal;
+        } cases[] = {
+            {"2026/12/29", {2026, 12, 29}, "", after_today},
+            {"2027/01/04", {2027, 1, 4}, "", after_today},
+            {"2026/12/19",
+             {2026, 12, 19},
+             "",
+             QStringLiteral("取引所の休業日です\n次の営業日: 2026/12/21")},
+            {"2025/12/31",
+             {2025, 12, 31},
+             "",
+             QStringLiteral("取引所の休業日です\n次の営業日: 2026/01/05")},
+            {"2026/09/22",
+             {2026, 9, 22},
+             "",
+             QStringLiteral("取引所の休業日です\n次の営業日: 2026/09/24")},
+            {"2026/12/18", {2026, 12, 18}, "2026/12/22", {}},
+            {"2026/12/21", {2026, 12, 21}, "2026/12/23", {}},
+        };
+        in_dialog(s.window.get(), "k_kai", [&](QWidget* dialog) {
+            auto* l_date = find<QDateEdit>(dialog, "l_date");
+            auto* t_settle = find<QLineEdit>(dialog, "t_settle");
+            for (const auto& c : cases) {
+                type_date(dialog, QString::fromLatin1(c.typed));
+                QCOMPARE(l_date->date(), c.date);
+                QCOMPARE(t_settle->text(), QString::fromLatin1(c.settled));
+                QCOMPARE(date_refusal(dialog), c.refusal);
+            }
+            // The day alone, which a maximum on the box once turned into the 2nd.
+            type_date(dialog, QStringLiteral("29"), QDateTimeEdit::DaySection);
+            l_date->clearFocus();
+            settle();
+            QCOMPARE(l_date->date(), QDate(2026, 12, 29));
+            QCOMPARE(date_refusal(dialog), after_today);
+            type_date(dialog, QStringLiteral("2026/12/13"));
+            type_into(dialog, "l_cost", QStringLiteral("1000"));
+            type_into(dialog, "l_numral", QStringLiteral("100"));
+            press(dialog, "k_keisan");
+            press(dialog, "k_return");
+            settle();
+            QVERIFY(dialog->isVisible());
+            QCOMPARE(s.window->book()->row_count(), rows_before);
+            QCOMPARE(dialog->focusWidget(), static_cast<QWidget*>(l_date));
+            QCOMPARE(date_refusal(dialog),
+                     QStringLiteral("取引所の休業日です\n次の営業日: 2026/12/14"));
+            type_date(dialog, QStringLiteral("2026/12/18"));
+            QCOMPARE(date_refusal(dialog), QString());
+            press(dialog, "k_return");
+        });
+        QCOMPARE(s.window->book()->row_count(), rows_before + 1);
+        const journal_row row = s.window->book()->last_rows(1).front();
+        QVERIFY(row.trade_date == std::chrono::year(2026) / 12 / 18);
+        QVERIFY(row.settle_date == std::chrono::year(2026) / 12 / 22);
+    }
+
+    // On a closed day the trade windows start from the last business day; the deposit window
+    // from today, since money moves on any day, though never after today.
+    void on_a_closed_day_a_trade_starts_from_the_last_business_day() {
+        const fixed_today saturday(std::chrono::year(2027) / 1 / 2);
+        sample_session s;
+        for (const char* opener : {"k_kai", "k_uri"}) {
+            in_dialog(s.window.get(), opener, [&](QWidget* dialog) {
+                QCOMPARE(find<QDateEdit>(dialog, "l_date")->date(), QDate(2026, 12, 30));
+                QCOMPARE(find<QLineEdit>(dialog, "t_settle")->text(), QStringLiteral("2027/01/05"));
+                QCOMPARE(date_refusal(dialog), QString());
+            });
+        }
+        in_dialog(s.window.get(), "k_input", [&](QWidget* dialog) {
+            QCOMPARE(find<QDateEdit>(dialog, "l_date")->date(), QDate(2027, 1, 2));
+            type_date(dialog, QStringLiteral("2027/01/04"));
+            QCOMPARE(date_refusal(dialog),
+                     QStringLiteral("今日より後の日付です\n今日までの日付にして下さい"));
+            type_date(dialog, QStringLiteral("2027/01/01"));
+            QCOMPARE(date_refusal(dialog), QString());
+            type_into(dialog, "l_add_cash", QStringLiteral("25000"));
+            press(dialog, "k_keisan");
+            press(dialog, "k_return");
+        });
+        const journal_row row = s.window->book()->last_rows(1).front();
+        QCOMPARE(row.kind, journal_kind::deposit);
+        QVERIFY(row.trade_date == std::chrono::year(2027) / 1 / 1);
     }
 
     // The deposit window's band: the dates only; the row holds the amount moved.

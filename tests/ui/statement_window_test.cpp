@@ -25,6 +25,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
 #include <QTableView>
@@ -485,6 +487,70 @@ private slots:
         if (carry_width > carry->viewport()->width())
             faults << QStringLiteral("the carried losses are wider than their table");
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // A screen too small for the window: it is as large as the screen lets it be, and may be
+    // resized; the bar's buttons stay whole in view and the body scrolls to its last corner.
+    // Where it fits, it is whole and nothing scrolls.
+    void the_window_fits_its_screen() {
+        statement_on_screen screen(2025);
+        auto& window = screen.window;
+        const QSize whole(twips_to_px(15000), twips_to_px(10500));
+        const QSize frame_room(twips_to_px(480), twips_to_px(960));
+        auto* scroll = find<QScrollArea>(&window, "statement_scroll");
+        auto* lines = find<QTableWidget>(&window, "statement_lines");
+        const struct {
+            QSize available;
+            bool fits;
+        } cases[] = {
+            {{640, 480}, false}, {{800, 1600}, false}, {{1600, 600}, false}, {{2400, 1800}, true}};
+        for (const auto& c : cases) {
+            const QString at =
+                QStringLiteral("%1x%2").arg(c.available.width()).arg(c.available.height());
+            window.fit_to(c.available);
+            settle();
+            QVERIFY2(window.minimumSize() != window.maximumSize(), qPrintable(at));
+            if (c.fits) {
+                QCOMPARE(window.size(), whole);
+            } else {
+                QVERIFY2(window.width() <= c.available.width() - frame_room.width() &&
+                             window.height() <= c.available.height() - frame_room.height(),
+                         qPrintable(at));
+            }
+            for (const char* name :
+                 {"l_year", "k_export_csv", "k_export_pdf", "k_print", "k_cancel"}) {
+                auto* control = find<QWidget>(&window, name);
+                const QRect in_window(control->mapTo(&window, QPoint(0, 0)), control->size());
+                QVERIFY2(control->isVisible() && window.rect().contains(in_window) &&
+                             control->visibleRegion() == QRegion(control->rect()),
+                         qPrintable(at + QLatin1Char(' ') + QLatin1String(name)));
+            }
+            QCOMPARE(scroll->verticalScrollBar()->isVisible() ||
+                         scroll->horizontalScrollBar()->isVisible(),
+                     !c.fits);
+            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+            scroll->horizontalScrollBar()->setValue(scroll->horizontalScrollBar()->maximum());
+            settle();
+            const QPoint last_corner =
+                lines->mapTo(scroll->viewport(), lines->rect().bottomRight());
+            QVERIFY2(scroll->viewport()->rect().contains(last_corner), qPrintable(at));
+        }
+        // Tab brings what it reaches into view.
+        window.fit_to({400, 300}); // as small as it goes
+        settle();
+        scroll->verticalScrollBar()->setValue(0);
+        scroll->horizontalScrollBar()->setValue(0);
+        const auto lines_in_view = [&] {
+            return scroll->viewport()->rect().contains(
+                lines->mapTo(scroll->viewport(), lines->rect().topLeft()));
+        };
+        QVERIFY(!lines_in_view());
+        activate(&window);
+        find<QWidget>(&window, "statement_carry")->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        settle();
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(lines));
+        QVERIFY(lines_in_view());
     }
 
     void print_asks_for_a_printer() {

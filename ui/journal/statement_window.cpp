@@ -14,15 +14,20 @@
 #include <QComboBox>
 #include <QDate>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTableView>
 #include <QTableWidget>
+#include <QVBoxLayout>
 
 #include <exception>
 #include <optional>
@@ -31,28 +36,37 @@ namespace torumea {
 
 namespace {
 
-// Client area and controls, in twips.
+// Client area and controls, in twips: a bar of the year and the buttons on top, always in
+// view, and the body below it, scrolled when the window is smaller than it.
 constexpr int client_width = 15000;
 constexpr int client_height = 10500;
+constexpr int bar_height = 540;
+constexpr int body_height = client_height - bar_height;
 constexpr twips_rect year_label_rect{120, 165, 600, 255};
 constexpr twips_rect l_year_rect{720, 120, 1200, 330};
-constexpr twips_rect k_export_csv_rect{8400, 105, 1500, 375};
-constexpr twips_rect k_export_pdf_rect{10020, 105, 1500, 375};
-constexpr twips_rect k_print_rect{11640, 105, 1500, 375};
-constexpr twips_rect k_cancel_rect{13260, 105, 1620, 375};
-constexpr twips_rect legend_rect{120, 600, 8400, 255};
-constexpr twips_rect statement_view_rect{120, 900, 8400, 3300};
-constexpr twips_rect statement_chart_rect{120, 4320, 8400, 5400};
-constexpr twips_rect outside_rect{120, 9900, 8400, 255};
-constexpr twips_rect boxes_frame_rect{8640, 540, 6240, 1860};
+constexpr int button_top = 105, button_gap = 120;
+constexpr twips_rect k_export_csv_rect{8400, button_top, 1500, 375};
+constexpr twips_rect k_export_pdf_rect{10020, button_top, 1500, 375};
+constexpr twips_rect k_print_rect{11640, button_top, 1500, 375};
+constexpr twips_rect k_cancel_rect{13260, button_top, 1620, 375};
+// The body's controls, from the body's top.
+constexpr twips_rect legend_rect{120, 60, 8400, 255};
+constexpr twips_rect statement_view_rect{120, 360, 8400, 3300};
+constexpr twips_rect statement_chart_rect{120, 3780, 8400, 5400};
+constexpr twips_rect outside_rect{120, 9360, 8400, 255};
+constexpr twips_rect boxes_frame_rect{8640, 0, 6240, 1860};
 // Inside the frame: a row of caption and box every 300 twips.
 constexpr int box_top = 300, box_step = 300;
 constexpr twips_rect box_label_rect{120, 0, 3900, 255};
 constexpr twips_rect box_rect{4080, 0, 1920, 270};
-constexpr twips_rect carry_rect{8640, 2520, 6240, 1320};
-constexpr twips_rect lines_rect{8640, 4020, 6240, 6270};
+constexpr twips_rect carry_rect{8640, 1980, 6240, 1320};
+constexpr twips_rect lines_rect{8640, 3480, 6240, 6270};
 constexpr int lines_label_width = 4380;
 constexpr int lines_figure_width = 1800;
+// The least of the body a window shows below its bar.
+constexpr int least_body_height = 1500;
+// Room for the window manager's frame, which is not known before the window is shown.
+constexpr int frame_room_width = 480, frame_room_height = 960;
 
 const char* const box_names[] = {"l_dividends", "l_dividend_tax", "l_carried_3", "l_carried_2",
                                  "l_carried_1"};
@@ -103,26 +117,52 @@ bool same_boxes(const year_boxes& a, const year_boxes& b) {
 statement_window::statement_window(QWidget* parent, const global_ram&, statement_source source)
     : fixed_dialog("statement", statement_caption(), client_width, client_height, parent),
       source_(std::move(source)) {
-    make_label(this, year_caption(), year_label_rect);
-    l_year_ = make_combo_box(this, "l_year", l_year_rect);
+    // The bar: the year on the left, the buttons on the right, however wide the window.
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("statement_bar"));
+    bar->setFixedHeight(twips_to_px(bar_height));
+    QLabel* year_label = make_label(bar, year_caption(), year_label_rect);
+    l_year_ = make_combo_box(bar, "l_year", l_year_rect);
     l_year_->setEditable(false);
-    QPushButton* k_export_csv = make_button(this, "k_export_csv", csv_caption(), k_export_csv_rect);
-    QPushButton* k_export_pdf = make_button(this, "k_export_pdf", pdf_caption(), k_export_pdf_rect);
-    QPushButton* k_print = make_button(this, "k_print", print_caption(), k_print_rect);
-    QPushButton* k_cancel = make_button(this, "k_cancel", close_caption(), k_cancel_rect);
+    QPushButton* k_export_csv = make_button(bar, "k_export_csv", csv_caption(), k_export_csv_rect);
+    QPushButton* k_export_pdf = make_button(bar, "k_export_pdf", pdf_caption(), k_export_pdf_rect);
+    QPushButton* k_print = make_button(bar, "k_print", print_caption(), k_print_rect);
+    QPushButton* k_cancel = make_button(bar, "k_cancel", close_caption(), k_cancel_rect);
+    // The row's controls centred on the buttons' line, as laid out.
+    auto* bar_row = new QHBoxLayout(bar);
+    bar_row->setContentsMargins(
+        twips_to_px(year_label_rect.left), twips_to_px(button_top),
+        twips_to_px(client_width - k_cancel_rect.left - k_cancel_rect.width),
+        twips_to_px(bar_height - button_top - k_cancel_rect.height));
+    bar_row->setSpacing(0);
+    const auto add = [bar_row](QWidget* widget, int gap) {
+        widget->setFixedSize(widget->size());
+        bar_row->addWidget(widget, 0, Qt::AlignVCenter);
+        bar_row->addSpacing(twips_to_px(gap));
+    };
+    add(year_label, 0);
+    add(l_year_, 0);
+    bar_row->addStretch();
+    add(k_export_csv, button_gap);
+    add(k_export_pdf, button_gap);
+    add(k_print, button_gap);
+    add(k_cancel, 0);
 
-    make_label(this, treatment_legend(), legend_rect);
+    auto* body = new QWidget;
+    body->setObjectName(QStringLiteral("statement_body"));
+    body->setFixedSize(twips_to_px(client_width), twips_to_px(body_height));
+    make_label(body, treatment_legend(), legend_rect);
     model_ = new statement_model(this);
-    statement_view_ = new QTableView(this);
+    statement_view_ = new QTableView(body);
     statement_view_->setModel(model_);
     set_up_table(statement_view_, "statement_view", statement_view_rect);
     QHeaderView* header = statement_view_->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::ResizeToContents);
     header->setSectionResizeMode(2, QHeaderView::Stretch);
-    chart_ = make_statement_chart(this, statement_chart_rect);
-    make_label(this, outside_incomes_text(), outside_rect);
+    chart_ = make_statement_chart(body, statement_chart_rect);
+    make_label(body, outside_incomes_text(), outside_rect);
 
-    QGroupBox* frame = make_frame(this, boxes_caption(), boxes_frame_rect);
+    QGroupBox* frame = make_frame(body, boxes_caption(), boxes_frame_rect);
     for (int i = 0; i < 5; ++i) {
         const int top = box_top + i * box_step;
         box_labels_.push_back(make_label(frame, {}, shifted(box_label_rect, top + 15)));
@@ -132,7 +172,7 @@ statement_window::statement_window(QWidget* parent, const global_ram&, statement
         boxes_.push_back(box);
     }
 
-    carry_ = new QTableWidget(4, 4, this);
+    carry_ = new QTableWidget(4, 4, body);
     set_up_table(carry_, "statement_carry", carry_rect);
     carry_->setHorizontalHeaderLabels(carry_headers());
     // The year's caption whole, the figures sharing the rest.
@@ -141,11 +181,22 @@ statement_window::statement_window(QWidget* parent, const global_ram&, statement
     carry_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     carry_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
-    lines_ = make_grid(this, "statement_lines", static_cast<int>(statement_lines(report_).size()),
+    lines_ = make_grid(body, "statement_lines", static_cast<int>(statement_lines(report_).size()),
                        lines_rect);
     set_column_width(lines_, 0, lines_label_width);
     set_column_width(lines_, 1, lines_figure_width);
     set_column_alignment(lines_, 1, 7);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("statement_scroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setWidget(body);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(bar);
+    column->addWidget(scroll);
 
     set_focus_order({l_year_, k_export_csv, k_export_pdf, k_print, k_cancel, statement_view_,
                      boxes_[0], boxes_[1], boxes_[2], boxes_[3], boxes_[4], carry_, lines_});
@@ -157,6 +208,24 @@ statement_window::statement_window(QWidget* parent, const global_ram&, statement
     connect(k_export_pdf, &QPushButton::clicked, this, [this] { export_pdf(); });
     connect(k_print, &QPushButton::clicked, this, [this] { print(); });
     connect(k_cancel, &QPushButton::clicked, this, [this] { reject(); });
+
+    setWindowFlags(windowFlags() & ~Qt::MSWindowsFixedSizeDialogHint);
+    const QScreen* on = screen();
+    fit_to(on ? on->availableGeometry().size() : size());
+}
+
+void statement_window::fit_to(QSize available) {
+    const int scroll_bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const QSize whole(twips_to_px(client_width), twips_to_px(client_height));
+    setMinimumSize(layout()->minimumSize().width(), twips_to_px(bar_height + least_body_height));
+    setMaximumSize(whole + QSize(scroll_bar, scroll_bar));
+    const QSize room =
+        available - QSize(twips_to_px(frame_room_width), twips_to_px(frame_room_height));
+    QSize wanted = whole;
+    // A body cut one way takes a scroll bar's room the other way.
+    if (room.height() < whole.height()) wanted.rwidth() += scroll_bar;
+    if (room.width() < whole.width()) wanted.rheight() += scroll_bar;
+    resize(wanted.boundedTo(room).expandedTo(minimumSize()));
 }
 
 statement_window::statement_window(QWidget* parent, const global_ram& ram, journal& book)

@@ -1,6 +1,7 @@
 // The year's statement window (年間損益): a year chooser, the sales per security, the boxes
 // typed per year, the offset and carried losses, the tax lines and a chart of the months;
-// exports to CSV and PDF and prints.
+// exports to CSV and PDF and prints. Resizable: the bar of the year and the buttons stays in
+// view, the rest scrolls when the window is smaller than it.
 #pragma once
 
 #include "core/journal/journal.h"
@@ -8,6 +9,8 @@
 #include "core/record/journal_row.h"
 #include "core/tax/year_report.h"
 #include "ui/toolkit/toolkit.h"
+
+#include <QSize>
 
 #include <filesystem>
 #include <functional>
@@ -46,6 +49,10 @@ public:
     void prepare();
 
     const year_report& report() const { return report_; }
+
+    // Sizes the window to a screen's available size: whole where it fits, else as large as it
+    // fits. The window is made fitted to its screen.
+    void fit_to(QSize available);
 
 private:
     void show_year(int year);

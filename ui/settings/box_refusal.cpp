@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPoint>
 #include <QPointer>
+#include <QVariant>
 
 #include <algorithm>
 
@@ -15,6 +16,8 @@ namespace torumea {
 namespace {
 
 constexpr const char* watched_property = "torumea_refusal_watched";
+// The box the note is shown for.
+constexpr const char* box_property = "torumea_refused_box";
 
 // Drawn as a tool tip is, over whatever stands below the box, as a balloon tip would be.
 QLabel* note_of(QWidget* window) {
@@ -43,20 +46,30 @@ void forget_reason_on_edit(QLineEdit* box, QLabel* note) {
 
 } // namespace
 
-void refuse_box(QLineEdit* box, box_refusal reason) {
-    select_for_correction(box);
-    const QString text = refusal_text(reason);
-    box->setToolTip(text);
+void show_refusal_note(QWidget* box, const QString& reason) {
+    box->setToolTip(reason);
     QWidget* window = box->window();
     QLabel* note = note_of(window);
-    note->setText(text);
+    note->setText(reason);
     note->adjustSize();
     QPoint at = box->mapTo(window, QPoint(0, box->height()));
     at.setX(std::max(0, std::min(at.x(), window->width() - note->width())));
     note->move(at);
     note->raise();
     note->show();
-    forget_reason_on_edit(box, note);
+    note->setProperty(box_property, QVariant::fromValue(static_cast<QObject*>(box)));
+}
+
+void take_refusal_note(QWidget* box) {
+    box->setToolTip({});
+    QLabel* note = box->window()->findChild<QLabel*>(QString::fromLatin1(refusal_note_name));
+    if (note && note->property(box_property).value<QObject*>() == box) note->hide();
+}
+
+void refuse_box(QLineEdit* box, box_refusal reason) {
+    select_for_correction(box);
+    show_refusal_note(box, refusal_text(reason));
+    forget_reason_on_edit(box, note_of(box->window()));
 }
 
 } // namespace torumea

@@ -4,6 +4,8 @@
 #include "ui/texts/messages.h"
 #include "ui/toolkit/set_fig.h"
 
+#include <QDate>
+
 #include <limits>
 
 namespace torumea {
@@ -30,6 +32,29 @@ QString holding() {
 QString bad_code_text() {
     return QStringLiteral("銘柄コードは4桁か5桁で入れて下さい（数字と英大文字、例: 7203、130A）。"
                           "銘柄なしの取引なら空けておいて下さい。");
+}
+
+QString date_format() {
+    return QStringLiteral("yyyy/MM/dd");
+}
+
+QString date_text(std::chrono::year_month_day date) {
+    return QDate(static_cast<int>(date.year()), static_cast<int>(unsigned(date.month())),
+                 static_cast<int>(unsigned(date.day())))
+        .toString(date_format());
+}
+
+QString date_refusal_text(const date_check& check) {
+    switch (check.refusal) {
+    case date_refusal::none:
+        break;
+    case date_refusal::after_today:
+        return QStringLiteral("今日より後の日付です\n今日までの日付にして下さい");
+    case date_refusal::closed:
+        return QStringLiteral("取引所の休業日です\n次の営業日: %1")
+            .arg(date_text(check.next_business_day));
+    }
+    return {};
 }
 
 QString kind_text(journal_kind kind) {

@@ -3,9 +3,11 @@
 #pragma once
 
 #include "core/journal/journal.h"
+#include "core/market/trade_date.h"
 
 #include <QString>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 
@@ -20,6 +22,12 @@ QString holding();     // 保有銘柄
 } // namespace band_captions
 
 QString bad_code_text();
+
+// A date as the band shows it ("2026/12/28"), and its format for a date box.
+QString date_format();
+QString date_text(std::chrono::year_month_day);
+// Why a trade date typed in the band cannot be posted, two short lines for the note below it.
+QString date_refusal_text(const date_check&);
 
 // 入金, 買い, 取り消し, …
 QString kind_text(journal_kind);

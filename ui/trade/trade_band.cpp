@@ -2,6 +2,8 @@
 
 #include "core/market/exchange_calendar.h"
 #include "core/market/security_code.h"
+#include "core/platform/today.h"
+#include "ui/settings/box_refusal.h"
 #include "ui/texts/journal_texts.h"
 #include "ui/texts/messages.h"
 
@@ -33,11 +35,9 @@ std::chrono::year_month_day ymd_of(const QDate& date) {
            static_cast<unsigned>(date.day());
 }
 
-QString date_text(std::chrono::year_month_day date) {
-    return QDate(static_cast<int>(date.year()),
-                 static_cast<int>(static_cast<unsigned>(date.month())),
-                 static_cast<int>(static_cast<unsigned>(date.day())))
-        .toString(QStringLiteral("yyyy/MM/dd"));
+QDate qdate_of(std::chrono::year_month_day date) {
+    return QDate(static_cast<int>(date.year()), static_cast<int>(unsigned(date.month())),
+                 static_cast<int>(unsigned(date.day())));
 }
 
 // One label and box of the band, row by row and, on a wide window, two to a row.
@@ -112,7 +112,8 @@ journal_row with_band(journal_row row, const band_facts& facts) {
 
 trade_band::trade_band(fixed_dialog* window, shape form, int window_width, int window_height,
                        const std::vector<security_facts>& known)
-    : QWidget(window), known_(known) {
+    : QWidget(window), rule_(form == shape::dates ? date_rule::any_day : date_rule::business_days),
+      known_(known) {
     setObjectName(QStringLiteral("trade_band"));
     band_grid grid{window_width, window_width >= wide_window};
     if (form == shape::holding_security_and_dates) {
@@ -137,10 +138,11 @@ trade_band::trade_band(fixed_dialog* window, shape form, int window_width, int w
     l_date_ = new QDateEdit(this);
     l_date_->setObjectName(QStringLiteral("l_date"));
     place(l_date_, grid.next(this, band_captions::trade_date(), date_width));
-    l_date_->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
+    l_date_->setDisplayFormat(date_format());
     l_date_->setCalendarPopup(true);
-    l_date_->setMaximumDate(QDate::currentDate());
-    l_date_->setDate(QDate::currentDate());
+    // No maximum: a box held to one puts a day typed past it back to what fits ("29" after
+    // today's 21st becomes "02"); a date after today is refused below the box instead.
+    l_date_->setDate(qdate_of(default_trade_date(today(), rule_)));
     t_settle_ =
         make_text_box(this, "t_settle", grid.next(this, band_captions::settle_date(), date_width));
     set_locked(t_settle_, true);
@@ -159,7 +161,18 @@ void trade_band::set_security(const std::string& code, const std::string& name) 
     l_name_->setEditText(QString::fromStdString(name));
 }
 
+date_check trade_band::check_date() const {
+    return check_trade_date(ymd_of(l_date_->date()), today(), rule_);
+}
+
 void trade_band::show_settlement() {
+    const date_check check = check_date();
+    if (check.refusal != date_refusal::none) {
+        t_settle_->clear();
+        show_refusal_note(l_date_, date_refusal_text(check));
+        return;
+    }
+    take_refusal_note(l_date_);
     t_settle_->setText(date_text(settlement_date(ymd_of(l_date_->date()))));
 }
 
@@ -182,6 +195,12 @@ std::string trade_band::code() const {
 }
 
 std::optional<band_facts> trade_band::facts() {
+    const date_check check = check_date();
+    if (check.refusal != date_refusal::none) {
+        l_date_->setFocus(Qt::OtherFocusReason);
+        show_refusal_note(l_date_, date_refusal_text(check));
+        return std::nullopt;
+    }
     band_facts facts;
     facts.trade_date = ymd_of(l_date_->date());
     facts.settle_date = settlement_date(facts.trade_date);

@@ -3,6 +3,7 @@
 // controls move below it, in their places and their Tab order after the band's.
 #pragma once
 
+#include "core/market/trade_date.h"
 #include "core/record/journal_facts.h"
 #include "core/record/journal_row.h"
 #include "ui/toolkit/toolkit.h"
@@ -42,8 +43,10 @@ public:
     trade_band(fixed_dialog* window, shape, int window_width, int window_height,
                const std::vector<security_facts>& known);
 
-    // The facts as typed, or nullopt when the code box holds no code: the box then has the
-    // focus with its text selected, and the window says why.
+    // The facts as typed, or nullopt when the date is refused (after today; for a trade, a
+    // day the exchange is closed: the note below the date says why and names the next business
+    // day) or the code box holds no code. The box refused then has the focus; a code's text is
+    // selected, and the window says why.
     std::optional<band_facts> facts();
     // The security code as typed, in ASCII, without a word to the user: empty when there is
     // none or the box does not hold a code.
@@ -57,6 +60,8 @@ public:
 private:
     void fill_name_from_code();
     void fill_code_from_name(int index);
+    date_check check_date() const;
+    // The settlement date, or none and the date's refusal below it.
     void show_settlement();
 
     QComboBox* l_holding_ = nullptr;
@@ -64,6 +69,8 @@ private:
     QComboBox* l_name_ = nullptr;
     QDateEdit* l_date_ = nullptr;
     QLineEdit* t_settle_ = nullptr;
+    // Trades on business days; the deposit window's cash moves on any day.
+    date_rule rule_;
     std::vector<security_facts> known_;
 };
 
