@@ -6,6 +6,7 @@
 #include "core/session/ledger_session.h"
 #include "core/trades/posting.h"
 #include "core/trades/trade.h"
+#include "tests/core/posting_changes.h"
 
 #include <benchmark/benchmark.h>
 

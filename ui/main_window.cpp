@@ -2,8 +2,12 @@
 
 #include "core/journal/security_steps.h"
 #include "core/ledger/file_rw.h"
+#include "core/ledger/settings_texts.h"
+#include "core/numbers/number_text.h"
 #include "core/session/ledger_session.h"
+#include "core/tax/calculate.h"
 #include "core/tax/holdings.h"
+#include "core/tax/transfer_tax.h"
 #include "core/trades/posting.h"
 #include "core/trades/trade.h"
 #include "ui/dialogs.h"
@@ -74,8 +78,11 @@ main_window::main_window(std::unique_ptr<ledger_session> session, QWidget* paren
         report_load();
         if (!session_->usable()) return;
         report_journal();
+        const bool new_ledger = session_->found().state == file_read_result::outcome::missing &&
+                                journal_.reconciled != reconciliation::rolled_forward;
         if (const std::optional<save_report> saved = session_->save_new_ledger())
             report_save(*saved);
+        if (offer_rates_ && new_ledger) ask_todays_rates();
     });
 }
 
@@ -157,12 +164,14 @@ void main_window::build() {
     connect(m_undo_, &QAction::triggered, this, [this] { undo(); });
     connect(m_history, &QAction::triggered, this, [this] { open_history(); });
     connect(m_statement, &QAction::triggered, this, [this] {
-        if (journal* open = usable_book()) run_statement_dialog(this, ram(), *open);
+        if (journal* open = usable_book()) run_statement_dialog(this, *open);
     });
     connect(m_holdings, &QAction::triggered, this, [this] { open_holdings(); });
     connect(k_tax_clear, &QPushButton::clicked, this, [this] { clear_tax(); });
-    connect(m_tax, &QAction::triggered, this, [this] { run_tax_dialog(this, ram(), posting()); });
-    connect(m_fee, &QAction::triggered, this, [this] { run_fee_dialog(this, ram(), posting()); });
+    connect(m_tax, &QAction::triggered, this,
+            [this] { run_tax_dialog(this, ram(), settings_posting()); });
+    connect(m_fee, &QAction::triggered, this,
+            [this] { run_fee_dialog(this, ram(), settings_posting()); });
     connect(m_index, &QAction::triggered, this, [this] { open_help(); });
     connect(m_version, &QAction::triggered, this, [this] { show_version(); });
 }
@@ -177,7 +186,8 @@ void main_window::set_cash_list() {
 }
 
 void main_window::open_buy() {
-    if (run_buy_dialog(this, ram(), money_text(), posting(), known_securities())) set_cash_list();
+    if (run_buy_dialog(this, ram(), money_text(), trade_posting(), known_securities()))
+        set_cash_list();
 }
 
 // The holdings: the sell window offers them, and the holdings window shows them.
@@ -192,8 +202,9 @@ std::vector<holding> main_window::current_holdings() const {
 }
 
 bool main_window::open_sell(QWidget* parent, const std::string& chosen) {
-    const bool posted = run_sell_dialog(parent, ram(), money_text(), posting(), known_securities(),
-                                        price_steps(), {current_holdings(), chosen});
+    const bool posted =
+        run_sell_dialog(parent, ram(), money_text(), trade_posting(), known_securities(),
+                        price_steps(), {current_holdings(), chosen});
     if (posted) set_cash_list();
     return posted;
 }
@@ -203,13 +214,13 @@ void main_window::open_holdings() {
     if (!open) return;
     holdings_actions actions;
     actions.sell = [this](QWidget* parent, const holding& h) { return open_sell(parent, h.code); };
-    actions.post = posting();
+    actions.post_split = [this](const journal_row& split) { return post(ram(), split); };
     actions.steps = price_steps();
     run_holdings_dialog(this, ram(), *open, std::move(actions));
 }
 
 void main_window::open_in_out() {
-    if (run_in_out_dialog(this, ram(), money_text(), posting())) set_cash_list();
+    if (run_in_out_dialog(this, ram(), money_text(), trade_posting())) set_cash_list();
 }
 
 price_steps_keeper main_window::price_steps() {
@@ -291,7 +302,7 @@ void main_window::undo() {
         if (const std::optional<undo_change> change = next_undo_change(*book(), ram()))
             if (post(change->after, change->row)) set_cash_list();
     } catch (const journal_error& error) {
-        tell(undo_failed_text(QString::fromStdString(error.what())), true);
+        tell(undo_failed_text(journal_error_text(error)), true);
     }
     refresh_undo();
 }
@@ -328,6 +339,15 @@ void main_window::report_journal() {
 
 post_change main_window::posting() {
     return [this](const global_ram& after, const journal_row& what) { return post(after, what); };
+}
+
+post_trade_change main_window::trade_posting() {
+    return [this](const trade_command& command) { return post_trade(ram(), command, posting()); };
+}
+
+post_settings_change main_window::settings_posting() {
+    return
+        [this](const settings_change& change) { return post_settings(ram(), change, posting()); };
 }
 
 bool main_window::post(const global_ram& after, const journal_row& what) {
@@ -385,8 +405,26 @@ void main_window::clear_tax() {
         t_total_tax_->setText(amount_text(ram().total_tax));
 }
 
+void main_window::offer_todays_rates_at_first_start() {
+    offer_rates_ = true;
+}
+
+void main_window::ask_todays_rates() {
+    if (quiet_ || session_->ending_by_signal()) return;
+    const QString rates = todays_rates_question_text(
+        QString::fromStdString(transfer_tax_rate_to_text(todays_transfer_tax_rate)),
+        QString::fromStdString(single_to_text(todays_consumption_tax_ritu)));
+    const bool yes = ask_yes_no(this, "todays_rates_question", program_caption(), rates,
+                                todays_rates_yes_caption(), todays_rates_no_caption());
+    // Declined, or closed by the end of the program: the ledger's defaults stay.
+    if (!yes || session_->ending_by_signal()) return;
+    global_ram after = ram();
+    set_todays_rates(after);
+    post(after, change_of(journal_kind::settings));
+}
+
 void main_window::open_help() {
-    torumea::open_help();
+    torumea::open_help(this);
 }
 
 void main_window::show_version() {

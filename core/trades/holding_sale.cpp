@@ -21,6 +21,16 @@ buy_figures position_of_sale(const global_ram& ram, const holding& held, std::in
     return position;
 }
 
+std::int32_t break_even_of_exact_cost(const global_ram& ram, const holding& held,
+                                      std::uint8_t flag) {
+    if (held.fault != holding_fault::none || held.shares < 1)
+        throw calc_error("not a sale of the holding");
+    const std::int32_t cost = wide_to_amount(held.cost);
+    const std::int32_t amount = amount_sub(amount_sub(cost, wide_to_amount(held.commission)),
+                                           wide_to_amount(held.consumption_tax));
+    return calc_break_even_of_cost(ram, amount, cost, wide_to_amount(held.shares), flag);
+}
+
 holding_sell_run run_sell_of_holding(const global_ram& ram, const holding& held,
                                      std::string_view money, std::string_view sell_money,
                                      std::string_view buy_num, order_kind sell_kind) {
@@ -89,6 +99,25 @@ holdings_total total_of(const global_ram& ram, const std::vector<holding>& holdi
         total.worth.reset();
     }
     return total;
+}
+
+holding_figures figures_of_holding(const global_ram& ram, const holding& h,
+                                   std::optional<std::int64_t> todays_price) {
+    holding_figures out;
+    if (h.fault != holding_fault::none) return out;
+    try {
+        out.break_even = position_of_sale(ram, h, h.shares, market_order).break_even;
+        const std::int32_t exact = break_even_of_exact_cost(ram, h, market_order);
+        if (exact != *out.break_even) out.exact_cost_break_even = exact;
+    } catch (const calc_error&) {
+    }
+    if (todays_price) {
+        try {
+            out.worth = worth_today(ram, h, *todays_price);
+        } catch (const calc_error&) {
+        }
+    }
+    return out;
 }
 
 } // namespace torumea

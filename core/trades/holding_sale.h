@@ -24,6 +24,12 @@ namespace torumea {
 buy_figures position_of_sale(const global_ram&, const holding&, std::int64_t shares,
                              std::uint8_t flag);
 
+// The break-even of the whole holding against what its buys cost (its exact cost) rather than
+// its 取得費 (unit cost rounded up × shares): the price the buy window gives for one buy of the
+// same shares. It is at most a yen or so below position_of_sale()'s, and equal when the unit
+// cost needed no rounding. calc_error as for position_of_sale().
+std::int32_t break_even_of_exact_cost(const global_ram&, const holding&, std::uint8_t flag);
+
 struct holding_sell_run {
     sell_run run;             // as run_sell gives it; the position (buy) from the holding
     bool beyond_held = false; // more shares typed than held: nothing worked out
@@ -45,6 +51,18 @@ struct holding_worth {
 };
 // calc_error for a flagged holding and when a figure leaves the range of an amount.
 holding_worth worth_today(const global_ram&, const holding&, std::int64_t price);
+
+// What the holdings window shows of a holding beyond its cost: the break-even price of selling
+// all of it by market order, and its worth at today's price; each empty where there is none (a
+// flagged holding, a figure beyond the range of an amount, no price typed).
+struct holding_figures {
+    std::optional<holding_worth> worth;
+    std::optional<std::int64_t> break_even;
+    // Against what the buys cost, when the unit cost's rounding up makes it another.
+    std::optional<std::int64_t> exact_cost_break_even;
+};
+holding_figures figures_of_holding(const global_ram&, const holding&,
+                                   std::optional<std::int64_t> todays_price);
 
 // The holdings together: the cost of all, and the worth of those with a price today. The
 // transfer tax is on their net gain, as gains and losses within one account offset.

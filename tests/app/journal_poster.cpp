@@ -5,6 +5,7 @@
 #include "core/session/ledger_session.h"
 #include "core/trades/posting.h"
 #include "core/trades/trade.h"
+#include "tests/core/posting_changes.h"
 
 #include <cstdio>
 #include <cstdlib>

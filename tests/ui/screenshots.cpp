@@ -1,18 +1,25 @@
 // Takes the README's pictures: the main window and each dialog after a calculation, on a
 // ledger with one buy, as the screen shows them with the window manager's frame. The sell
 // window starts from the widest balance a grid can hold. The year's statement shows a year of
-// sales with losses carried in. Run under Xvfb by
+// sales with losses carried in. With "every" after the folder, also the questions and messages
+// the windows ask and tell, to be looked at rather than shown. Run under Xvfb by
 // scripts/screenshots.sh; not a test.
 #include "tests/ui/journal_samples.h"
 #include "tests/ui/ui_test_support.h"
 
 #include "core/journal/journal.h"
+#include "core/journal/security_steps.h"
 #include "core/record/global_ram.h"
 #include "tests/core/holding_rows.h"
 #include "ui/journal/holdings_window.h"
+#include "ui/journal/split_dialog.h"
 #include "ui/journal/statement_window.h"
 #include "ui/main_window.h"
+#include "ui/texts/holdings_texts.h"
+#include "ui/texts/journal_texts.h"
+#include "ui/texts/messages.h"
 #include "ui/toolkit/application.h"
+#include "ui/toolkit/help.h"
 
 #include <QAction>
 #include <QApplication>
@@ -115,7 +122,7 @@ void picture(const std::function<void()>& open, const char* name,
 }
 
 // The year's statement of 2025 after a loss in 2024, with sales through the year.
-void statement_picture(const global_ram& ram) {
+void statement_picture() {
     using namespace std::chrono;
     std::vector<journal_row> rows;
     const auto sell = [&rows](year_month_day settled, const char* code, const char* name,
@@ -146,7 +153,7 @@ void statement_picture(const global_ram& ram) {
     sell(year{2025} / 10 / 8, "130A", "ベリサーブ", 420000, 380000, 1);
     sell(year{2025} / 11 / 20, "9984", "ソフトバンクグループ", 650000, 702000, 1);
     std::map<int, year_boxes> boxes{{2024, {0, 0, 0, 30000, 0}}, {2025, {20000, 4063, 0, 0, 0}}};
-    statement_window window(nullptr, ram,
+    statement_window window(nullptr,
                             {std::filesystem::temp_directory_path(), [rows] { return rows; },
                              [&boxes](int year) { return boxes[year]; },
                              [&boxes](int year, const year_boxes& b) { boxes[year] = b; }});
@@ -187,12 +194,82 @@ void holdings_picture(const global_ram& ram) {
     save(&window, "holdings");
 }
 
+// The manual in the program's help window, scrolled to the holdings.
+void help_picture() {
+    QWidget owner;
+    open_help_document(&owner, help_document(QStringLiteral(TORUMEA_PROGRAM_FOLDER)));
+    auto* help = owner.findChild<QWidget*>(QStringLiteral("help"));
+    if (!help) {
+        std::fprintf(stderr, "no help window\n");
+        all_saved = false;
+        return;
+    }
+    save(help, "help");
+    help->close();
+}
+
+// A message box as the windows show it.
+void message_picture(const char* name, const QString& text) {
+    when_modal([name](QWidget* box) {
+        save(box, name);
+        if (auto* d = qobject_cast<QDialog*>(box)) d->reject();
+    });
+    show_warning(nullptr, program_caption(), text);
+}
+
+// The questions and the longer messages, for a look at their lines and buttons.
+void every_question(const global_ram& ram) {
+    {
+        const ledger_folder fresh;
+        when_modal([](QWidget* box) {
+            save(box, "question_todays_rates");
+            if (auto* no = box->findChild<QAbstractButton*>(QStringLiteral("no"))) no->click();
+        });
+        main_window first(fresh.ledger());
+        first.offer_todays_rates_at_first_start();
+        first.show();
+        QTest::qWait(2000);
+    }
+    ledger_folder ledger;
+    ledger.write(ram);
+    main_window window(ledger.ledger());
+    window.show();
+    when_modal([](QWidget* buy) {
+        type_into(buy, "l_cost", "30000");
+        type_into(buy, "l_numral", "1000");
+        click(buy, "k_keisan");
+        when_modal([](QWidget* box) {
+            save(box, "question_cash_below_zero");
+            if (auto* no = box->findChild<QAbstractButton*>(QStringLiteral("no"))) no->click();
+        });
+        click(buy, "k_return");
+        if (auto* d = qobject_cast<QDialog*>(buy)) d->reject();
+    });
+    click(&window, "k_kai");
+    holding h;
+    h.code = "7203";
+    h.name = "トヨタ自動車";
+    h.shares = 150;
+    when_modal([](QWidget* split) {
+        save(split, "split");
+        if (auto* d = qobject_cast<QDialog*>(split)) d->reject();
+    });
+    (void)ask_split(nullptr, h, {});
+    message_picture("message_uneven_split", holdings_texts::uneven_split(3, 2));
+    message_picture("message_kept_aside",
+                    journal_kept_aside_text("/home/user/k_journal.db.unreadable"));
+    message_picture("message_rolled_forward", rolled_forward_text());
+    message_picture("message_bad_code", bad_code_text());
+    message_picture("message_other_code", holdings_texts::other_code("7203"));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     set_up_application(app);
     folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+    const bool every = argc > 2 && QString::fromLocal8Bit(argv[2]) == QStringLiteral("every");
 
     ledger_folder ledger;
     global_ram ram = default_ram();
@@ -207,6 +284,7 @@ int main(int argc, char** argv) {
     ram.sotozei_ritu = 10.0f;
     ledger.write(ram);
     testing::write_sample_journal(ledger.ledger(), ram);
+    if (every) every_question(ram);
 
     main_window window(ledger.ledger());
     window.show();
@@ -230,7 +308,10 @@ int main(int argc, char** argv) {
     picture(trigger("m_fee"), "fee", [](QWidget*) {});
     picture(trigger("m_tax"), "tax", [](QWidget*) {});
     type_into(&window, "k_money", "-2147483648");
+    // A security kept on the TOPIX500 constituents' steps, as the band says beside its code.
+    if (journal* book = window.book()) keep_finer_steps(*book, "6758", true);
     picture(press("k_uri"), "sell", [](QWidget* d) {
+        type_into(d, "l_code", "6758");
         type_into(d, "l_sell_money", "1100");
         type_into(d, "l_target", "30000");
         click(d, "k_keisan");
@@ -243,8 +324,9 @@ int main(int argc, char** argv) {
     });
     click(&window, "k_uri");
     picture(trigger("m_history"), "history", [](QWidget*) {});
-    statement_picture(ram);
+    statement_picture();
     holdings_picture(ram);
+    help_picture();
 
     // A sale of 250 of a holding of 400, chosen in the sell window's band.
     if (journal* book = window.book()) {

@@ -2,6 +2,7 @@
 
 #include "core/numbers/number_text.h"
 #include "core/numbers/numbers.h"
+#include "core/numbers/typed_numbers.h"
 #include "core/tax/calculate.h"
 #include "ui/texts/holdings_texts.h"
 #include "ui/texts/journal_texts.h"
@@ -23,7 +24,7 @@ QString wide(std::optional<std::int64_t> value) {
 }
 
 QString ratio_text(float ratio) {
-    return QString::fromStdString(format_ratio(ratio));
+    return QString::fromStdString(format_ratio_two_decimals(ratio));
 }
 
 } // namespace
@@ -48,22 +49,9 @@ const holding* holdings_model::holding_at(int row) const {
     return &holdings_[static_cast<std::size_t>(row)];
 }
 
-holdings_model::figures holdings_model::figures_of(std::size_t row) const {
-    const holding& h = holdings_[row];
-    figures out;
-    if (h.fault != holding_fault::none) return out;
+holding_figures holdings_model::figures_of(std::size_t row) const {
     // A figure beyond the range of an amount stays blank rather than wrong.
-    try {
-        out.break_even = position_of_sale(ram_, h, h.shares, market_order).break_even;
-    } catch (const calc_error&) {
-    }
-    if (prices_[row]) {
-        try {
-            out.worth = worth_today(ram_, h, *prices_[row]);
-        } catch (const calc_error&) {
-        }
-    }
-    return out;
+    return figures_of_holding(ram_, holdings_[row], prices_[row]);
 }
 
 void holdings_model::work_out() {
@@ -151,6 +139,12 @@ QVariant holdings_model::data(const QModelIndex& index, int role) const {
                                    (is_figure(column) ? Qt::AlignRight : Qt::AlignLeft));
     case Qt::ToolTipRole:
         if (flagged) return holdings_texts::fault(*h);
+        if (h && column == break_even) {
+            const holding_figures& f = figures_[static_cast<std::size_t>(row)];
+            if (f.break_even)
+                return holdings_texts::break_even_tip(wide_mul(h->unit_cost, h->shares), h->cost,
+                                                      f.exact_cost_break_even);
+        }
         return {};
     case Qt::ForegroundRole:
         if (flagged) return QBrush(QColor(0xb0, 0x00, 0x00));
@@ -168,7 +162,9 @@ QVariant holdings_model::data(const QModelIndex& index, int role) const {
 }
 
 QVariant holdings_model::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+    if (orientation != Qt::Horizontal) return {};
+    if (role == Qt::ToolTipRole) return holdings_texts::column_tip(section);
+    if (role != Qt::DisplayRole) return {};
     return holdings_texts::column(section);
 }
 
@@ -186,11 +182,8 @@ bool holdings_model::setData(const QModelIndex& index, const QVariant& value, in
     const QString text = value.toString().trimmed();
     std::optional<std::int64_t> price;
     if (!text.isEmpty()) {
-        try {
-            price = text_to_long(text.toStdString());
-        } catch (const calc_error&) {
-        }
-        if (!price || *price < 1) {
+        price = typed_whole(text.toStdString(), 1);
+        if (!price) {
             if (refused_) refused_(text);
             emit dataChanged(index, index); // the box shows the price kept again
             return false;

@@ -23,8 +23,8 @@ class holdings_model;
 struct holdings_actions {
     // Opens the sell window on the holding, over parent; true when a sale was posted.
     std::function<bool(QWidget* parent, const holding&)> sell;
-    // Posts a split as a posting, so it is undone as one; the record stays as it is.
-    post_change post;
+    // Posts a split's row as a posting, so it is undone as one; the record stays as it stands.
+    std::function<bool(const journal_row& split)> post_split;
     // The table of price steps of each security, for the exit table.
     price_steps_keeper steps;
 };
@@ -32,6 +32,8 @@ struct holdings_actions {
 class holdings_window : public QDialog {
 public:
     holdings_window(QWidget* parent, const global_ram&, journal&, holdings_actions);
+    // Hidden first, while it is whole: a price box that loses the focus then stores its price.
+    ~holdings_window() override;
 
     // Works the holdings out again from the journal.
     void reload();
@@ -47,12 +49,13 @@ private:
     void open_price_boxes();
     void fit_to_contents();
 
-    const global_ram& ram_;
+    const global_ram ram_; // the settings the window works out worth and exits with
     journal& book_;
     holdings_actions actions_;
     std::vector<journal_row> rows_;
     holdings_model* model_ = nullptr;
     QTableView* view_ = nullptr;
+    QWidget* first_button_ = nullptr; // where Tab goes after the last price box
 };
 
 void run_holdings_dialog(QWidget* parent, const global_ram&, journal&, holdings_actions);

@@ -1,7 +1,7 @@
 #include "ui/journal/split_dialog.h"
 
 #include "core/numbers/number_text.h"
-#include "core/numbers/numbers.h"
+#include "core/numbers/typed_numbers.h"
 #include "ui/texts/captions.h"
 #include "ui/texts/holdings_texts.h"
 #include "ui/toolkit/toolkit.h"
@@ -36,12 +36,7 @@ QPushButton* make_dialog_button(QWidget* parent, const char* name, const QString
 
 // A whole number of shares of at least 1, or nullopt.
 std::optional<std::int64_t> count_of(const QLineEdit* box) {
-    try {
-        const std::int32_t count = text_to_long(box->text().toStdString());
-        if (count >= 1) return count;
-    } catch (const calc_error&) {
-    }
-    return std::nullopt;
+    return typed_whole(box->text().toStdString(), 1);
 }
 
 } // namespace

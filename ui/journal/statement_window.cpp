@@ -1,7 +1,9 @@
 #include "ui/journal/statement_window.h"
 
+#include "ui/texts/captions.h"
+
 #include "core/numbers/number_text.h"
-#include "core/numbers/numbers.h"
+#include "core/numbers/typed_numbers.h"
 #include "core/tax/statement_csv.h"
 #include "ui/journal/statement_chart.h"
 #include "ui/journal/statement_model.h"
@@ -77,17 +79,11 @@ QString year_caption() {
 QString boxes_caption() {
     return QStringLiteral("年ごとに入力する金額");
 }
-QString csv_caption() {
-    return QStringLiteral("CSV保存(&V)");
-}
 QString pdf_caption() {
-    return QStringLiteral("PDF保存(&P)");
+    return QStringLiteral("PDFに保存(&P)...");
 }
 QString print_caption() {
-    return QStringLiteral("印刷(&R)");
-}
-QString close_caption() {
-    return QStringLiteral("閉じる(&Q)");
+    return QStringLiteral("印刷(&R)...");
 }
 
 twips_rect shifted(twips_rect r, int top) {
@@ -96,15 +92,7 @@ twips_rect shifted(twips_rect r, int top) {
 
 // A box's amount: empty is 0; anything but a whole amount of 0 or more is refused.
 std::optional<std::int64_t> box_amount(const QLineEdit* box) {
-    const QString text = box->text().trimmed();
-    if (text.isEmpty()) return 0;
-    try {
-        const std::int32_t amount = text_to_long(text.toStdString());
-        if (amount < 0) return std::nullopt;
-        return amount;
-    } catch (const calc_error&) {
-        return std::nullopt;
-    }
+    return typed_box_amount(box->text().trimmed().toStdString());
 }
 
 bool same_boxes(const year_boxes& a, const year_boxes& b) {
@@ -114,7 +102,7 @@ bool same_boxes(const year_boxes& a, const year_boxes& b) {
 
 } // namespace
 
-statement_window::statement_window(QWidget* parent, const global_ram&, statement_source source)
+statement_window::statement_window(QWidget* parent, statement_source source)
     : fixed_dialog("statement", statement_caption(), client_width, client_height, parent),
       source_(std::move(source)) {
     // The bar: the year on the left, the buttons on the right, however wide the window.
@@ -124,10 +112,11 @@ statement_window::statement_window(QWidget* parent, const global_ram&, statement
     QLabel* year_label = make_label(bar, year_caption(), year_label_rect);
     l_year_ = make_combo_box(bar, "l_year", l_year_rect);
     l_year_->setEditable(false);
-    QPushButton* k_export_csv = make_button(bar, "k_export_csv", csv_caption(), k_export_csv_rect);
+    QPushButton* k_export_csv =
+        make_button(bar, "k_export_csv", captions::save_csv(), k_export_csv_rect);
     QPushButton* k_export_pdf = make_button(bar, "k_export_pdf", pdf_caption(), k_export_pdf_rect);
     QPushButton* k_print = make_button(bar, "k_print", print_caption(), k_print_rect);
-    QPushButton* k_cancel = make_button(bar, "k_cancel", close_caption(), k_cancel_rect);
+    QPushButton* k_cancel = make_button(bar, "k_cancel", captions::close(), k_cancel_rect);
     // The row's controls centred on the buttons' line, as laid out.
     auto* bar_row = new QHBoxLayout(bar);
     bar_row->setContentsMargins(
@@ -228,12 +217,11 @@ void statement_window::fit_to(QSize available) {
     resize(wanted.boundedTo(room).expandedTo(minimumSize()));
 }
 
-statement_window::statement_window(QWidget* parent, const global_ram& ram, journal& book)
+statement_window::statement_window(QWidget* parent, journal& book)
     : statement_window(
-          parent, ram,
-          {book.file().parent_path(), [&book] { return book.rows_without_ledgers(); },
-           [&book](int year) { return book.boxes_of(year); },
-           [&book](int year, const year_boxes& boxes) { book.set_boxes(year, boxes); }}) {}
+          parent, {book.file().parent_path(), [&book] { return book.rows_without_ledgers(); },
+                   [&book](int year) { return book.boxes_of(year); },
+                   [&book](int year, const year_boxes& boxes) { book.set_boxes(year, boxes); }}) {}
 
 // Hiding the dialog as it goes moves the focus out of a box, which would store the boxes
 // through members already gone.
@@ -241,8 +229,8 @@ statement_window::~statement_window() {
     for (QLineEdit* box : boxes_) box->disconnect(this);
 }
 
-void run_statement_dialog(QWidget* parent, const global_ram& ram, journal& book) {
-    statement_window window(parent, ram, book);
+void run_statement_dialog(QWidget* parent, journal& book) {
+    statement_window window(parent, book);
     window.prepare();
     window.exec();
 }
@@ -250,6 +238,9 @@ void run_statement_dialog(QWidget* parent, const global_ram& ram, journal& book)
 void statement_window::reach_source(const std::function<void()>& act) {
     try {
         act();
+    } catch (const journal_error& failure) {
+        show_warning(this, statement_caption(),
+                     statement_journal_failed_text(journal_error_text(failure)));
     } catch (const std::exception& failure) {
         show_warning(this, statement_caption(),
                      statement_journal_failed_text(QString::fromUtf8(failure.what())));
@@ -273,19 +264,14 @@ void statement_window::prepare() {
 }
 
 void statement_window::show_year(int year) {
-    year_report report;
-    report.year = year;
-    reach_source([&] {
-        try {
-            report = report_of_year(rows_, year, source_.boxes_of);
-        } catch (const calc_error&) {
-            // Figures beyond what the sums can hold: the year is shown empty.
-            report = year_report{};
-            report.year = year;
-        }
-    });
-    report_ = report;
+    year_report_run run;
+    run.report.year = year;
+    reach_source([&] { run = run_year_report(rows_, year, source_.boxes_of); });
+    report_ = run.report;
     show_report();
+    // Figures beyond what the sums can hold: the year is shown empty, and said so.
+    if (run.beyond_range)
+        show_warning(this, statement_caption(), statement_beyond_range_text(year));
 }
 
 void statement_window::show_report() {

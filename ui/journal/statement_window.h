@@ -5,7 +5,6 @@
 #pragma once
 
 #include "core/journal/journal.h"
-#include "core/record/global_ram.h"
 #include "core/record/journal_row.h"
 #include "core/tax/year_report.h"
 #include "ui/toolkit/toolkit.h"
@@ -39,9 +38,9 @@ struct statement_source {
 class statement_window : public fixed_dialog {
 public:
     // The statement needs none of the ledger's settings: each sale carries what was posted.
-    statement_window(QWidget* parent, const global_ram&, statement_source source);
+    statement_window(QWidget* parent, statement_source source);
     // On the journal, saving beside it.
-    statement_window(QWidget* parent, const global_ram&, journal&);
+    statement_window(QWidget* parent, journal&);
     ~statement_window() override;
 
     // Reads the rows in effect, fills the year list and shows the year a return is due for:
@@ -80,6 +79,6 @@ private:
 };
 
 // Shows the statement window on the journal modally, as the menu item does.
-void run_statement_dialog(QWidget* parent, const global_ram&, journal&);
+void run_statement_dialog(QWidget* parent, journal&);
 
 } // namespace torumea

@@ -89,9 +89,32 @@ QString block_text(ledger_block block) {
 
 } // namespace
 
+QString journal_fault_text(journal_fault fault) {
+    switch (fault) {
+    case journal_fault::full:
+        return QStringLiteral("ディスクに空きがありません。");
+    case journal_fault::read_only:
+        return QStringLiteral("ファイルかフォルダーに書き込む権限がないか、\n"
+                              "読み取り専用です。");
+    case journal_fault::busy:
+        return QStringLiteral("ほかのプログラムが取引履歴ファイルを使っています。");
+    case journal_fault::io:
+        return QStringLiteral("ディスクの読み書きに失敗しました。");
+    case journal_fault::damaged:
+        return QStringLiteral("取引履歴ファイルが壊れています。");
+    case journal_fault::too_new:
+        return QStringLiteral("取引履歴ファイルは、\n"
+                              "新しい版のトルメアで書かれています。");
+    case journal_fault::other:
+        break;
+    }
+    return QStringLiteral("取引履歴ファイルを書けませんでした。");
+}
+
 // The system's reason in the user's locale, which the application has set from the
 // environment; the number as well, so a reason the system cannot word is still told.
 QString reason_text(const std::error_code& code) {
+    if (code.category() == journal_category()) return journal_fault_text(journal_fault_of(code));
     return QStringLiteral("%1（エラー番号 %2）")
         .arg(QString::fromLocal8Bit(std::strerror(code.value())))
         .arg(code.value());
@@ -162,7 +185,8 @@ QString changed_ledger_text(const QString& kept_copy) {
 }
 
 QString unreadable_kept_text(const QString& kept_copy) {
-    return QStringLiteral("起動した時に写しを作成できなかった台帳ファイルの写しを、\n"
+    return QStringLiteral("起動した時に写しを作成できなかった\n"
+                          "台帳ファイルの写しを、\n"
                           "次の場所に残しました。\n%1")
         .arg(kept_copy);
 }
@@ -229,8 +253,44 @@ QString statement_print_failed_text() {
     return QStringLiteral("印刷を始められませんでした。");
 }
 
+QString statement_beyond_range_text(int year) {
+    return QStringLiteral("%1年分の金額が大きすぎて計算できないため、\r\n"
+                          "この年は空のまま表示しています。")
+        .arg(year);
+}
+
 QString statement_journal_failed_text(const QString& reason) {
     return QStringLiteral("取引履歴を読み書きできませんでした。\r\n理由: %1").arg(reason);
+}
+
+QString todays_rates_question_text(const QString& transfer_tax, const QString& consumption_tax) {
+    return QStringLiteral("新しい台帳を作りました。\n\n"
+                          "今の税率で始めますか？\n"
+                          "・譲渡税 %1 %\n"
+                          "・手数料の消費税 %2 %（外税）\n\n"
+                          "「初期値のまま」では、\n"
+                          "台帳の初期値（譲渡税 10 %、内税）で始めます。\n"
+                          "税率はいつでも「設定」で変えられます。")
+        .arg(transfer_tax, consumption_tax);
+}
+
+QString todays_rates_yes_caption() {
+    return QStringLiteral("今の税率で始める(&Y)");
+}
+
+QString todays_rates_no_caption() {
+    return QStringLiteral("初期値のまま(&N)");
+}
+
+QString cash_below_zero_text(const QString& after) {
+    return QStringLiteral("この買い付けで、\n現金残高がマイナスになります。\n"
+                          "計算後の残高: %1 円\n\n"
+                          "このまま記録しますか？")
+        .arg(after);
+}
+
+QString post_anyway_caption() {
+    return QStringLiteral("記録する(&Y)");
 }
 
 } // namespace torumea

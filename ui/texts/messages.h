@@ -4,6 +4,7 @@
 #include "core/ledger/file_rw.h"
 #include "core/ledger/settings_texts.h"
 #include "core/platform/file_error.h"
+#include "core/record/journal_fault.h"
 
 #include <QString>
 
@@ -65,8 +66,10 @@ QString quit_caption();
 // At the end by a signal, when the last save failed: one line for standard error.
 QString save_failed_at_end_text(const QString& reason);
 
-// The system's reason in the user's locale, with its number.
+// The system's reason in the user's locale, with its number; the journal's own fault in words.
 QString reason_text(const std::error_code&);
+// Why the journal could not be used or written.
+QString journal_fault_text(journal_fault);
 
 // A second program on the same ledger, which then ends.
 QString ledger_in_use_text(const QString& ledger);
@@ -80,5 +83,17 @@ QString statement_saved_text(const QString& path);
 QString statement_save_failed_text(const QString& path, const QString& reason);
 QString statement_print_failed_text();
 QString statement_journal_failed_text(const QString& reason);
+// The year's figures go beyond what the sums can hold: the year is shown empty.
+QString statement_beyond_range_text(int year);
+
+// The first start with a new ledger: the question whether to work at today's rates, and its
+// two answers. The rates as the settings windows show them.
+QString todays_rates_question_text(const QString& transfer_tax, const QString& consumption_tax);
+QString todays_rates_yes_caption();
+QString todays_rates_no_caption();
+
+// A buy that leaves the cash balance below zero, asked before it is posted.
+QString cash_below_zero_text(const QString& after);
+QString post_anyway_caption(); // the other answer is back_caption()
 
 } // namespace torumea
