@@ -1,11 +1,21 @@
 # Fails when a file of core/<WING>/ includes a file of core/ outside the wings in REACH (the
 # wing itself and every wing below it that it uses, comma-separated), or any other file of the
-# repository; system and library headers (<...>) are not looked at. Touches STAMP when clean.
+# repository, or, outside the platform wing, a header of the system's own calls (POSIX).
+# Touches STAMP when clean.
 cmake_minimum_required(VERSION 3.25)
 string(REPLACE "," ";" reach "${REACH}")
 file(GLOB_RECURSE files ${FOLDER}/*.h ${FOLDER}/*.cpp)
 set(faults "")
 foreach(file IN LISTS files)
+    if(NOT WING STREQUAL "platform")
+        file(STRINGS ${file} system_lines
+             REGEX "^[ \t]*#[ \t]*include[ \t]*<(unistd|fcntl|dirent|pwd|grp|sys/[a-z_]+)\\.h>")
+        foreach(line IN LISTS system_lines)
+            file(RELATIVE_PATH shown ${FOLDER}/.. ${file})
+            string(STRIP "${line}" line)
+            string(APPEND faults "\n  core/${shown}: ${line} (the platform wing's)")
+        endforeach()
+    endif()
     file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
     foreach(line IN LISTS lines)
         string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" included "${line}")

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace torumea {
@@ -47,6 +48,15 @@ std::error_code create_private_file(const fs::path& file, const fs::path& model)
     }
     ::close(fd);
     return {};
+}
+
+std::optional<std::error_code> folder_refusal(const fs::path& folder, std::uintmax_t room) {
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) != 0) return last_error();
+    struct statvfs space {};
+    if (::statvfs(folder.c_str(), &space) == 0 &&
+        static_cast<std::uintmax_t>(space.f_bavail) * space.f_frsize < room)
+        return std::make_error_code(std::errc::no_space_on_device);
+    return std::nullopt;
 }
 
 name_status status_of_name(const fs::path& name) {

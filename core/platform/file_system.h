@@ -1,9 +1,11 @@
 // What the system's file calls give beyond durable writing (core/platform/durable_file.h): how
-// a folder is shared, what a name is, an empty private file, and a rename that never replaces.
+// a folder is shared and whether it takes files, what a name is, an empty private file, and a
+// rename that never replaces.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace torumea {
@@ -17,6 +19,11 @@ bool on_shared_file_system(const std::filesystem::path& folder);
 // Returns the system's error, or none.
 std::error_code create_private_file(const std::filesystem::path& file,
                                     const std::filesystem::path& model);
+
+// Why the folder cannot take new files, or none: the program may not write there, or less
+// than room bytes are free for it.
+std::optional<std::error_code> folder_refusal(const std::filesystem::path& folder,
+                                              std::uintmax_t room);
 
 // A name as lstat sees it, never through a link: missing, a regular file and its size,
 // something else, or not to be told (the system refused to look).

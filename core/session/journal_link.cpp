@@ -2,11 +2,8 @@
 
 #include "core/journal/journal_file.h"
 #include "core/ledger/ledger_paths.h"
+#include "core/platform/file_system.h"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/statvfs.h>
-#include <unistd.h>
 #include <utility>
 
 namespace torumea {
@@ -18,16 +15,6 @@ namespace {
 // Room a posting needs beside the ledger: the journal's pages and the ledger's new file. Less
 // than this is a full disk, refused before either file is touched.
 constexpr unsigned long long room_needed = 256 * 1024;
-
-// Why the folder cannot take a posting's files, or none.
-std::optional<std::error_code> folder_refusal(const fs::path& folder) {
-    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) != 0) return last_error();
-    struct statvfs space {};
-    if (::statvfs(folder.c_str(), &space) == 0 &&
-        static_cast<unsigned long long>(space.f_bavail) * space.f_frsize < room_needed)
-        return std::make_error_code(std::errc::no_space_on_device);
-    return std::nullopt;
-}
 
 } // namespace
 
@@ -84,7 +71,8 @@ std::optional<file_error> journal_link::commit(const journal_row& what) {
     settle();
     if (!opened_.book)
         return file_error(file_step::write_journal, file_, make_error_code(opened_.failure->fault));
-    if (const std::optional<std::error_code> refused = folder_refusal(file_.parent_path()))
+    if (const std::optional<std::error_code> refused =
+            folder_refusal(file_.parent_path(), room_needed))
         return file_error(file_step::write_journal, file_, *refused);
     journal_row row = what;
     try {
