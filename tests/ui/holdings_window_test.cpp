@@ -8,6 +8,7 @@
 #include "core/ledger/ledger_store.h"
 #include "core/market/exit_table.h"
 #include "core/numbers/number_text.h"
+#include "core/platform/today.h"
 #include "core/session/journal_sync.h"
 #include "core/trades/posting.h"
 #include "tests/core/holding_rows.h"
@@ -17,6 +18,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -364,6 +366,32 @@ private slots:
         QCOMPARE(told.size(), 2);
         QVERIFY(told[0].contains("端数")); // 150 shares, 4 → 1: 37.5
         QVERIFY(told[1].contains("比率"));
+        QCOMPARE(setup.book->rows().size(), rows_before);
+    }
+
+    void a_split_dated_after_today_is_refused_not_moved_to_today() {
+        journal_setup setup;
+        post_worked_journal(setup);
+        const fixed_today now{std::chrono::year{2026} / 12 / 21};
+        holdings_window window(nullptr, setup.ram, *setup.book, posting_actions(setup));
+        window.show();
+        select_row(&window, 0);
+        const std::size_t rows_before = setup.book->rows().size();
+        QString told;
+        when_modal([&](QWidget* dialog) {
+            find<QDateEdit>(dialog, "l_split_date")->setDate(QDate(2026, 12, 29));
+            find<QLineEdit>(dialog, "l_split_to")->setText("2");
+            when_modal([&told](QWidget* box) {
+                told = static_cast<QMessageBox*>(box)->text();
+                box->close();
+            });
+            click(dialog, "k_return");
+            QTRY_COMPARE(QApplication::activeModalWidget(), dialog);
+            QCOMPARE(find<QDateEdit>(dialog, "l_split_date")->date(), QDate(2026, 12, 29));
+            click(dialog, "k_cancel");
+        });
+        click(&window, "k_split");
+        QVERIFY(told.contains("今日"));
         QCOMPARE(setup.book->rows().size(), rows_before);
     }
 
