@@ -16,7 +16,7 @@
 #include "ui/messages.h"
 #include "ui/sell_window.h"
 #include "ui/set_fig.h"
-#include "ui/statement_window.h"
+#include "ui/statement_opener.h"
 #include "ui/toolkit.h"
 
 #include <QApplication>
@@ -157,7 +157,7 @@ void main_window::build() {
     connect(m_undo_, &QAction::triggered, this, [this] { undo(); });
     connect(m_history, &QAction::triggered, this, [this] { open_history(); });
     connect(m_statement, &QAction::triggered, this, [this] {
-        if (journal* open = usable_book()) run_statement_dialog(this, ram(), *open);
+        if (journal* open = usable_book()) open_statement(this, ram(), *open);
     });
     connect(m_holdings, &QAction::triggered, this, [this] { open_holdings(); });
     connect(k_tax_clear, &QPushButton::clicked, this, [this] { clear_tax(); });

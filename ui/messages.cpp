@@ -233,4 +233,10 @@ QString statement_journal_failed_text(const QString& reason) {
     return QStringLiteral("取引履歴を読み書きできませんでした。\r\n理由: %1").arg(reason);
 }
 
+QString statement_module_failed_text(const QString& reason) {
+    return QStringLiteral(
+               "年間損益の画面を開けませんでした。インストールを確かめてください。\r\n理由: %1")
+        .arg(reason);
+}
+
 } // namespace torumea

@@ -80,5 +80,7 @@ QString statement_saved_text(const QString& path);
 QString statement_save_failed_text(const QString& path, const QString& reason);
 QString statement_print_failed_text();
 QString statement_journal_failed_text(const QString& reason);
+// The statement window's module could not be loaded (a broken installation).
+QString statement_module_failed_text(const QString& reason);
 
 } // namespace torumea

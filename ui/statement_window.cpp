@@ -7,6 +7,7 @@
 #include "ui/messages.h"
 #include "ui/statement_chart.h"
 #include "ui/statement_model.h"
+#include "ui/statement_opener.h"
 #include "ui/statement_paper.h"
 #include "ui/statement_texts.h"
 
@@ -18,6 +19,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QSaveFile>
@@ -35,6 +37,16 @@
 namespace torumea {
 
 namespace {
+
+// Loaded as its module is, or at start where it is linked in.
+[[maybe_unused]] const bool runner_registered =
+    (register_statement_runner(&run_statement_dialog), true);
+
+// Asks for the printer and its settings in the toolkit's print dialog; false when cancelled.
+bool ask_printer(QWidget* parent, QPrinter& printer) {
+    QPrintDialog dialog(&printer, parent);
+    return dialog.exec() == QDialog::Accepted;
+}
 
 // Client area and controls, in twips: a bar of the year and the buttons on top, always in
 // view, and the body below it, scrolled when the window is smaller than it.

@@ -12,7 +12,6 @@
 
 class QAbstractItemModel;
 class QButtonGroup;
-class QPrinter;
 class QComboBox;
 class QFont;
 class QGroupBox;
@@ -139,7 +138,5 @@ void set_up_table(QTableView*, const char* name, twips_rect);
 // folder with a name suggested; the path, or empty when cancelled.
 QString ask_save_path(QWidget* parent, const QString& title, const std::filesystem::path& folder,
                       const QString& suggested_name, const QString& suffix);
-// Asks for the printer and its settings in the toolkit's print dialog; false when cancelled.
-bool ask_printer(QWidget* parent, QPrinter&);
 
 } // namespace torumea
