@@ -65,6 +65,7 @@ int run_program(const std::filesystem::path& ledger) {
     }
 
     window = std::make_unique<main_window>(std::move(session));
+    window->offer_todays_rates_at_first_start();
     QObject::connect(qApp, &QGuiApplication::commitDataRequest, window.get(),
                      [&window](QSessionManager&) { window->save_now(); });
     window->show();

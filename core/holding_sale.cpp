@@ -21,6 +21,16 @@ buy_figures position_of_sale(const global_ram& ram, const holding& held, std::in
     return position;
 }
 
+std::int32_t break_even_of_exact_cost(const global_ram& ram, const holding& held,
+                                      std::uint8_t flag) {
+    if (held.fault != holding_fault::none || held.shares < 1)
+        throw calc_error("not a sale of the holding");
+    const std::int32_t cost = wide_to_amount(held.cost);
+    const std::int32_t amount = amount_sub(amount_sub(cost, wide_to_amount(held.commission)),
+                                           wide_to_amount(held.consumption_tax));
+    return calc_break_even_of_cost(ram, amount, cost, wide_to_amount(held.shares), flag);
+}
+
 holding_sell_run run_sell_of_holding(const global_ram& ram, const holding& held,
                                      std::string_view money, std::string_view sell_money,
                                      std::string_view buy_num, order_kind sell_kind) {

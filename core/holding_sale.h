@@ -24,6 +24,12 @@ namespace torumea {
 buy_figures position_of_sale(const global_ram&, const holding&, std::int64_t shares,
                              std::uint8_t flag);
 
+// The break-even of the whole holding against what its buys cost (its exact cost) rather than
+// its 取得費 (unit cost rounded up × shares): the price the buy window gives for one buy of the
+// same shares. It is at most a yen or so below position_of_sale()'s, and equal when the unit
+// cost needed no rounding. calc_error as for position_of_sale().
+std::int32_t break_even_of_exact_cost(const global_ram&, const holding&, std::uint8_t flag);
+
 struct holding_sell_run {
     sell_run run;             // as run_sell gives it; the position (buy) from the holding
     bool beyond_held = false; // more shares typed than held: nothing worked out

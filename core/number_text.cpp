@@ -363,6 +363,15 @@ std::string format_ratio(float value) {
     return std::string(at, end);
 }
 
+std::string format_ratio_two_decimals(float value) {
+    std::string text = format_ratio(value);
+    const std::size_t point = text.find('.');
+    if (point == std::string::npos) return text; // not finite: as format_ratio words it
+    const std::size_t decimals = text.find(' ', point) - point - 1;
+    text.insert(point + 1 + decimals, 2 - decimals, '0');
+    return text;
+}
+
 std::string plain::format_amount(std::int32_t value) {
     const std::int64_t wide = value;
     const std::string digits = std::to_string(wide < 0 ? -wide : wide);

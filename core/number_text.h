@@ -34,5 +34,8 @@ std::optional<int> decimals_of(std::string_view);
 // What the windows show: "#,##0" and "#,##0.##" followed by " %".
 std::string format_amount(std::int32_t);
 std::string format_ratio(float);
+// The ratio as format_ratio rounds it, always with two decimals ("#,##0.00 %"): for the
+// columns of a table, where every row lines up.
+std::string format_ratio_two_decimals(float);
 
 } // namespace torumea

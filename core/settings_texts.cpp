@@ -1,5 +1,6 @@
 #include "core/settings_texts.h"
 
+#include "core/calculate.h"
 #include "core/field_text.h"
 #include "core/number_text.h"
 #include "core/numbers.h"
@@ -72,6 +73,12 @@ texts_stored store_tax_texts(global_ram& ram, const tax_texts& texts) {
         return {refused_box{tax_box::rate, refusal_of(text, true)}};
     }
     return {};
+}
+
+void set_todays_rates(global_ram& ram) {
+    set_transfer_tax_rate(ram, todays_transfer_tax_rate);
+    ram.sotozei_sw = 1;
+    ram.sotozei_ritu = todays_consumption_tax_ritu;
 }
 
 } // namespace torumea

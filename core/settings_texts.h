@@ -71,4 +71,9 @@ struct [[nodiscard]] texts_stored {
 texts_stored store_fee_texts(global_ram&, const fee_texts&);
 texts_stored store_tax_texts(global_ram&, const tax_texts&);
 
+// Today's rates, as the first start with a new ledger offers them: the transfer tax at
+// todays_transfer_tax_rate and the consumption tax added to the commission at
+// todays_consumption_tax_ritu. Everything else stays.
+void set_todays_rates(global_ram&);
+
 } // namespace torumea

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Takes the README's pictures of every window into docs/, as a Japanese desktop shows them:
 # the program's windows with their window manager's frames, under Xvfb with openbox,
-# LANG=ja_JP.UTF-8 and scale factor 2.
+# LANG=ja_JP.UTF-8 and scale factor 2. With "every", also the questions and messages the
+# windows ask and tell, to be looked at.
 #
-#   bash scripts/screenshots.sh [FOLDER [SCALE]]     (docs and 2 when left out)
+#   bash scripts/screenshots.sh [FOLDER [SCALE [every]]]     (docs and 2 when left out)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 folder="${1:-docs}"
 scale="${2:-2}"
+every="${3:-}"
 
 # Inside the X server: the window manager first, the pictures once it has taken the screen.
 if [ "${TORUMEA_INSIDE_XVFB:-}" = 1 ]; then
@@ -35,7 +37,7 @@ XML
     done
     status=0
     env LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8 QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR="$scale" \
-        build/default/tests/ui/torumea_screenshots "$folder" || status=$?
+        build/default/tests/ui/torumea_screenshots "$folder" $every || status=$?
     if ! kill "$wm" 2>/dev/null; then
         echo "the window manager had stopped:" >&2
         cat "$log" >&2
@@ -52,5 +54,5 @@ cmake --build --preset default --target torumea_screenshots
 mkdir -p "$folder"
 # A display number of its own, away from those other X servers on the machine may take.
 TORUMEA_INSIDE_XVFB=1 xvfb-run -a -n $((100 + $$ % 800)) -s "-screen 0 2400x1800x24 -dpi 96" \
-    bash scripts/screenshots.sh "$folder" "$scale"
+    bash scripts/screenshots.sh "$folder" "$scale" $every
 ls "$folder"/*.png

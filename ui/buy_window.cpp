@@ -6,6 +6,8 @@
 #include "ui/captions.h"
 #include "ui/dialogs.h"
 #include "ui/figure_grids.h"
+#include "ui/messages.h"
+#include "ui/set_fig.h"
 #include "ui/trade_band.h"
 
 #include <QButtonGroup>
@@ -99,6 +101,11 @@ void buy_window::confirm() {
     if (!pending_) return;
     const std::optional<band_facts> facts = band_->facts();
     if (!facts) return;
+    // Nothing is refused: a balance below zero may be a margin or a deposit still to come.
+    if (pending_->new_cash < 0 && !ask_yes_no(this, "cash_below_zero", windowTitle(),
+                                              cash_below_zero_text(amount_text(pending_->new_cash)),
+                                              post_anyway_caption(), back_caption(), true))
+        return;
     global_ram after = ram_;
     post_buy(after, pending_->new_cash, pending_->buy_money, pending_->buy_num);
     if (post_(after, with_band(*row_, *facts))) accept();

@@ -17,6 +17,10 @@ inline QString cancel() {
 inline QString close() {
     return QStringLiteral("閉じる(&C)");
 }
+// The journal's windows' export to a CSV file, asked for in a save dialog.
+inline QString save_csv() {
+    return QStringLiteral("CSVに保存(&S)...");
+}
 // Both settings windows' button that fills in today's rates.
 inline QString todays_rates() {
     return QStringLiteral("現在の税率(&N)");

@@ -24,7 +24,7 @@ QString cell_text(const exit_row& row, int column) {
     case exit_table_model::net:
         return amount_text(row.net);
     case exit_table_model::ratio:
-        return QString::fromStdString(format_ratio(row.ratio));
+        return QString::fromStdString(format_ratio_two_decimals(row.ratio));
     case exit_table_model::mark:
         return row.wanted ? exit_texts::wanted_mark() : QString();
     }

@@ -80,7 +80,8 @@ QString bad_target_text() {
 
 QString no_price_text() {
     return QStringLiteral("この目標利益に届く売値はありません。\r\n"
-                          "売却代金が計算できる範囲（2,147,483,647 円まで）を超えます。");
+                          "売却代金が計算できる範囲\r\n"
+                          "（2,147,483,647 円まで）を超えます。");
 }
 
 QString bad_start_text() {

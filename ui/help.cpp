@@ -1,5 +1,6 @@
 #include "ui/help.h"
 
+#include "ui/help_window.h"
 #include "ui/toolkit.h"
 
 #include <QDir>
@@ -25,10 +26,17 @@ QString help_document(const QString& folder) {
     return {};
 }
 
-void open_help() {
+void open_help_document(QWidget* parent, const QString& document) {
+    if (document.isEmpty()) return;
+    if (QFileInfo(document).fileName() == QString::fromUtf8(help_file))
+        open_document(document);
+    else
+        show_help_window(parent, document);
+}
+
+void open_help(QWidget* parent) {
     // The ledger's place was fixed at start-up, so the current directory is left alone.
-    const QString document = help_document(program_folder());
-    if (!document.isEmpty()) open_document(document);
+    open_help_document(parent, help_document(program_folder()));
 }
 
 } // namespace torumea

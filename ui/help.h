@@ -1,8 +1,10 @@
-// ヘルプ → 目次: the help file of the program's folder where there is one, else the Japanese
-// manual installed with the program.
+// ヘルプ → 目次: the help file of the program's folder where there is one, with the desktop's
+// handler, else the Japanese manual installed with the program, in a help window of its own.
 #pragma once
 
 #include <QString>
+
+class QWidget;
 
 namespace torumea {
 
@@ -11,8 +13,11 @@ namespace torumea {
 // tree); empty when there is neither.
 QString help_document(const QString& folder);
 
-// Opens help_document() of the program's own folder with the desktop's handler for its type:
-// the browser, for the manual. Nothing happens when there is none.
-void open_help();
+// Opens a document help_document() found: Zanfo.hlp with the desktop's handler for its type,
+// the manual in the program's help window over parent. Nothing happens for an empty one.
+void open_help_document(QWidget* parent, const QString& document);
+
+// open_help_document() of the program's own folder.
+void open_help(QWidget* parent);
 
 } // namespace torumea

@@ -60,6 +60,13 @@ const std::vector<history_column>& columns() {
              if (h.undone) text += QStringLiteral("（取消済）");
              return text;
          }},
+        // Said in a column of its own, so a spreadsheet can leave out what counts for nothing.
+        {QStringLiteral("取消"), false,
+         [](e h, bool) {
+             if (h.undone) return QStringLiteral("取消済");
+             if (h.row.kind == journal_kind::undo) return QStringLiteral("取消の記録");
+             return QString();
+         }},
         {QStringLiteral("約定日"), false, [](e h, bool) { return date_text(h.row.trade_date); }},
         {QStringLiteral("受渡日"), false, [](e h, bool) { return date_text(h.row.settle_date); }},
         {QStringLiteral("銘柄コード"), false,
@@ -93,9 +100,12 @@ const std::vector<history_column>& columns() {
          [](e h, bool plain) {
              return figure(when(h.row.kind == journal_kind::sell, h.row.position_cost), plain);
          }},
-        {QStringLiteral("損益"), true,
+        // After the transfer tax, withheld or owed, in either mode.
+        {QStringLiteral("損益（税引後）"), true,
          [](e h, bool plain) {
-             return figure(when(h.row.kind == journal_kind::sell, h.row.profit), plain);
+             const std::int64_t net =
+                 h.row.tax_sw ? h.row.profit - h.row.transfer_tax : h.row.profit;
+             return figure(when(h.row.kind == journal_kind::sell, net), plain);
          }},
         {QStringLiteral("残高（前）"), true,
          [](e h, bool plain) { return figure(h.row.cash_before, plain); }},

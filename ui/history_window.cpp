@@ -51,8 +51,7 @@ history_window::history_window(QWidget* parent, const journal& book,
         l_code_->addItem(QString::fromStdString(security.code + (security.name.empty() ? "" : " ") +
                                                 security.name),
                          QString::fromStdString(security.code));
-    QPushButton* k_export_csv =
-        make_layout_button(this, "k_export_csv", QStringLiteral("CSVに保存(&S)..."));
+    QPushButton* k_export_csv = make_layout_button(this, "k_export_csv", captions::save_csv());
     QPushButton* k_close = make_layout_button(this, "k_close", captions::close());
 
     model_ = new history_model(book_, this);

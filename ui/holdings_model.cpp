@@ -23,7 +23,7 @@ QString wide(std::optional<std::int64_t> value) {
 }
 
 QString ratio_text(float ratio) {
-    return QString::fromStdString(format_ratio(ratio));
+    return QString::fromStdString(format_ratio_two_decimals(ratio));
 }
 
 } // namespace
@@ -55,6 +55,8 @@ holdings_model::figures holdings_model::figures_of(std::size_t row) const {
     // A figure beyond the range of an amount stays blank rather than wrong.
     try {
         out.break_even = position_of_sale(ram_, h, h.shares, market_order).break_even;
+        const std::int32_t exact = break_even_of_exact_cost(ram_, h, market_order);
+        if (exact != *out.break_even) out.exact_cost_break_even = exact;
     } catch (const calc_error&) {
     }
     if (prices_[row]) {
@@ -151,6 +153,12 @@ QVariant holdings_model::data(const QModelIndex& index, int role) const {
                                    (is_figure(column) ? Qt::AlignRight : Qt::AlignLeft));
     case Qt::ToolTipRole:
         if (flagged) return holdings_texts::fault(*h);
+        if (h && column == break_even) {
+            const figures& f = figures_[static_cast<std::size_t>(row)];
+            if (f.break_even)
+                return holdings_texts::break_even_tip(wide_mul(h->unit_cost, h->shares), h->cost,
+                                                      f.exact_cost_break_even);
+        }
         return {};
     case Qt::ForegroundRole:
         if (flagged) return QBrush(QColor(0xb0, 0x00, 0x00));
@@ -168,7 +176,9 @@ QVariant holdings_model::data(const QModelIndex& index, int role) const {
 }
 
 QVariant holdings_model::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+    if (orientation != Qt::Horizontal) return {};
+    if (role == Qt::ToolTipRole) return holdings_texts::column_tip(section);
+    if (role != Qt::DisplayRole) return {};
     return holdings_texts::column(section);
 }
 

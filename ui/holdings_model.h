@@ -56,6 +56,8 @@ private:
     struct figures {
         std::optional<holding_worth> worth;
         std::optional<std::int64_t> break_even;
+        // Against what the buys cost, when the unit cost's rounding up makes it another.
+        std::optional<std::int64_t> exact_cost_break_even;
     };
     figures figures_of(std::size_t row) const;
     void work_out();

@@ -5,11 +5,20 @@
 
 #include <QString>
 
+#include <cstdint>
+#include <optional>
+
 namespace torumea::holdings_texts {
 
-QString caption();             // 保有銘柄
-QString menu_item();           // the main window's menu item
-QString column(int column);    // the view's column headers
+QString caption();              // 保有銘柄
+QString menu_item();            // the main window's menu item
+QString column(int column);     // the view's column headers
+QString column_tip(int column); // what a header means, where it needs saying; else empty
+// The break-even cell's tip: it is worked out from cost_basis, the unit cost rounded up ×
+// shares, which a sale takes as its 取得費; exact_cost is the 取得価額, what the buys cost, and
+// exact_break_even the break-even against that, given when it is another price.
+QString break_even_tip(std::int64_t cost_basis, std::int64_t exact_cost,
+                       std::optional<std::int64_t> exact_break_even);
 QString total();               // 合計
 QString flagged();             // what a flagged holding's cells say
 QString fault(const holding&); // why a holding is flagged, with the row to look at

@@ -11,6 +11,7 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -41,6 +42,17 @@ public:
         box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         return box;
     }
+
+protected:
+    // Tab and Shift+Tab leave a box along the window's focus order, from one price box to the
+    // next, instead of asking the view for the next cell; leaving it stores the price.
+    bool eventFilter(QObject* editor, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Tab || key == Qt::Key_Backtab) return false;
+        }
+        return QStyledItemDelegate::eventFilter(editor, event);
+    }
 };
 
 } // namespace
@@ -66,6 +78,7 @@ holdings_window::holdings_window(QWidget* parent, const global_ram& ram, journal
     view_ = make_row_view(this, "holdings_view", model_);
     view_->setItemDelegateForColumn(holdings_model::todays_price, new price_delegate(view_));
     view_->setSelectionMode(QAbstractItemView::SingleSelection);
+    view_->setTabKeyNavigation(false);
     // Taller rows, for the price boxes open in them.
     view_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 10);
 
@@ -75,6 +88,7 @@ holdings_window::holdings_window(QWidget* parent, const global_ram& ram, journal
     k_table->setToolTip(exit_texts::table_tip());
     QPushButton* k_split = make_layout_button(this, "k_split", holdings_texts::split_button());
     QPushButton* k_close = make_layout_button(this, "k_close", captions::close());
+    first_button_ = k_sell_holding;
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(k_sell_holding);
     buttons->addWidget(k_table);
@@ -86,13 +100,19 @@ holdings_window::holdings_window(QWidget* parent, const global_ram& ram, journal
     layout->addLayout(buttons);
 
     // A price typed brings figures that the columns were not sized for.
-    connect(model_, &QAbstractItemModel::dataChanged, view_,
-            [this] { view_->resizeColumnsToContents(); });
+    connect(model_, &QAbstractItemModel::dataChanged, view_, [this] {
+        view_->resizeColumnsToContents();
+        fit_to_contents();
+    });
     connect(k_sell_holding, &QPushButton::clicked, this, [this] { sell_selected(); });
     connect(k_table, &QPushButton::clicked, this, [this] { open_exit_table(); });
     connect(k_split, &QPushButton::clicked, this, [this] { split_selected(); });
     connect(k_close, &QPushButton::clicked, this, [this] { accept(); });
     reload();
+}
+
+holdings_window::~holdings_window() {
+    hide();
 }
 
 void holdings_window::reload() {
@@ -140,10 +160,16 @@ void holdings_window::fit_to_contents() {
 }
 
 void holdings_window::open_price_boxes() {
+    // The view, its price boxes down the holdings, then the buttons.
+    std::vector<QWidget*> order{view_};
     for (int row = 0; row < static_cast<int>(model_->holdings().size()); ++row) {
         const QModelIndex index = model_->index(row, holdings_model::todays_price);
-        if (model_->flags(index) & Qt::ItemIsEditable) view_->openPersistentEditor(index);
+        if (!(model_->flags(index) & Qt::ItemIsEditable)) continue;
+        view_->openPersistentEditor(index);
+        if (QWidget* box = view_->indexWidget(index)) order.push_back(box);
     }
+    order.push_back(first_button_);
+    set_focus_order(order);
 }
 
 const holding* holdings_window::selected() const {

@@ -32,6 +32,8 @@ struct holdings_actions {
 class holdings_window : public QDialog {
 public:
     holdings_window(QWidget* parent, const global_ram&, journal&, holdings_actions);
+    // Hidden first, while it is whole: a price box that loses the focus then stores its price.
+    ~holdings_window() override;
 
     // Works the holdings out again from the journal.
     void reload();
@@ -53,6 +55,7 @@ private:
     std::vector<journal_row> rows_;
     holdings_model* model_ = nullptr;
     QTableView* view_ = nullptr;
+    QWidget* first_button_ = nullptr; // where Tab goes after the last price box
 };
 
 void run_holdings_dialog(QWidget* parent, const global_ram&, journal&, holdings_actions);

@@ -24,14 +24,28 @@ QString trade_date() {
 QString settle_date() {
     return QStringLiteral("受渡日");
 }
+QString cash_date() {
+    return QStringLiteral("入出金日");
+}
+QString cash_settle_date() {
+    return QStringLiteral("決済日");
+}
 QString holding() {
     return holdings_texts::caption();
+}
+QString finer_steps() {
+    return QStringLiteral("TOPIX500");
+}
+QString finer_steps_tip() {
+    return QStringLiteral("この銘柄は TOPIX500 構成銘柄の呼値の単位で\n"
+                          "逆算し、価格表を作ります（価格表で切り替えられます）");
 }
 } // namespace band_captions
 
 QString bad_code_text() {
-    return QStringLiteral("銘柄コードは4桁か5桁で入れて下さい（数字と英大文字、例: 7203、130A）。"
-                          "銘柄なしの取引なら空けておいて下さい。");
+    return QStringLiteral("銘柄コードは4桁か5桁で入れて下さい\n"
+                          "（数字と英大文字、例: 7203、130A）。\n"
+                          "銘柄なしの取引なら、空けておいて下さい。");
 }
 
 QString date_format() {
@@ -129,7 +143,8 @@ QString fault_text(journal_fault fault) {
     case journal_fault::full:
         return QStringLiteral("ディスクに空きがありません。");
     case journal_fault::read_only:
-        return QStringLiteral("ファイルかフォルダーに書き込む権限がないか、読み取り専用です。");
+        return QStringLiteral("ファイルかフォルダーに書き込む権限がないか、\n"
+                              "読み取り専用です。");
     case journal_fault::busy:
         return QStringLiteral("ほかのプログラムが取引履歴ファイルを使っています。");
     case journal_fault::io:
@@ -137,7 +152,8 @@ QString fault_text(journal_fault fault) {
     case journal_fault::damaged:
         return QStringLiteral("取引履歴ファイルが壊れています。");
     case journal_fault::too_new:
-        return QStringLiteral("取引履歴ファイルは新しい版のトルメアで書かれています。");
+        return QStringLiteral("取引履歴ファイルは、\n"
+                              "新しい版のトルメアで書かれています。");
     case journal_fault::other:
         break;
     }
@@ -153,19 +169,23 @@ QString detail_text(const journal_error& error) {
 
 QString journal_unusable_text(const std::filesystem::path& file, const journal_error& error) {
     return QStringLiteral("取引履歴ファイルを使えません。\n%1\n\n理由: %2\n\n"
-                          "このままでは取引を記録できません（記録しようとすると断ります）。")
+                          "このままでは取引を記録できません\n"
+                          "（記録しようとすると断ります）。")
         .arg(path_text(file), detail_text(error));
 }
 
 QString journal_kept_aside_text(const std::filesystem::path& kept) {
-    return QStringLiteral("取引履歴ファイルが壊れていたため、次の場所に残して、"
+    return QStringLiteral("取引履歴ファイルが壊れていたため、\n"
+                          "次の場所に残して、\n"
                           "新しい取引履歴を今の台帳から始めました。\n%1")
         .arg(path_text(kept));
 }
 
 QString rolled_forward_text() {
-    return QStringLiteral("前回、最後の記録が台帳ファイルに保存される前にトルメアが終わって"
-                          "いました。取引履歴にある最後の記録で台帳ファイルを保存し直しました。");
+    return QStringLiteral("前回、最後の記録が台帳ファイルに\n"
+                          "保存される前に、トルメアが終わっていました。\n"
+                          "取引履歴にある最後の記録で、\n"
+                          "台帳ファイルを保存し直しました。");
 }
 
 QString csv_failed_text(const QString& path, const QString& reason) {
@@ -173,13 +193,15 @@ QString csv_failed_text(const QString& path, const QString& reason) {
 }
 
 QString undo_failed_text(const QString& reason) {
-    return QStringLiteral("取り消しできませんでした。台帳も取引履歴も元のままです。\n\n%1")
+    return QStringLiteral("取り消しできませんでした。\n"
+                          "台帳も取引履歴も元のままです。\n\n%1")
         .arg(reason);
 }
 
 QString steps_not_kept_text(const journal_error& error) {
-    return QStringLiteral("呼値の単位の選択を取引履歴ファイルに保存できませんでした。"
-                          "この価格表では選んだ単位で計算します。\n\n理由: %1")
+    return QStringLiteral("呼値の単位の選択を、\n"
+                          "取引履歴ファイルに保存できませんでした。\n"
+                          "この価格表では、選んだ単位で計算します。\n\n理由: %1")
         .arg(detail_text(error));
 }
 

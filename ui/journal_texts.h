@@ -14,11 +14,16 @@
 namespace torumea {
 
 namespace band_captions {
-QString code();        // コード (the security code)
-QString name();        // 銘柄名
-QString trade_date();  // 約定日
-QString settle_date(); // 受渡日
-QString holding();     // 保有銘柄
+QString code();             // コード (the security code)
+QString name();             // 銘柄名
+QString trade_date();       // 約定日
+QString settle_date();      // 受渡日
+QString cash_date();        // 入出金日, the deposit window's date
+QString cash_settle_date(); // 決済日, the deposit window's settlement
+QString holding();          // 保有銘柄
+// Beside the code of a security that trades on the TOPIX500 constituents' steps, and its tip.
+QString finer_steps();
+QString finer_steps_tip();
 } // namespace band_captions
 
 QString bad_code_text();

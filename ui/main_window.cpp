@@ -1,11 +1,15 @@
 #include "ui/main_window.h"
 
+#include "core/calculate.h"
 #include "core/file_rw.h"
 #include "core/holdings.h"
 #include "core/ledger_session.h"
+#include "core/number_text.h"
 #include "core/posting.h"
 #include "core/security_steps.h"
+#include "core/settings_texts.h"
 #include "core/trade.h"
+#include "core/transfer_tax.h"
 #include "ui/captions.h"
 #include "ui/dialogs.h"
 #include "ui/help.h"
@@ -74,8 +78,11 @@ main_window::main_window(std::unique_ptr<ledger_session> session, QWidget* paren
         report_load();
         if (!session_->usable()) return;
         report_journal();
+        const bool new_ledger = session_->found().state == file_read_result::outcome::missing &&
+                                journal_.reconciled != reconciliation::rolled_forward;
         if (const std::optional<save_report> saved = session_->save_new_ledger())
             report_save(*saved);
+        if (offer_rates_ && new_ledger) ask_todays_rates();
     });
 }
 
@@ -385,8 +392,26 @@ void main_window::clear_tax() {
         t_total_tax_->setText(amount_text(ram().total_tax));
 }
 
+void main_window::offer_todays_rates_at_first_start() {
+    offer_rates_ = true;
+}
+
+void main_window::ask_todays_rates() {
+    if (quiet_ || session_->ending_by_signal()) return;
+    const QString rates = todays_rates_question_text(
+        QString::fromStdString(transfer_tax_rate_to_text(todays_transfer_tax_rate)),
+        QString::fromStdString(single_to_text(todays_consumption_tax_ritu)));
+    const bool yes = ask_yes_no(this, "todays_rates_question", program_caption(), rates,
+                                todays_rates_yes_caption(), todays_rates_no_caption());
+    // Declined, or closed by the end of the program: the ledger's defaults stay.
+    if (!yes || session_->ending_by_signal()) return;
+    global_ram after = ram();
+    set_todays_rates(after);
+    post(after, change_of(journal_kind::settings));
+}
+
 void main_window::open_help() {
-    torumea::open_help();
+    torumea::open_help(this);
 }
 
 void main_window::show_version() {

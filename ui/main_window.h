@@ -71,6 +71,11 @@ public:
     // program by a signal. The close still saves.
     void end_now();
 
+    // The program's own start asks this before its event loop runs: on the first start with a
+    // new ledger, once the ledger is written, the window offers today's rates in one question.
+    // A window made without it starts at the ledger's defaults without asking.
+    void offer_todays_rates_at_first_start();
+
     // What the process returns once the window has closed (ledger_session::exit_status).
     int exit_status() const;
 
@@ -121,6 +126,8 @@ private:
     // post() as the dialogs take it.
     post_change posting();
     void clear_tax();
+    // The question of offer_todays_rates_at_first_start(), and today's rates posted on yes.
+    void ask_todays_rates();
     void open_help();
     void show_version();
     // What a save has to tell: a failure that is news, a changed version kept, a backup not
@@ -134,6 +141,7 @@ private:
 
     std::unique_ptr<ledger_session> session_;
     journal_start journal_;
+    bool offer_rates_ = false;
     bool quiet_ = false; // the session's end: what there is to tell goes to standard error
     QComboBox* k_money_ = nullptr;
     QLineEdit* t_total_tax_ = nullptr;

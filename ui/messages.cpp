@@ -162,7 +162,8 @@ QString changed_ledger_text(const QString& kept_copy) {
 }
 
 QString unreadable_kept_text(const QString& kept_copy) {
-    return QStringLiteral("起動した時に写しを作成できなかった台帳ファイルの写しを、\n"
+    return QStringLiteral("起動した時に写しを作成できなかった\n"
+                          "台帳ファイルの写しを、\n"
                           "次の場所に残しました。\n%1")
         .arg(kept_copy);
 }
@@ -237,6 +238,36 @@ QString statement_module_failed_text(const QString& reason) {
     return QStringLiteral(
                "年間損益の画面を開けませんでした。インストールを確かめてください。\r\n理由: %1")
         .arg(reason);
+}
+
+QString todays_rates_question_text(const QString& transfer_tax, const QString& consumption_tax) {
+    return QStringLiteral("新しい台帳を作りました。\n\n"
+                          "今の税率で始めますか？\n"
+                          "・譲渡税 %1 %\n"
+                          "・手数料の消費税 %2 %（外税）\n\n"
+                          "「初期値のまま」では、\n"
+                          "台帳の初期値（譲渡税 10 %、内税）で始めます。\n"
+                          "税率はいつでも「設定」で変えられます。")
+        .arg(transfer_tax, consumption_tax);
+}
+
+QString todays_rates_yes_caption() {
+    return QStringLiteral("今の税率で始める(&Y)");
+}
+
+QString todays_rates_no_caption() {
+    return QStringLiteral("初期値のまま(&N)");
+}
+
+QString cash_below_zero_text(const QString& after) {
+    return QStringLiteral("この買い付けで、\n現金残高がマイナスになります。\n"
+                          "計算後の残高: %1 円\n\n"
+                          "このまま記録しますか？")
+        .arg(after);
+}
+
+QString post_anyway_caption() {
+    return QStringLiteral("記録する(&Y)");
 }
 
 } // namespace torumea

@@ -83,4 +83,14 @@ QString statement_journal_failed_text(const QString& reason);
 // The statement window's module could not be loaded (a broken installation).
 QString statement_module_failed_text(const QString& reason);
 
+// The first start with a new ledger: the question whether to work at today's rates, and its
+// two answers. The rates as the settings windows show them.
+QString todays_rates_question_text(const QString& transfer_tax, const QString& consumption_tax);
+QString todays_rates_yes_caption();
+QString todays_rates_no_caption();
+
+// A buy that leaves the cash balance below zero, asked before it is posted.
+QString cash_below_zero_text(const QString& after);
+QString post_anyway_caption(); // the other answer is back_caption()
+
 } // namespace torumea

@@ -127,6 +127,7 @@ sell_window::sell_window(QWidget* parent, const global_ram& ram, QString money_t
                                                   : trade_band::shape::holding_security_and_dates,
                            client_width, client_height, known);
     offer_holdings();
+    band_->on_code_change([this] { band_->show_finer_steps(finer_steps()); });
 
     connect(k_keisan, &QPushButton::clicked, this, [this] { calculate(); });
     connect(k_return_, &QPushButton::clicked, this, [this] { confirm(); });
@@ -203,6 +204,7 @@ bool sell_window::finer_steps() const {
 void sell_window::keep_steps(bool topix500) {
     const std::string code = band_->code();
     if (steps_.keep && !code.empty()) steps_.keep(code, topix500);
+    band_->show_finer_steps(finer_steps());
 }
 
 std::optional<sale_of_shares> sell_window::typed_sale() {

@@ -9,6 +9,7 @@
 #include <QChartView>
 #include <QLegend>
 #include <QLineSeries>
+#include <QLocale>
 #include <QValueAxis>
 
 #include <algorithm>
@@ -21,6 +22,10 @@ QChartView* make_statement_chart(QWidget* parent, twips_rect r) {
     chart->legend()->setAlignment(Qt::AlignBottom);
     chart->legend()->setFont(program_font());
     chart->setMargins(QMargins(4, 4, 4, 4));
+    // The yen on the axis with thousands separators, as every figure of the windows has them,
+    // whatever the user's locale.
+    chart->setLocale(QLocale(QLocale::Japanese, QLocale::Japan));
+    chart->setLocalizeNumbers(true);
     auto* view = new QChartView(chart, parent);
     view->setObjectName(QStringLiteral("statement_chart"));
     view->setRenderHint(QPainter::Antialiasing);

@@ -1,5 +1,7 @@
 #include "ui/statement_window.h"
 
+#include "ui/captions.h"
+
 #include "core/number_text.h"
 #include "core/numbers.h"
 #include "core/statement_csv.h"
@@ -89,17 +91,11 @@ QString year_caption() {
 QString boxes_caption() {
     return QStringLiteral("年ごとに入力する金額");
 }
-QString csv_caption() {
-    return QStringLiteral("CSV保存(&V)");
-}
 QString pdf_caption() {
-    return QStringLiteral("PDF保存(&P)");
+    return QStringLiteral("PDFに保存(&P)...");
 }
 QString print_caption() {
-    return QStringLiteral("印刷(&R)");
-}
-QString close_caption() {
-    return QStringLiteral("閉じる(&Q)");
+    return QStringLiteral("印刷(&R)...");
 }
 
 twips_rect shifted(twips_rect r, int top) {
@@ -136,10 +132,11 @@ statement_window::statement_window(QWidget* parent, const global_ram&, statement
     QLabel* year_label = make_label(bar, year_caption(), year_label_rect);
     l_year_ = make_combo_box(bar, "l_year", l_year_rect);
     l_year_->setEditable(false);
-    QPushButton* k_export_csv = make_button(bar, "k_export_csv", csv_caption(), k_export_csv_rect);
+    QPushButton* k_export_csv =
+        make_button(bar, "k_export_csv", captions::save_csv(), k_export_csv_rect);
     QPushButton* k_export_pdf = make_button(bar, "k_export_pdf", pdf_caption(), k_export_pdf_rect);
     QPushButton* k_print = make_button(bar, "k_print", print_caption(), k_print_rect);
-    QPushButton* k_cancel = make_button(bar, "k_cancel", close_caption(), k_cancel_rect);
+    QPushButton* k_cancel = make_button(bar, "k_cancel", captions::close(), k_cancel_rect);
     // The row's controls centred on the buttons' line, as laid out.
     auto* bar_row = new QHBoxLayout(bar);
     bar_row->setContentsMargins(

@@ -118,8 +118,11 @@ fixed_dialog::fixed_dialog(const char* name, const QString& caption, int width_t
 }
 
 void fixed_dialog::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        // Escape is the cancel button's, as a click on it; a window without one ignores it.
         event->accept();
+        auto* cancel = findChild<QPushButton*>(QStringLiteral("k_cancel"));
+        if (cancel && cancel->isEnabled() && cancel->isVisible()) cancel->click();
         return;
     }
     QDialog::keyPressEvent(event);
@@ -470,6 +473,21 @@ void show_information(QWidget* parent, const QString& title, const QString& text
 
 void show_warning(QWidget* parent, const QString& title, const QString& text) {
     show_message(QMessageBox::Warning, parent, title, text);
+}
+
+bool ask_yes_no(QWidget* parent, const char* name, const QString& title, const QString& text,
+                const QString& yes_caption, const QString& no_caption, bool warning) {
+    QMessageBox box(warning ? QMessageBox::Warning : QMessageBox::Question, title, text,
+                    QMessageBox::NoButton, parent);
+    box.setObjectName(QString::fromLatin1(name));
+    QPushButton* yes = box.addButton(yes_caption, QMessageBox::YesRole);
+    yes->setObjectName(QStringLiteral("yes"));
+    QPushButton* no = box.addButton(no_caption, QMessageBox::NoRole);
+    no->setObjectName(QStringLiteral("no"));
+    box.setDefaultButton(yes);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
 }
 
 void close_modal_widgets() {

@@ -40,8 +40,8 @@ QFont program_font(bool bold = false);
 // maximize button.
 Qt::WindowFlags fixed_window_flags(Qt::WindowFlags kind);
 
-// A modal dialog of fixed client size. It has no default or cancel button: Enter and
-// Escape do nothing of their own.
+// A modal dialog of fixed client size. It has no default button: Enter does nothing of its
+// own. Escape presses its cancel button (k_cancel), where it has one.
 class fixed_dialog : public QDialog {
 public:
     fixed_dialog(const char* name, const QString& caption, int width_twips, int height_twips,
@@ -117,6 +117,11 @@ void set_current_cell_alignment(QTableWidget*, int code);
 // Information or warning icon, one OK button; CR LF in text breaks the line.
 void show_information(QWidget* parent, const QString& title, const QString& text);
 void show_warning(QWidget* parent, const QString& title, const QString& text);
+
+// A question with two answers, yes the default for Enter and no for Escape and the close box;
+// the buttons are named "yes" and "no". True when yes was pressed.
+bool ask_yes_no(QWidget* parent, const char* name, const QString& title, const QString& text,
+                const QString& yes_caption, const QString& no_caption, bool warning = false);
 
 // Closes every modal dialog and message box that is open, the innermost first.
 void close_modal_widgets();

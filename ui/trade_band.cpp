@@ -122,8 +122,15 @@ trade_band::trade_band(fixed_dialog* window, shape form, int window_width, int w
         l_holding_->setEditable(false);
     }
     if (form != shape::dates) {
-        l_code_ = make_text_box(this, "l_code", grid.next(this, band_captions::code(), code_width));
+        const twips_rect code_rect = grid.next(this, band_captions::code(), code_width);
+        l_code_ = make_text_box(this, "l_code", code_rect);
         l_code_->setMaxLength(12); // room for full-width typing and spaces; checked on confirm
+        // In the room the code box leaves before the next field's label.
+        const int note_left = code_rect.left + code_rect.width + 45;
+        const int note_right = grid.wide ? wide_second_column + 105 : window_width - 60;
+        t_steps_ = make_label(
+            this, {}, {note_left, code_rect.top + label_offset, note_right - note_left, 255});
+        t_steps_->setObjectName(QStringLiteral("t_steps"));
         l_name_ = make_combo_box(this, "l_name", grid.next(this, band_captions::name(), 0));
         for (const security_facts& security : known_)
             if (!security.name.empty())
@@ -137,14 +144,19 @@ trade_band::trade_band(fixed_dialog* window, shape form, int window_width, int w
     }
     l_date_ = new QDateEdit(this);
     l_date_->setObjectName(QStringLiteral("l_date"));
-    place(l_date_, grid.next(this, band_captions::trade_date(), date_width));
+    // A deposit or withdrawal is no trade: its dates are the cash's own.
+    const bool cash = form == shape::dates;
+    place(l_date_, grid.next(this, cash ? band_captions::cash_date() : band_captions::trade_date(),
+                             date_width));
     l_date_->setDisplayFormat(date_format());
     l_date_->setCalendarPopup(true);
     // No maximum: a box held to one puts a day typed past it back to what fits ("29" after
     // today's 21st becomes "02"); a date after today is refused below the box instead.
     l_date_->setDate(qdate_of(default_trade_date(today(), rule_)));
-    t_settle_ =
-        make_text_box(this, "t_settle", grid.next(this, band_captions::settle_date(), date_width));
+    t_settle_ = make_text_box(
+        this, "t_settle",
+        grid.next(this, cash ? band_captions::cash_settle_date() : band_captions::settle_date(),
+                  date_width));
     set_locked(t_settle_, true);
     t_settle_->setFocusPolicy(Qt::NoFocus);
     connect(l_date_, &QDateEdit::dateChanged, this, [this] { show_settlement(); });
@@ -159,6 +171,16 @@ void trade_band::set_security(const std::string& code, const std::string& name) 
     if (!l_code_) return;
     l_code_->setText(QString::fromStdString(code));
     l_name_->setEditText(QString::fromStdString(name));
+}
+
+void trade_band::on_code_change(std::function<void()> changed) {
+    if (l_code_) connect(l_code_, &QLineEdit::textChanged, this, std::move(changed));
+}
+
+void trade_band::show_finer_steps(bool finer) {
+    if (!t_steps_) return;
+    t_steps_->setText(finer ? band_captions::finer_steps() : QString());
+    t_steps_->setToolTip(finer ? band_captions::finer_steps_tip() : QString());
 }
 
 date_check trade_band::check_date() const {

@@ -10,12 +10,14 @@
 #include <QWidget>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 class QComboBox;
 class QDateEdit;
+class QLabel;
 class QLineEdit;
 
 namespace torumea {
@@ -56,6 +58,12 @@ public:
     // Writes a security into the code and name boxes, as if typed.
     void set_security(const std::string& code, const std::string& name);
 
+    // Called whenever the code box's text changes, typed or written.
+    void on_code_change(std::function<void()>);
+    // Beside the code: whether the security trades on the TOPIX500 constituents' finer steps,
+    // as the journal keeps it; nothing is shown for the ordinary steps.
+    void show_finer_steps(bool finer);
+
 private:
     void fill_name_from_code();
     void fill_code_from_name(int index);
@@ -65,6 +73,7 @@ private:
 
     QComboBox* l_holding_ = nullptr;
     QLineEdit* l_code_ = nullptr;
+    QLabel* t_steps_ = nullptr;
     QComboBox* l_name_ = nullptr;
     QDateEdit* l_date_ = nullptr;
     QLineEdit* t_settle_ = nullptr;

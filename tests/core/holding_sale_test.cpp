@@ -4,6 +4,7 @@
 #include "core/calculate.h"
 #include "core/number_text.h"
 #include "core/numbers.h"
+#include "core/settings_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -79,6 +80,32 @@ TEST(HoldingSale, BreakEvenOfACostIsTheBuysBreakEvenForAFreshBuy) {
         EXPECT_EQ(calc_break_even_of_cost(ram, buy.amount, buy.total, c.count, c.flag),
                   buy.break_even);
     }
+}
+
+// 100 shares bought at 3,014 at today's rates cost 302,940; the unit cost 3,029.40 rounds up
+// to 3,030, so a sale takes 303,000 as its 取得費 and breaks even a yen higher than the buy.
+TEST(HoldingSale, TheBreakEvenOfTheExactCostIsTheBuysWhereTheUnitCostRoundsUp) {
+    global_ram ram = default_ram();
+    set_todays_rates(ram);
+    const buy_figures buy = eval_buy(ram, 3014, 100, market_order);
+    holding h;
+    h.code = "7203";
+    h.shares = 100;
+    h.cost = buy.total;
+    h.unit_cost = 3030;
+    h.commission = buy.commission;
+    h.consumption_tax = buy.consumption_tax;
+    EXPECT_EQ(buy.total, 302940);
+    EXPECT_EQ(buy.break_even, 3045);
+    EXPECT_EQ(break_even_of_exact_cost(ram, h, market_order), 3045);
+    EXPECT_EQ(position_of_sale(ram, h, 100, market_order).break_even, 3046);
+    // Without rounding the two are one.
+    const holding even = plain_holding("8306", 100, 800);
+    EXPECT_EQ(break_even_of_exact_cost(ram, even, market_order),
+              position_of_sale(ram, even, 100, market_order).break_even);
+    holding flagged = h;
+    flagged.fault = holding_fault::sold_beyond_held;
+    EXPECT_THROW(break_even_of_exact_cost(ram, flagged, market_order), calc_error);
 }
 
 TEST(HoldingSale, TheSellRunTakesItsPositionFromTheHolding) {

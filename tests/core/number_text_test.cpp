@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -248,6 +250,22 @@ TEST(FormatRatio, TwoDecimalsHalvesAwayFromZero) {
         {0.0051f, "0.01 %"},    {-0.125f, "-0.13 %"}, {1.00499999f, "1. %"}, {999.996f, "1,000. %"},
     };
     for (const auto& c : cases) EXPECT_EQ(format_ratio(c.value), c.expected) << c.expected;
+}
+
+// The tables' form: the same rounding, two decimals always.
+TEST(FormatRatio, TwoDecimalsForTheTablesColumns) {
+    const struct {
+        float value;
+        const char* expected;
+    } cases[] = {
+        {11.6f, "11.60 %"}, {12.345f, "12.35 %"},  {12.0f, "12.00 %"},
+        {0.0f, "0.00 %"},   {-0.001f, "0.00 %"},   {-3.456f, "-3.46 %"},
+        {-5.2f, "-5.20 %"}, {99.999f, "100.00 %"}, {1234.5f, "1,234.50 %"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(format_ratio_two_decimals(c.value), c.expected) << c.expected;
+    const float infinite = std::numeric_limits<float>::infinity();
+    EXPECT_EQ(format_ratio_two_decimals(infinite), format_ratio(infinite));
 }
 
 } // namespace

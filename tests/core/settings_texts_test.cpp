@@ -17,6 +17,25 @@ std::optional<std::size_t> refused_at(const texts_stored& stored) {
     return stored.refused->box;
 }
 
+// Today's rates, as the first start offers them: the two rates and 外税, nothing else.
+TEST(TodaysRates, SetTheTwoRatesAndTheConsumptionTaxAddedOnly) {
+    global_ram ram = default_ram();
+    ram.tax_sw = 1;
+    ram.cash_hist[0] = 123456;
+    global_ram expected = ram;
+    set_todays_rates(ram);
+    EXPECT_EQ(ram.tax_p, 20);
+    EXPECT_EQ(ram.tax_p_milli, 20315);
+    EXPECT_EQ(ram.sotozei_sw, 1);
+    EXPECT_EQ(ram.sotozei_ritu, 10.0f);
+    EXPECT_EQ(tax_texts_of(ram)[tax_box::rate], "20.315");
+    expected.tax_p = ram.tax_p;
+    expected.tax_p_milli = ram.tax_p_milli;
+    expected.sotozei_sw = ram.sotozei_sw;
+    expected.sotozei_ritu = ram.sotozei_ritu;
+    EXPECT_EQ(ledger_text(ram), ledger_text(expected));
+}
+
 TEST(FeeTexts, ShownInStoringOrder) {
     const fee_texts texts = fee_texts_of(default_ram());
     EXPECT_EQ(texts[0], "0.1");

@@ -2,17 +2,14 @@
 // consumption tax added to the commission.
 #pragma once
 
-#include "core/calculate.h"
 #include "core/global_ram.h"
-#include "core/transfer_tax.h"
+#include "core/settings_texts.h"
 
 namespace torumea::testing {
 
 inline global_ram todays_rates() {
     global_ram ram = default_ram();
-    set_transfer_tax_rate(ram, todays_transfer_tax_rate);
-    ram.sotozei_sw = 1;
-    ram.sotozei_ritu = todays_consumption_tax_ritu;
+    set_todays_rates(ram);
     return ram;
 }
 

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QtTest>
 
@@ -88,6 +89,10 @@ private slots:
         QCOMPARE(column_of(&window, 4)[10], QStringLiteral("50,138"));
         QCOMPARE(column_of(&window, 4)[11], QStringLiteral("49,341"));
         QCOMPARE(column_of(&window, 3)[10], QStringLiteral("12,782"));
+        // Every ratio with two decimals, so the column lines up: 11.60 %, never 11.6 %.
+        const QRegularExpression two_decimals(QStringLiteral("^-?[0-9,]+\\.[0-9]{2} %$"));
+        for (const QString& ratio : column_of(&window, 5))
+            QVERIFY2(two_decimals.match(ratio).hasMatch(), qPrintable(ratio));
         // Every row and column in view, without scrolling.
         auto* view = find<QTableView>(&window, "exit_view");
         QVERIFY(view->rowViewportPosition(20) + view->rowHeight(20) <= view->viewport()->height());

@@ -4,6 +4,12 @@
 
 #include "ui/help.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextDocument>
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -55,6 +61,55 @@ private slots:
             if (!QFileInfo(QFileInfo(index).dir().filePath(match.captured(1))).isFile())
                 missing << match.captured(1);
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char(' '))));
+    }
+
+    // Without a web browser too: the manual in the program's own window, its pictures drawn
+    // and its links followed there, Escape closing it, and one window however often it is
+    // asked for.
+    void the_manual_opens_in_the_programs_own_window() {
+        QWidget owner;
+        owner.show();
+        const QString index = help_document(program_folder_in_build);
+        open_help_document(&owner, index);
+        settle();
+        auto* window = find<QDialog>(&owner, "help");
+        QVERIFY(window && window->isVisible());
+        auto* view = find<QTextBrowser>(window, "help_view");
+        QCOMPARE(view->documentTitle(), QStringLiteral("トルメア 操作説明書"));
+        QVERIFY(view->toPlainText().contains(QStringLiteral("メインウィンドウ")));
+        const QVariant picture =
+            view->loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("main.png")));
+        QVERIFY(!picture.isNull());
+        // The widest picture fits the page: the manual reads without scrolling sideways.
+        QVERIFY2(view->document()->size().width() <= view->viewport()->width(),
+                 qPrintable(QStringLiteral("%1 > %2")
+                                .arg(view->document()->size().width())
+                                .arg(view->viewport()->width())));
+
+        // The contents' link to the holdings, clicked.
+        QTextCursor link;
+        for (QTextBlock block = view->document()->begin(); block.isValid() && link.isNull();
+             block = block.next())
+            for (auto it = block.begin(); !it.atEnd(); ++it)
+                if (it.fragment().charFormat().anchorHref() == QStringLiteral("#holdings")) {
+                    link = QTextCursor(view->document());
+                    link.setPosition(it.fragment().position() + 1);
+                    break;
+                }
+        QVERIFY(!link.isNull());
+        view->setTextCursor(link);
+        view->ensureCursorVisible();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->cursorRect(link).center());
+        settle();
+        QCOMPARE(view->source().fragment(), QStringLiteral("holdings"));
+        QVERIFY(find<QPushButton>(window, "k_back")->isEnabled());
+
+        open_help_document(&owner, index);
+        settle();
+        QCOMPARE(owner.findChildren<QDialog*>(QStringLiteral("help")).size(), 1);
+        QTest::keyClick(view, Qt::Key_Escape);
+        settle();
+        QVERIFY(!window->isVisible());
     }
 
     // A help file of the old kind in the program's folder is opened rather than the manual.

@@ -10,6 +10,7 @@
 #include "core/number_text.h"
 #include "core/security_steps.h"
 #include "tests/core/holding_rows.h"
+#include "tests/core/todays_rates.h"
 #include "ui/holdings_window.h"
 
 #include <QAbstractButton>
@@ -171,6 +172,12 @@ QStringList table_row(QWidget* table, int row) {
     return row_texts(find<QTableView>(table, "exit_view"), row);
 }
 
+global_ram todays_rates_with_cash() {
+    global_ram ram = todays_rates();
+    ram.cash_hist[0] = 500000;
+    return ram;
+}
+
 global_ram ledger_with_cash() {
     global_ram ram = default_ram();
     ram.cash_hist[0] = 500000;
@@ -215,6 +222,49 @@ private slots:
         QVERIFY(warned);
     }
 
+    // Tab goes from one price box to the next, down the holdings, then on to the buttons;
+    // Shift+Tab goes back. Once prices are typed every column is still seen whole.
+    void tab_moves_through_the_price_boxes_and_no_column_is_cut() {
+        journal_setup setup;
+        post_worked_journal(setup);
+        holdings_window window(nullptr, setup.ram, *setup.book, posting_actions(setup));
+        window.show();
+        settle();
+        const auto box = [&window](int row) {
+            return window.findChild<QLineEdit*>(QStringLiteral("l_todays_price_%1").arg(row));
+        };
+        QVERIFY(box(0) && box(1));
+        activate(box(0));
+        box(0)->setFocus();
+        settle();
+        QTest::keyClicks(box(0), QStringLiteral("12345678"));
+        QTest::keyClick(box(0), Qt::Key_Tab);
+        settle();
+        QCOMPARE(QApplication::focusWidget(), box(1));
+        QTest::keyClicks(box(1), QStringLiteral("9876543"));
+        QTest::keyClick(box(1), Qt::Key_Tab);
+        settle();
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("k_sell_holding"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        settle();
+        QCOMPARE(QApplication::focusWidget(), box(1));
+        QTest::keyClick(box(1), Qt::Key_Backtab);
+        settle();
+        QCOMPARE(QApplication::focusWidget(), box(0));
+        QCOMPARE(setup.book->securities().size(), std::size_t{3});
+
+        const QTableView* view = view_of(&window);
+        QVERIFY(!view->model()->index(0, 6).data().toString().isEmpty());
+        const int last = view->model()->columnCount() - 1;
+        QVERIFY2(view->columnViewportPosition(last) + view->columnWidth(last) <=
+                     view->viewport()->width(),
+                 qPrintable(QStringLiteral("%1 + %2 > %3")
+                                .arg(view->columnViewportPosition(last))
+                                .arg(view->columnWidth(last))
+                                .arg(view->viewport()->width())));
+        QCOMPARE(cut_cells(view), QStringList());
+    }
+
     void todays_prices_are_kept_across_a_restart() {
         journal_setup setup;
         post_worked_journal(setup);
@@ -232,7 +282,7 @@ private slots:
             QCOMPARE(row_texts(view, 1).mid(5, 6),
                      (QStringList{"700", "70,000", "68,600", "0", "-11,400", "-14.25 %"}));
             QCOMPARE(row_texts(view, 3).mid(6, 5),
-                     (QStringList{"310,000", "307,200", "370", "3,330", "1.1 %"}));
+                     (QStringList{"310,000", "307,200", "370", "3,330", "1.10 %"}));
             QCOMPARE(cut_cells(view), QStringList());
             // Not a price: told, and the price kept stays.
             QString told;
@@ -588,6 +638,39 @@ private slots:
         QVERIFY(run.came_up);
         QVERIFY(seen);
         QVERIFY(!finer_steps_of(*s.window->book(), "7203"));
+    }
+
+    // One buy of 100 shares at 3,014 at today's rates: the buy window's break-even is 3,045,
+    // against what the buy cost (its 取得価額 302,940); the holdings window's is 3,046, against
+    // the unit cost 3,029.4 rounded up to 3,030, × 100 = 303,000, the 取得費 a sale of the
+    // holding is taxed on. The holdings window says so where the two differ.
+    void the_holdings_break_even_explains_how_it_differs_from_the_buys() {
+        session s(todays_rates_with_cash());
+        const bool bought =
+            in_dialog(s.window.get(), "k_kai", [&](QWidget* dialog) {
+                type_into(dialog, "l_code", QStringLiteral("7203"));
+                type_into(dialog, "l_cost", QStringLiteral("3014"));
+                type_into(dialog, "l_numral", QStringLiteral("100"));
+                click(dialog, "k_keisan");
+                QCOMPARE(grid_values(dialog, "buy_fig"),
+                         (QStringList{"302,940", "301,400", "1,400", "140", "3,045"}));
+                click(dialog, "k_return");
+            }).closed_by_act;
+        QVERIFY(bought);
+        const dialog_run run = in_dialog(s.window.get(), "m_holdings", [&](QWidget* window) {
+            const QTableView* view = view_of(window);
+            QCOMPARE(row_texts(view, 0).mid(2, 3), (QStringList{"100", "3,030", "302,940"}));
+            const QModelIndex break_even = view->model()->index(0, 11);
+            QCOMPARE(break_even.data().toString(), QStringLiteral("3,046"));
+            const QString tip = break_even.data(Qt::ToolTipRole).toString();
+            for (const char* part : {"= 303,000 円", "取得価額 302,940 円からでは 3,045 円"})
+                QVERIFY2(tip.contains(QString::fromUtf8(part)), qPrintable(tip));
+            QVERIFY(!view->model()
+                         ->headerData(11, Qt::Horizontal, Qt::ToolTipRole)
+                         .toString()
+                         .isEmpty());
+        });
+        QVERIFY(run.came_up);
     }
 
     void the_main_windows_menu_opens_the_holdings_and_a_sale_from_them() {

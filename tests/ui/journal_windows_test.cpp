@@ -349,22 +349,32 @@ private slots:
         QStringList sale;
         for (int column = 0; column < model.columnCount(); ++column)
             sale << model.index(0, column).data().toString();
-        QCOMPARE(sale.mid(0, 18),
-                 (QStringList{"5", "売り", "2025/03/14", "2025/03/18", "7203", "トヨタ自動車",
+        QCOMPARE(sale.mid(0, 19),
+                 (QStringList{"5", "売り", "", "2025/03/14", "2025/03/18", "7203", "トヨタ自動車",
                               "指値", "100", "3,100", "310,000", "275", "27", "5,996", "280,302",
                               "23,817", "1,069,110", "1,372,808", "0"}));
-        QCOMPARE(model.index(0, 7).data(Qt::TextAlignmentRole).toInt(),
+        QCOMPARE(model.index(0, 8).data(Qt::TextAlignmentRole).toInt(),
                  int(Qt::AlignRight | Qt::AlignVCenter));
-        QCOMPARE(model.index(0, 5).data(Qt::TextAlignmentRole).toInt(),
+        QCOMPARE(model.index(0, 6).data(Qt::TextAlignmentRole).toInt(),
                  int(Qt::AlignLeft | Qt::AlignVCenter));
 
         model.set_filter({std::nullopt, "130A"});
         model.fetchMore({});
         QCOMPARE(model.rowCount(), 2);
         QCOMPARE(model.index(1, 1).data().toString(), QStringLiteral("買い（取消済）"));
+        QCOMPARE(model.index(1, 2).data().toString(), QStringLiteral("取消済"));
         model.set_filter({2026, ""});
         model.fetchMore({});
         QCOMPARE(model.rowCount(), 1);
+        model.set_filter({});
+        while (model.canFetchMore({})) model.fetchMore({});
+        int undo_rows = 0;
+        for (int row = 0; row < model.rowCount(); ++row)
+            if (model.index(row, 1).data().toString().startsWith(QStringLiteral("取り消し"))) {
+                ++undo_rows;
+                QCOMPARE(model.index(row, 2).data().toString(), QStringLiteral("取消の記録"));
+            }
+        QVERIFY(undo_rows > 0);
     }
 
     // UTF-8 with its mark, CR LF, a Japanese header, plain integers, newest first.
@@ -376,12 +386,13 @@ private slots:
         const QByteArray expected =
             QByteArray("\xEF\xBB\xBF") +
             QStringLiteral(
-                "番号,種類,約定日,受渡日,銘柄コード,銘柄名,注文,株数,単価,約定代金・金額,手数料,"
-                "消費税,譲渡税,取得費,損益,残高（前）,残高（後）,通算譲渡税,譲渡税の扱い,"
-                "記入日時\r\n"
-                "5,売り,2025/03/14,2025/03/18,7203,トヨタ自動車,指値,100,3100,310000,275,27,5996,"
+                "番号,種類,取消,約定日,受渡日,銘柄コード,銘柄名,注文,株数,単価,約定代金・金額,"
+                "手数料,消費税,譲渡税,取得費,損益（税引後）,残高（前）,残高（後）,通算譲渡税,"
+                "譲渡税の扱い,記入日時\r\n"
+                "5,売り,,2025/03/14,2025/03/18,7203,トヨタ自動車,指値,100,3100,310000,275,27,5996,"
                 "280302,23817,1069110,1372808,0,源泉徴収,%1\r\n"
-                "3,買い,2025/01/08,2025/01/10,7203,トヨタ自動車,成り行き,100,2800,280000,275,27,,,,"
+                "3,買い,,2025/01/08,2025/01/"
+                "10,7203,トヨタ自動車,成り行き,100,2800,280000,275,27,,,,"
                 "2000000,1719698,0,源泉徴収,%2\r\n")
                 .arg(QDateTime::fromSecsSinceEpoch(1736150400 + 4 * 86400)
                          .toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")),
@@ -389,6 +400,29 @@ private slots:
                          .toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")))
                 .toUtf8();
         QCOMPARE(csv, expected);
+    }
+
+    // The CSV's profit is after the transfer tax in both modes: withheld, it is the profit
+    // posted; for the own tax return, the tax owed comes off it.
+    void the_csv_profit_is_after_tax_in_both_modes() {
+        ledger_folder folder;
+        journal book(journal_path(folder.ledger()));
+        for (const std::uint8_t tax_sw : {0, 1}) {
+            journal_row sale;
+            sale.kind = journal_kind::sell;
+            sale.tax_sw = tax_sw;
+            sale.profit = tax_sw ? 10000 : 7969;
+            sale.transfer_tax = 2031;
+            sale.ledger_text = ledger_text(sample_ledger());
+            book.append(sale);
+        }
+        const QStringList lines =
+            QString::fromUtf8(history_csv(book, {})).split(QStringLiteral("\r\n"));
+        const QStringList header = lines[0].split(QLatin1Char(','));
+        const qsizetype profit = header.indexOf(QStringLiteral("損益（税引後）"));
+        QVERIFY(profit > 0);
+        for (const int line : {1, 2})
+            QCOMPARE(lines[line].split(QLatin1Char(','))[profit], QStringLiteral("7969"));
     }
 
     // The window from the menu: the view over the model, the filters, the file saved where

@@ -6,6 +6,9 @@
 #include "core/file_rw.h"
 #include "core/ledger_session.h"
 #include "ui/application.h"
+#include "ui/exit_texts.h"
+#include "ui/holdings_texts.h"
+#include "ui/journal_texts.h"
 #include "ui/main_window.h"
 #include "ui/messages.h"
 #include "ui/toolkit.h"
@@ -266,6 +269,142 @@ private slots:
         }
         QCOMPARE(folder.read_text(), before);
         QVERIFY(std::filesystem::exists(backup_path(folder.ledger())));
+    }
+
+    // The program's first start with a new ledger offers today's rates once, in one question:
+    // yes sets and saves them, no keeps the ledger's defaults. A ledger already there is never
+    // asked about.
+    void the_first_start_offers_todays_rates_once_data() {
+        QTest::addColumn<bool>("existing");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("new ledger, yes") << false << QStringLiteral("yes");
+        QTest::newRow("new ledger, no") << false << QStringLiteral("no");
+        QTest::newRow("new ledger, Escape") << false << QString();
+        QTest::newRow("ledger there") << true << QString();
+    }
+
+    void the_first_start_offers_todays_rates_once() {
+        QFETCH(bool, existing);
+        QFETCH(QString, answer);
+        ledger_folder folder;
+        if (existing) folder.write(default_ram());
+        QString asked;
+        if (!existing)
+            when_modal([&](QWidget* modal) {
+                auto* box = qobject_cast<QMessageBox*>(modal);
+                QVERIFY(box);
+                asked = box->text();
+                if (answer.isEmpty())
+                    QTest::keyClick(box, Qt::Key_Escape);
+                else
+                    find<QPushButton>(box, qPrintable(answer))->click();
+            });
+        std::optional<std::int32_t> chosen;
+        {
+            main_window window(folder.ledger());
+            window.offer_todays_rates_at_first_start();
+            window.show();
+            settle();
+            QTest::qWait(50);
+            settle();
+            QVERIFY(!QApplication::activeModalWidget());
+            const bool todays = answer == QStringLiteral("yes");
+            QCOMPARE(window.ram().tax_p_milli,
+                     todays ? std::optional<std::int32_t>(20315) : std::optional<std::int32_t>());
+            QCOMPARE(window.ram().sotozei_sw, static_cast<std::uint8_t>(todays ? 1 : 0));
+            QCOMPARE(window.ram().sotozei_ritu,
+                     todays ? std::optional<float>(10.0f) : std::optional<float>());
+            if (!existing) {
+                QVERIFY2(asked.contains(QStringLiteral("20.315")) &&
+                             asked.contains(QStringLiteral("10 %（外税）")),
+                         qPrintable(asked));
+                // Saved at once: the ledger on disk holds what was chosen.
+                QCOMPARE(
+                    QString::fromStdString(folder.read_text()).contains(QStringLiteral("[rates]")),
+                    todays);
+            }
+            chosen = window.ram().tax_p_milli;
+            window.close();
+        }
+        // Started again on the ledger now there, nothing is asked.
+        main_window again(folder.ledger());
+        again.offer_todays_rates_at_first_start();
+        again.show();
+        settle();
+        QTest::qWait(50);
+        QVERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(again.ram().tax_p_milli, chosen);
+    }
+
+    // Every message breaks its lines between phrases by itself, each line short enough that a
+    // message box never breaks one in the middle of a word (a path or a reason from the system
+    // may still be broken where it is too long for any line).
+    void messages_break_their_lines_between_phrases() {
+        holding h;
+        h.code = "7203";
+        h.name = "トヨタ自動車";
+        h.shares = 1500;
+        h.fault_seq = 1234;
+        const QString path = QStringLiteral("/home/k_cash.dat");
+        const QString reason = QStringLiteral("No space left on device（エラー番号 28）");
+        const journal_error error(journal_fault::full, "database or disk is full");
+        QStringList texts{
+            unreadable_ledger_text(path, path),
+            unreadable_ledger_text(path, path, true),
+            damaged_ledger_text(path, {ledger_block::tax, ledger_block::flat, ledger_block::rates},
+                                path),
+            ignored_lines_text(path, 3, path),
+            ledger_denied_text(path, reason),
+            save_failed_during_run_text(reason),
+            backup_failed_text(reason),
+            changed_ledger_text(path),
+            unreadable_kept_text(path),
+            posting_refused_text(reason),
+            save_failed_text(reason),
+            ledger_in_use_text(path),
+            lock_unusable_text(path, reason),
+            todays_rates_question_text(QStringLiteral("20.315"), QStringLiteral("10")),
+            cash_below_zero_text(QStringLiteral("-27,275,810")),
+            bad_code_text(),
+            journal_unusable_text("/home/k_journal.db", error),
+            journal_kept_aside_text("/home/k_journal.db.unreadable"),
+            rolled_forward_text(),
+            csv_failed_text(path, reason),
+            undo_failed_text(reason),
+            steps_not_kept_text(error),
+            exit_texts::bad_position_text(),
+            exit_texts::bad_target_text(),
+            exit_texts::no_price_text(),
+            exit_texts::bad_start_text(),
+            holdings_texts::bad_price(QStringLiteral("abc")),
+            holdings_texts::price_not_kept(reason),
+            holdings_texts::rows_unreadable(reason),
+            holdings_texts::nothing_selected(),
+            holdings_texts::beyond_held(h),
+            holdings_texts::bad_count(),
+            holdings_texts::beyond_range(h),
+            holdings_texts::other_code("7203"),
+            holdings_texts::bad_ratio(),
+            holdings_texts::uneven_split(3, 2),
+        };
+        for (const holding_fault fault :
+             {holding_fault::sold_beyond_held, holding_fault::uneven_split,
+              holding_fault::out_of_range}) {
+            h.fault = fault;
+            texts << holdings_texts::fault(h);
+        }
+        QWidget owner;
+        owner.show();
+        QStringList broken;
+        for (const QString& text : texts) {
+            QMessageBox box(QMessageBox::Information, program_caption(), text, QMessageBox::Ok,
+                            &owner);
+            box.show();
+            settle();
+            if (box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->wordWrap())
+                broken << text.left(30);
+        }
+        QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QStringLiteral(" / "))));
     }
 
     void help_without_a_document_shows_nothing_and_keeps_the_folder() {

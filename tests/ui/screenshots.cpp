@@ -1,17 +1,24 @@
 // Takes the README's pictures: the main window and each dialog after a calculation, on a
 // ledger with one buy, as the screen shows them with the window manager's frame. The sell
 // window starts from the widest balance a grid can hold. The year's statement shows a year of
-// sales with losses carried in. Run under Xvfb by
+// sales with losses carried in. With "every" after the folder, also the questions and messages
+// the windows ask and tell, to be looked at rather than shown. Run under Xvfb by
 // scripts/screenshots.sh; not a test.
 #include "tests/ui/journal_samples.h"
 #include "tests/ui/ui_test_support.h"
 
 #include "core/global_ram.h"
 #include "core/journal.h"
+#include "core/security_steps.h"
 #include "tests/core/holding_rows.h"
 #include "ui/application.h"
+#include "ui/help.h"
+#include "ui/holdings_texts.h"
 #include "ui/holdings_window.h"
+#include "ui/journal_texts.h"
 #include "ui/main_window.h"
+#include "ui/messages.h"
+#include "ui/split_dialog.h"
 #include "ui/statement_window.h"
 
 #include <QAction>
@@ -187,12 +194,82 @@ void holdings_picture(const global_ram& ram) {
     save(&window, "holdings");
 }
 
+// The manual in the program's help window, scrolled to the holdings.
+void help_picture() {
+    QWidget owner;
+    open_help_document(&owner, help_document(QStringLiteral(TORUMEA_PROGRAM_FOLDER)));
+    auto* help = owner.findChild<QWidget*>(QStringLiteral("help"));
+    if (!help) {
+        std::fprintf(stderr, "no help window\n");
+        all_saved = false;
+        return;
+    }
+    save(help, "help");
+    help->close();
+}
+
+// A message box as the windows show it.
+void message_picture(const char* name, const QString& text) {
+    when_modal([name](QWidget* box) {
+        save(box, name);
+        if (auto* d = qobject_cast<QDialog*>(box)) d->reject();
+    });
+    show_warning(nullptr, program_caption(), text);
+}
+
+// The questions and the longer messages, for a look at their lines and buttons.
+void every_question(const global_ram& ram) {
+    {
+        const ledger_folder fresh;
+        when_modal([](QWidget* box) {
+            save(box, "question_todays_rates");
+            if (auto* no = box->findChild<QAbstractButton*>(QStringLiteral("no"))) no->click();
+        });
+        main_window first(fresh.ledger());
+        first.offer_todays_rates_at_first_start();
+        first.show();
+        QTest::qWait(2000);
+    }
+    ledger_folder ledger;
+    ledger.write(ram);
+    main_window window(ledger.ledger());
+    window.show();
+    when_modal([](QWidget* buy) {
+        type_into(buy, "l_cost", "30000");
+        type_into(buy, "l_numral", "1000");
+        click(buy, "k_keisan");
+        when_modal([](QWidget* box) {
+            save(box, "question_cash_below_zero");
+            if (auto* no = box->findChild<QAbstractButton*>(QStringLiteral("no"))) no->click();
+        });
+        click(buy, "k_return");
+        if (auto* d = qobject_cast<QDialog*>(buy)) d->reject();
+    });
+    click(&window, "k_kai");
+    holding h;
+    h.code = "7203";
+    h.name = "トヨタ自動車";
+    h.shares = 150;
+    when_modal([](QWidget* split) {
+        save(split, "split");
+        if (auto* d = qobject_cast<QDialog*>(split)) d->reject();
+    });
+    (void)ask_split(nullptr, h, {});
+    message_picture("message_uneven_split", holdings_texts::uneven_split(3, 2));
+    message_picture("message_kept_aside",
+                    journal_kept_aside_text("/home/user/k_journal.db.unreadable"));
+    message_picture("message_rolled_forward", rolled_forward_text());
+    message_picture("message_bad_code", bad_code_text());
+    message_picture("message_other_code", holdings_texts::other_code("7203"));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     set_up_application(app);
     folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+    const bool every = argc > 2 && QString::fromLocal8Bit(argv[2]) == QStringLiteral("every");
 
     ledger_folder ledger;
     global_ram ram = default_ram();
@@ -207,6 +284,7 @@ int main(int argc, char** argv) {
     ram.sotozei_ritu = 10.0f;
     ledger.write(ram);
     testing::write_sample_journal(ledger.ledger(), ram);
+    if (every) every_question(ram);
 
     main_window window(ledger.ledger());
     window.show();
@@ -230,7 +308,10 @@ int main(int argc, char** argv) {
     picture(trigger("m_fee"), "fee", [](QWidget*) {});
     picture(trigger("m_tax"), "tax", [](QWidget*) {});
     type_into(&window, "k_money", "-2147483648");
+    // A security kept on the TOPIX500 constituents' steps, as the band says beside its code.
+    if (journal* book = window.book()) keep_finer_steps(*book, "6758", true);
     picture(press("k_uri"), "sell", [](QWidget* d) {
+        type_into(d, "l_code", "6758");
         type_into(d, "l_sell_money", "1100");
         type_into(d, "l_target", "30000");
         click(d, "k_keisan");
@@ -245,6 +326,7 @@ int main(int argc, char** argv) {
     picture(trigger("m_history"), "history", [](QWidget*) {});
     statement_picture(ram);
     holdings_picture(ram);
+    help_picture();
 
     // A sale of 250 of a holding of 400, chosen in the sell window's band.
     if (journal* book = window.book()) {

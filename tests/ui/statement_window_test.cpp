@@ -15,6 +15,7 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QGraphicsTextItem>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -318,6 +319,14 @@ private slots:
         QCOMPARE(running->count(), 12);
         QCOMPARE(running->at(5).y(), 171565.0);
         QCOMPARE(running->at(11).y(), 91235.0);
+        // The yen axis with thousands separators: 200,000 and -100,000 among its labels.
+        QStringList labels;
+        for (const QGraphicsItem* item : chart->scene()->items())
+            if (auto* text = dynamic_cast<const QGraphicsTextItem*>(item))
+                labels << text->toPlainText();
+        for (const char* label : {"200,000", "-100,000", "0"})
+            QVERIFY2(labels.contains(QString::fromLatin1(label)),
+                     qPrintable(labels.join(QLatin1Char(' '))));
     }
 
     void boxes_are_kept_per_year() {

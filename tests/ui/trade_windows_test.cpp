@@ -278,12 +278,40 @@ private slots:
             QCOMPARE(k_cancel->toolTip(), QStringLiteral("計算結果を忘れます"));
             for (auto* button : dialog->findChildren<QPushButton*>())
                 QVERIFY(!button->isDefault() && !button->autoDefault());
-            // Escape means nothing.
+            // Escape is the cancel button: the window closes with nothing recorded.
             QTest::keyClick(dialog, Qt::Key_Escape);
             settle();
-            QVERIFY(dialog->isVisible());
+            QVERIFY(!dialog->isVisible());
         });
-        QVERIFY(!closed);
+        QVERIFY(closed);
+    }
+
+    // The band's labels: a trade's dates are 約定日 and 受渡日; a deposit or withdrawal is no
+    // trade, and its dates are 入出金日 and 決済日.
+    void the_bands_dates_are_labelled_for_what_the_window_records_data() {
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<QStringList>("labels");
+        QTest::newRow("in_out") << QStringLiteral("k_input")
+                                << QStringList{QStringLiteral("入出金日"),
+                                               QStringLiteral("決済日")};
+        for (const char* opener : {"k_kai", "k_uri"})
+            QTest::newRow(opener) << QString::fromLatin1(opener)
+                                  << QStringList{QStringLiteral("コード"), QStringLiteral("銘柄名"),
+                                                 QStringLiteral("約定日"),
+                                                 QStringLiteral("受渡日")};
+    }
+
+    void the_bands_dates_are_labelled_for_what_the_window_records() {
+        QFETCH(QString, opener);
+        QFETCH(QStringList, labels);
+        session s(worked_ledger());
+        QStringList shown;
+        with_dialog(*s.window, qPrintable(opener), [&](QWidget* dialog) {
+            auto* band = find<QWidget>(dialog, "trade_band");
+            for (const QLabel* label : band->findChildren<QLabel*>())
+                if (label->objectName().isEmpty()) shown << label->text();
+        });
+        QCOMPARE(shown, labels);
     }
 
     void each_dialog_is_laid_out_as_designed_data() {
@@ -408,6 +436,40 @@ private slots:
         QCOMPARE(money_text(*s.window), QString::fromUtf8(c.after));
         QCOMPARE(s.window->ram().buy_money_hist[0], 1000);
         QCOMPARE(s.window->ram().buy_num_hist[0], 1000);
+    }
+
+    // A buy that takes the balance below zero says so before it is posted and asks: going back
+    // leaves the window open with nothing recorded, going on posts it. Nothing is refused.
+    void a_buy_below_zero_cash_asks_before_it_is_posted() {
+        session s(worked_ledger());
+        QStringList asked;
+        const auto answer = [&asked](const char* button) {
+            when_modal([&asked, button](QWidget* modal) {
+                auto* box = qobject_cast<QMessageBox*>(modal);
+                QVERIFY(box);
+                QCOMPARE(box->objectName(), QStringLiteral("cash_below_zero"));
+                asked << box->text();
+                find<QPushButton>(box, button)->click();
+            });
+        };
+        const bool closed = with_dialog(*s.window, "k_kai", [&](QWidget* dialog) {
+            type(dialog, "l_cost", QStringLiteral("3000"));
+            type(dialog, "l_numral", QStringLiteral("1000"));
+            click(dialog, "k_keisan");
+            QCOMPARE(values(dialog, "cash_fig"), QStringList({"2,000,000", "-1,003,000"}));
+            answer("no");
+            click(dialog, "k_return");
+            QVERIFY(dialog->isVisible());
+            QCOMPARE(s.window->ram().cash_hist[0], 2000000);
+            answer("yes");
+            click(dialog, "k_return");
+        });
+        QVERIFY(closed);
+        QCOMPARE(asked.size(), 2);
+        QVERIFY2(asked[0].contains(QStringLiteral("マイナス")) &&
+                     asked[0].contains(QStringLiteral("-1,003,000")),
+                 qPrintable(asked[0]));
+        QCOMPARE(s.window->ram().cash_hist[0], -1003000);
     }
 
     void worked_sales_data() {
@@ -836,7 +898,8 @@ private slots:
         QTest::newRow("target beyond any sale")
             << "l_target" << QStringLiteral("2000000000")
             << QStringLiteral("この目標利益に届く売値はありません。\n"
-                              "売却代金が計算できる範囲（2,147,483,647 円まで）を超えます。");
+                              "売却代金が計算できる範囲\n"
+                              "（2,147,483,647 円まで）を超えます。");
         QTest::newRow("no share count")
             << "l_buy_num" << QString()
             << QStringLiteral("買い付けの単価と株数を数字で入力してください。");
@@ -935,6 +998,7 @@ private slots:
 
     // Switched in the exit table, the finer steps are kept with the band's security: the
     // table works on them at once, 逆算 follows, and so does the next sale of that security.
+    // The band says so beside the code, for as long as the code is that security's.
     void the_price_table_keeps_the_steps_with_the_security() {
         session s(position_at_4000());
         QVERIFY(s.window->book());
@@ -942,8 +1006,12 @@ private slots:
             QAbstractItemModel* model = find<QTableView>(table, "exit_view")->model();
             return model->index(exit_table_reach, 0).data().toString();
         };
+        const auto steps_note = [](QWidget* dialog) {
+            return find<QLabel>(dialog, "t_steps")->text();
+        };
         with_dialog(*s.window, "k_uri", [&](QWidget* dialog) {
             type(dialog, "l_code", QStringLiteral("6758"));
+            QCOMPARE(steps_note(dialog), QString());
             type(dialog, "l_target", QStringLiteral("30000"));
             bool seen = false;
             when_modal([&](QWidget* table) {
@@ -958,10 +1026,19 @@ private slots:
             click(dialog, "k_table");
             QVERIFY(seen);
             QVERIFY(finer_steps_of(*s.window->book(), "6758"));
+            QCOMPARE(steps_note(dialog), QStringLiteral("TOPIX500"));
             click(dialog, "k_reverse");
             QCOMPARE(find<QLineEdit>(dialog, "l_sell_money")->text(), QStringLiteral("4042"));
         });
         with_dialog(*s.window, "k_uri", [&](QWidget* dialog) {
+            type(dialog, "l_code", QStringLiteral("6758"));
+            QCOMPARE(steps_note(dialog), QStringLiteral("TOPIX500"));
+            const auto* note = find<QLabel>(dialog, "t_steps");
+            QVERIFY(note->isVisible());
+            QVERIFY(note->fontMetrics().horizontalAdvance(note->text()) <=
+                    note->contentsRect().width());
+            type(dialog, "l_code", QStringLiteral("7203"));
+            QCOMPARE(steps_note(dialog), QString());
             type(dialog, "l_code", QStringLiteral("6758"));
             bool seen = false;
             when_modal([&](QWidget* table) {

@@ -16,9 +16,11 @@
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
@@ -30,6 +32,7 @@
 #include <clocale>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -69,6 +72,43 @@ void with_window(main_window& window, const QString& opener,
         return;
     }
     QVERIFY2(in_dialog(&window, qPrintable(opener), act).came_up, qPrintable(opener));
+}
+
+// The access key of a caption ("決定(&X)" X), or none.
+QChar access_key(const QString& caption) {
+    for (qsizetype at = caption.indexOf(QLatin1Char('&')); at >= 0 && at + 1 < caption.size();
+         at = caption.indexOf(QLatin1Char('&'), at + 2))
+        if (caption[at + 1] != QLatin1Char('&')) return caption[at + 1].toUpper();
+    return {};
+}
+
+// The access keys that more than one control of a window answers to: its buttons, frames,
+// labels and menu bar share them; each menu has its own.
+QStringList access_key_clashes(const QWidget* window) {
+    std::vector<std::vector<QString>> scopes(1);
+    for (const QAbstractButton* button : window->findChildren<QAbstractButton*>())
+        scopes[0].push_back(button->text());
+    for (const QGroupBox* frame : window->findChildren<QGroupBox*>())
+        scopes[0].push_back(frame->title());
+    for (const QLabel* label : window->findChildren<QLabel*>())
+        if (label->buddy()) scopes[0].push_back(label->text());
+    for (const QMenuBar* bar : window->findChildren<QMenuBar*>())
+        for (const QAction* action : bar->actions()) scopes[0].push_back(action->text());
+    for (const QMenu* menu : window->findChildren<QMenu*>()) {
+        scopes.emplace_back();
+        for (const QAction* action : menu->actions()) scopes.back().push_back(action->text());
+    }
+    QStringList clashes;
+    for (const std::vector<QString>& scope : scopes) {
+        std::map<QChar, QStringList> by_key;
+        for (const QString& caption : scope)
+            if (const QChar key = access_key(caption); !key.isNull()) by_key[key] << caption;
+        for (const auto& [key, captions] : by_key)
+            if (captions.size() > 1)
+                clashes << QStringLiteral("%1: %2").arg(key).arg(
+                    captions.join(QStringLiteral(", ")));
+    }
+    return clashes;
 }
 
 QString name_of(const QWidget* widget) {
@@ -753,11 +793,11 @@ private slots:
         QCOMPARE(visible_after, !closes);
     }
 
-    // Enter in a text box presses nothing, there being no default button, and Escape closes
-    // no window.
-    void enter_in_a_box_and_escape_do_nothing_data() { add_every_window(); }
+    // Enter in a text box presses nothing, there being no default button; Escape there is the
+    // window's cancel button, and the main window, which has none, ignores it.
+    void enter_in_a_box_does_nothing_and_escape_cancels_data() { add_every_window(); }
 
-    void enter_in_a_box_and_escape_do_nothing() {
+    void enter_in_a_box_does_nothing_and_escape_cancels() {
         QFETCH(QString, opener);
         session s(default_ram());
         QStringList faults;
@@ -773,20 +813,61 @@ private slots:
             box->setFocus();
             settle();
             click_spies spies(w);
-            for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape})
+            for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter})
                 QTest::keyClick(box, key,
                                 key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
             settle();
             if (!spies.clicked().isEmpty())
                 faults << QStringLiteral("pressed %1").arg(spies.clicked().join(QLatin1Char(' ')));
             if (!w->isVisible()) faults << QStringLiteral("the window closed");
-            if (QDialog* dialog = qobject_cast<QDialog*>(w)) {
-                QTest::keyClick(dialog, Qt::Key_Escape);
-                settle();
-                if (!dialog->isVisible()) faults << QStringLiteral("Escape closed it");
-            }
+            QTest::keyClick(box, Qt::Key_Escape);
+            settle();
+            const bool dialog = qobject_cast<QDialog*>(w) != nullptr;
+            const QStringList wanted =
+                dialog ? QStringList{QStringLiteral("k_cancel")} : QStringList{};
+            if (spies.clicked() != wanted)
+                faults << QStringLiteral("Escape pressed '%1'")
+                              .arg(spies.clicked().join(QLatin1Char(' ')));
+            if (w->isVisible() == dialog) faults << QStringLiteral("Escape left it as it was");
         });
         QVERIFY2(faults.isEmpty(), qPrintable(joined(faults)));
+    }
+
+    // Within each window every access key is one control's, and within each menu one item's;
+    // the journal's windows too.
+    void access_keys_are_unique_in_each_window_data() {
+        add_every_window();
+        QTest::newRow("history") << QStringLiteral("m_history");
+        QTest::newRow("holdings") << QStringLiteral("m_holdings");
+    }
+
+    void access_keys_are_unique_in_each_window() {
+        QFETCH(QString, opener);
+        session s(default_ram());
+        QStringList clashes{QStringLiteral("not looked at")};
+        with_window(*s.window, opener, [&](QWidget* w) { clashes = access_key_clashes(w); });
+        QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join(QStringLiteral("; "))));
+    }
+
+    // Escape closes the journal's windows as their close button does.
+    void escape_closes_the_journal_windows_data() {
+        QTest::addColumn<QString>("opener");
+        QTest::newRow("history") << QStringLiteral("m_history");
+        QTest::newRow("holdings") << QStringLiteral("m_holdings");
+    }
+
+    void escape_closes_the_journal_windows() {
+        QFETCH(QString, opener);
+        session s(default_ram());
+        bool closed = false;
+        with_window(*s.window, opener, [&](QWidget* w) {
+            activate(w);
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w,
+                            Qt::Key_Escape);
+            settle();
+            closed = !w->isVisible();
+        });
+        QVERIFY(closed);
     }
 
     // A text box's context menu in the user's language: Qt's own Japanese under a Japanese
