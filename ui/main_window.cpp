@@ -67,23 +67,54 @@ main_window::main_window(std::filesystem::path ledger, QWidget* parent)
 
 main_window::main_window(std::unique_ptr<ledger_session> session, QWidget* parent)
     : QWidget(parent, fixed_window_flags(Qt::Window)), session_(std::move(session)) {
-    // Under the ledger's lock, so one program at a time writes the journal too.
-    if (session_->usable() && !session_->joined()) journal_ = join_journal(*session_);
     build();
     set_cash_list();
+    m_undo_->setEnabled(false);
+    // The journal once the window is painted (a window not shown at once) or as soon as it is
+    // needed, whichever comes first.
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible() && !painted_) {
+            start_after_paint_ = true;
+            // Should no paint come (a window the desktop does not draw), not much later.
+            QTimer::singleShot(1000, this, [this] { finish_start(); });
+        } else {
+            finish_start();
+        }
+    });
+}
+
+bool main_window::event(QEvent* event) {
+    if (event->type() == QEvent::Paint && !painted_) {
+        painted_ = true;
+        // After the paint pass this event belongs to.
+        if (start_after_paint_) QTimer::singleShot(0, this, [this] { finish_start(); });
+    }
+    return QWidget::event(event);
+}
+
+void main_window::join_journal_now() {
+    if (join_tried_) return;
+    join_tried_ = true;
+    // Under the ledger's lock, so one program at a time writes the journal too.
+    if (!session_->usable() || session_->joined()) return;
+    journal_ = join_journal(*session_);
+    if (journal_.reconciled == reconciliation::rolled_forward) set_cash_list();
     refresh_undo();
+}
+
+void main_window::finish_start() {
+    if (started_) return;
+    started_ = true;
+    join_journal_now();
     // Once the window is up, so the messages have their owner on screen. A first run writes
     // its ledger at once, so a run that ends before any change still leaves one.
-    QTimer::singleShot(0, this, [this] {
-        report_load();
-        if (!session_->usable()) return;
-        report_journal();
-        const bool new_ledger = session_->found().state == file_read_result::outcome::missing &&
-                                journal_.reconciled != reconciliation::rolled_forward;
-        if (const std::optional<save_report> saved = session_->save_new_ledger())
-            report_save(*saved);
-        if (offer_rates_ && new_ledger) ask_todays_rates();
-    });
+    report_load();
+    if (!session_->usable()) return;
+    report_journal();
+    const bool new_ledger = session_->found().state == file_read_result::outcome::missing &&
+                            journal_.reconciled != reconciliation::rolled_forward;
+    if (const std::optional<save_report> saved = session_->save_new_ledger()) report_save(*saved);
+    if (offer_rates_ && new_ledger) ask_todays_rates();
 }
 
 main_window::~main_window() = default;
@@ -189,7 +220,7 @@ void main_window::open_buy() {
 
 // The holdings: the sell window offers them, and the holdings window shows them.
 
-std::vector<holding> main_window::current_holdings() const {
+std::vector<holding> main_window::current_holdings() {
     if (!book()) return {};
     try {
         return work_out_holdings(book()->rows_without_ledgers());
@@ -240,7 +271,8 @@ price_steps_keeper main_window::price_steps() {
     return steps;
 }
 
-journal* main_window::book() const {
+journal* main_window::book() {
+    join_journal_now();
     if (!journal_.link) return nullptr;
     return journal_.link->checked() ? journal_.link->book() : journal_.link->unchecked_book();
 }
@@ -271,7 +303,7 @@ bool main_window::settle_journal() {
     return lost;
 }
 
-std::vector<security_facts> main_window::known_securities() const {
+std::vector<security_facts> main_window::known_securities() {
     if (!book()) return {};
     try {
         return book()->securities();
@@ -304,6 +336,7 @@ void main_window::undo() {
 }
 
 journal* main_window::usable_book() {
+    finish_start(); // what the start has to tell, before a window reads the journal
     if (!journal_.link) return nullptr;
     // A window holds the journal while it is open: the check is settled first, so that a
     // damaged journal is never replaced under it.
@@ -338,6 +371,7 @@ post_change main_window::posting() {
 }
 
 bool main_window::post(const global_ram& after, const journal_row& what) {
+    finish_start(); // what the start has to tell, before the first posting
     const post_result result = session_->post(after, what);
     if (!result.posted()) {
         tell(posting_refused_text(failure_text(*result.refused)), true);
@@ -373,6 +407,7 @@ void main_window::tell(const QString& text, bool warning) {
 }
 
 void main_window::save_now() {
+    join_journal_now(); // the ledger is saved held against its journal
     const bool was_quiet = quiet_;
     quiet_ = true;
     report_save(session_->save());
@@ -469,6 +504,7 @@ main_window::after_failure main_window::ask_after_failed_save(const QString& rea
 }
 
 bool main_window::save_at_close() {
+    join_journal_now(); // the ledger is saved held against its journal
     for (;;) {
         const ledger_session::close_report closing = session_->save_at_close();
         if (!closing.saved.failure) {
