@@ -6,6 +6,7 @@
 #include "core/ledger_store.h"
 #include "core/posting.h"
 #include "core/trade.h"
+#include "tests/core/posting_changes.h"
 
 #include <benchmark/benchmark.h>
 

@@ -63,6 +63,23 @@ std::optional<std::int64_t> wanted_of_text(std::string_view target) {
     }
 }
 
+exit_start exit_start_of(const global_ram& ram, const sale_of_shares& sale, std::int64_t wanted,
+                         bool topix500) {
+    const auto price_for = [&](std::int64_t net) -> std::optional<std::int32_t> {
+        try {
+            return price_for_net_profit(ram, sale.position, sale.count, net, sale.flag, topix500);
+        } catch (const calc_error&) {
+            return std::nullopt;
+        }
+    };
+    exit_start at{price_for(wanted), 1};
+    if (at.wanted_price)
+        at.start = *at.wanted_price;
+    else if (const std::optional<std::int32_t> break_even = price_for(0))
+        at.start = *break_even;
+    return at;
+}
+
 reverse_run run_reverse(const global_ram& ram, const sale_of_shares& sale, std::string_view target,
                         bool topix500) {
     const std::optional<std::int64_t> wanted = wanted_of_text(target);

@@ -42,6 +42,15 @@ std::optional<sale_of_shares> sale_of_whole_holding(const global_ram&, const hol
 // 目標利益: empty means break-even (0); empty optional when the text is not an amount.
 std::optional<std::int64_t> wanted_of_text(std::string_view target);
 
+// Where the exit table opens: at the price for the wanted net profit when there is one, else at
+// the break-even price, else at 1.
+struct exit_start {
+    std::optional<std::int32_t> wanted_price; // empty: no price on the steps nets `wanted`
+    std::int32_t start;
+};
+exit_start exit_start_of(const global_ram&, const sale_of_shares&, std::int64_t wanted,
+                         bool topix500);
+
 struct reverse_run {
     enum class outcome { found, bad_position, bad_target, no_price } result;
     std::int32_t price = 0; // when found

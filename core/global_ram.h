@@ -68,6 +68,8 @@ struct global_ram {
     std::optional<std::int32_t> tax_p_milli;
     // The consumption tax rate in per cent, added where sotozei_sw says so.
     std::optional<float> sotozei_ritu;
+
+    bool operator==(const global_ram&) const = default;
 };
 
 // Puts value at entry 0 and moves the older entries one place back; entry 9 is dropped.

@@ -101,4 +101,23 @@ holdings_total total_of(const global_ram& ram, const std::vector<holding>& holdi
     return total;
 }
 
+holding_figures figures_of_holding(const global_ram& ram, const holding& h,
+                                   std::optional<std::int64_t> todays_price) {
+    holding_figures out;
+    if (h.fault != holding_fault::none) return out;
+    try {
+        out.break_even = position_of_sale(ram, h, h.shares, market_order).break_even;
+        const std::int32_t exact = break_even_of_exact_cost(ram, h, market_order);
+        if (exact != *out.break_even) out.exact_cost_break_even = exact;
+    } catch (const calc_error&) {
+    }
+    if (todays_price) {
+        try {
+            out.worth = worth_today(ram, h, *todays_price);
+        } catch (const calc_error&) {
+        }
+    }
+    return out;
+}
+
 } // namespace torumea

@@ -52,6 +52,18 @@ struct holding_worth {
 // calc_error for a flagged holding and when a figure leaves the range of an amount.
 holding_worth worth_today(const global_ram&, const holding&, std::int64_t price);
 
+// What the holdings window shows of a holding beyond its cost: the break-even price of selling
+// all of it by market order, and its worth at today's price; each empty where there is none (a
+// flagged holding, a figure beyond the range of an amount, no price typed).
+struct holding_figures {
+    std::optional<holding_worth> worth;
+    std::optional<std::int64_t> break_even;
+    // Against what the buys cost, when the unit cost's rounding up makes it another.
+    std::optional<std::int64_t> exact_cost_break_even;
+};
+holding_figures figures_of_holding(const global_ram&, const holding&,
+                                   std::optional<std::int64_t> todays_price);
+
 // The holdings together: the cost of all, and the worth of those with a price today. The
 // transfer tax is on their net gain, as gains and losses within one account offset.
 struct holdings_total {

@@ -187,7 +187,7 @@ std::vector<holding> work_out_holdings(const std::vector<journal_row>& rows) {
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const journal_row& row = rows[i];
         if (i + rows_ahead < rows.size()) fetch_early(rows[i + rows_ahead]);
-        if (row.kind == journal_kind::undo) undone.insert(row.undoes);
+        if (undoes_a_row(row.kind)) undone.insert(row.undoes);
         const std::optional<step> kind = step_of(row);
         if (!kind) continue;
         const auto next = static_cast<std::uint32_t>(codes.size());
@@ -222,7 +222,7 @@ holding holding_with(const std::vector<journal_row>& rows, const journal_row& ad
     std::vector<journal_row> same_code;
     for (const journal_row& row : rows) {
         // Undo rows are kept: they may take back one of the security's rows.
-        if (row.code == added.code || row.kind == journal_kind::undo) same_code.push_back(row);
+        if (row.code == added.code || undoes_a_row(row.kind)) same_code.push_back(row);
     }
     same_code.push_back(added);
     same_code.back().seq = rows.empty() ? 1 : rows.back().seq + 1;

@@ -27,9 +27,10 @@ constexpr std::string_view row_columns =
     "e.shares, e.unit_price, e.amount, e.commission, e.consumption_tax, e.transfer_tax, "
     "e.profit, e.position_cost, e.tax_sw, e.cash_before, e.cash_after, e.total_tax_after, "
     "e.undoes, e.split_to, e.split_from";
-constexpr int ledger_column = 23;
-
-// Whether a row was undone, after the row's columns.
+constexpr int after_row_columns = 23;
+// After the row's columns, a query takes either the ledger's text or whether the row was undone.
+constexpr int ledger_column = after_row_columns;
+constexpr int undone_flag_column = after_row_columns;
 constexpr std::string_view undone_column =
     ", EXISTS (SELECT 1 FROM entries u WHERE u.undoes = e.seq)";
 
@@ -341,8 +342,8 @@ std::int64_t journal::append(journal_row& row) {
             .bind(17, row.cash_before)
             .bind(18, row.cash_after)
             .bind(19, row.total_tax_after)
-            .bind(20, row.kind == journal_kind::undo ? std::optional<std::int64_t>(row.undoes)
-                                                     : std::nullopt)
+            .bind(20,
+                  undoes_a_row(row.kind) ? std::optional<std::int64_t>(row.undoes) : std::nullopt)
             .bind(21, row.split_to)
             .bind(22, row.split_from)
             .bind_blob(23, row.ledger_text);
@@ -362,13 +363,16 @@ std::int64_t journal::append(journal_row& row) {
 
 std::optional<undo_step> journal::next_undo() const {
     return guarded(impl_->file, [&]() -> std::optional<undo_step> {
+        // The newest two rows that are not undo rows and not undone: the one undo would take
+        // back and the one whose ledger it returns to.
         sqlite_statement s(impl_->db, "SELECT " + std::string(row_columns) +
-                                          ", e.ledger_text FROM entries e WHERE e.kind <> 8 "
-                                          "AND NOT EXISTS (SELECT 1 FROM entries u WHERE "
+                                          ", e.ledger_text FROM entries e WHERE e.kind <> " +
+                                          std::to_string(static_cast<int>(journal_kind::undo)) +
+                                          " AND NOT EXISTS (SELECT 1 FROM entries u WHERE "
                                           "u.undoes = e.seq) ORDER BY e.seq DESC LIMIT 2");
         if (!s.step()) return std::nullopt;
         journal_row target = read_row(s, true);
-        if (target.kind == journal_kind::opening || !s.step()) return std::nullopt;
+        if (!undo_reaches(target.kind) || !s.step()) return std::nullopt;
         return undo_step{std::move(target), read_row(s, true)};
     });
 }
@@ -384,7 +388,8 @@ std::vector<history_entry> journal::page(const journal_filter& filter,
         bind_filter(s, filter);
         s.bind(5, static_cast<std::int64_t>(limit));
         std::vector<history_entry> entries;
-        while (s.step()) entries.push_back({read_row(s, false), s.integer(ledger_column) != 0});
+        while (s.step())
+            entries.push_back({read_row(s, false), s.integer(undone_flag_column) != 0});
         return entries;
     });
 }
@@ -396,7 +401,7 @@ void journal::each(const journal_filter& filter,
                                           std::string(undone_column) + " FROM entries e WHERE 1" +
                                           filter_clause(filter) + " ORDER BY e.seq DESC");
         bind_filter(s, filter);
-        while (s.step()) take({read_row(s, false), s.integer(ledger_column) != 0});
+        while (s.step()) take({read_row(s, false), s.integer(undone_flag_column) != 0});
     });
 }
 

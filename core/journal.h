@@ -3,6 +3,7 @@
 // committed to disk before append() returns.
 #pragma once
 
+#include "core/journal_fault.h"
 #include "core/journal_row.h"
 
 #include <cstdint>
@@ -32,24 +33,6 @@ struct year_boxes {
                  carried_1 = 0; // losses carried in (3年前, 2年前, 前年)
 };
 
-// Why the journal failed, for the window to word.
-enum class journal_fault {
-    other,
-    damaged,   // not a database, not ours, or it fails its check
-    too_new,   // written by a newer version of the program
-    full,      // no room left on the disk
-    read_only, // the file or its folder may not be written
-    busy,      // locked by another program
-    io,        // the system reported an input/output error
-};
-
-struct journal_error : std::runtime_error {
-    using std::runtime_error::runtime_error;
-    journal_error(journal_fault why, const std::string& what)
-        : std::runtime_error(what), fault(why) {}
-    journal_fault fault = journal_fault::other;
-};
-
 // The history window's choice of rows.
 struct journal_filter {
     std::optional<int> year; // of the trade date
@@ -70,9 +53,6 @@ struct undo_step {
 
 class journal { // one open k_journal.db; movable, not copyable; throws journal_error
 public:
-    // The schema this program writes; older files are migrated step by step when opened.
-    static constexpr int schema_version = 2;
-
     // Opens the journal, creating it when missing with the permissions (and, for root, the
     // owner) of permissions_from when that is a regular file, else 0600. Throws journal_error
     // with journal_fault::damaged for a file that is not a database or not a journal of ours;

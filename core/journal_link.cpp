@@ -4,7 +4,6 @@
 #include "core/ledger_paths.h"
 
 #include <cerrno>
-#include <ctime>
 #include <fcntl.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -20,25 +19,6 @@ namespace {
 // than this is a full disk, refused before either file is touched.
 constexpr unsigned long long room_needed = 256 * 1024;
 
-std::errc errc_of(journal_fault fault) {
-    switch (fault) {
-    case journal_fault::full:
-        return std::errc::no_space_on_device;
-    case journal_fault::read_only:
-        return std::errc::permission_denied;
-    case journal_fault::busy:
-        return std::errc::device_or_resource_busy;
-    case journal_fault::io:
-        return std::errc::io_error;
-    case journal_fault::damaged:
-    case journal_fault::too_new:
-        return std::errc::illegal_byte_sequence;
-    case journal_fault::other:
-        break;
-    }
-    return std::errc::io_error;
-}
-
 // Why the folder cannot take a posting's files, or none.
 std::optional<std::error_code> folder_refusal(const fs::path& folder) {
     if (::faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) != 0) return last_error();
@@ -47,14 +27,6 @@ std::optional<std::error_code> folder_refusal(const fs::path& folder) {
         static_cast<unsigned long long>(space.f_bavail) * space.f_frsize < room_needed)
         return std::make_error_code(std::errc::no_space_on_device);
     return std::nullopt;
-}
-
-std::chrono::year_month_day today() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    ::localtime_r(&now, &local);
-    return std::chrono::year(local.tm_year + 1900) / static_cast<unsigned>(local.tm_mon + 1) /
-           static_cast<unsigned>(local.tm_mday);
 }
 
 } // namespace
@@ -111,17 +83,14 @@ void journal_link::settle() {
 std::optional<file_error> journal_link::commit(const journal_row& what) {
     settle();
     if (!opened_.book)
-        return file_error(file_step::write_journal, file_,
-                          std::make_error_code(errc_of(opened_.failure->fault)));
+        return file_error(file_step::write_journal, file_, make_error_code(opened_.failure->fault));
     if (const std::optional<std::error_code> refused = folder_refusal(file_.parent_path()))
         return file_error(file_step::write_journal, file_, *refused);
     journal_row row = what;
-    if (!row.trade_date) row.trade_date = today();
     try {
         opened_.book->append(row);
     } catch (const journal_error& error) {
-        return file_error(file_step::write_journal, file_,
-                          std::make_error_code(errc_of(error.fault)));
+        return file_error(file_step::write_journal, file_, make_error_code(error.fault));
     }
     return std::nullopt;
 }

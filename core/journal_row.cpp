@@ -7,11 +7,11 @@ namespace torumea {
 std::vector<journal_row> in_effect(const std::vector<journal_row>& rows) {
     std::unordered_set<std::int64_t> undone;
     for (const journal_row& row : rows)
-        if (row.kind == journal_kind::undo) undone.insert(row.undoes);
+        if (undoes_a_row(row.kind)) undone.insert(row.undoes);
     std::vector<journal_row> kept;
     kept.reserve(rows.size());
     for (const journal_row& row : rows)
-        if (row.kind != journal_kind::undo && !undone.contains(row.seq)) kept.push_back(row);
+        if (!undoes_a_row(row.kind) && !undone.contains(row.seq)) kept.push_back(row);
     return kept;
 }
 

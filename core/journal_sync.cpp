@@ -2,7 +2,7 @@
 
 #include "core/file_rw.h"
 #include "core/journal_file.h"
-#include "core/today.h"
+#include "core/posting.h"
 
 namespace torumea {
 
@@ -13,7 +13,7 @@ namespace {
 journal_row event_row(journal_kind kind, const global_ram& before, const global_ram& after) {
     journal_row row;
     row.kind = kind;
-    return ledger_row(std::move(row), before, after);
+    return complete_row(std::move(row), before, after);
 }
 
 } // namespace
@@ -44,16 +44,6 @@ opened_journal open_journal(const fs::path& ledger_file) {
         opened.failure = error;
     }
     return opened;
-}
-
-journal_row ledger_row(journal_row row, const global_ram& before, const global_ram& after) {
-    row.cash_before = before.cash_hist[0];
-    row.cash_after = after.cash_hist[0];
-    row.total_tax_after = after.total_tax;
-    row.tax_sw = after.tax_sw;
-    row.ledger_text = ledger_text(after);
-    if (!row.trade_date) row.trade_date = today();
-    return row;
 }
 
 reconciliation reconcile(journal& book, global_ram& ram) {

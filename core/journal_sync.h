@@ -35,11 +35,6 @@ enum class reconciliation {
 // saves it. Throws journal_error.
 reconciliation reconcile(journal&, global_ram&);
 
-// A row of the given kind with the ledger's state around it: cash before and after, the
-// accumulated tax after, tax_sw and the ledger's text after; today as its trade date when it
-// has none.
-journal_row ledger_row(journal_row row, const global_ram& before, const global_ram& after);
-
 // What undo would post: the journal's last posting not yet undone, the record as the row
 // before it left the ledger, and the undo row. Empty when there is nothing to undo (the
 // opening is never undone). Throws journal_error.

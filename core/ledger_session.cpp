@@ -36,17 +36,9 @@ post_result ledger_session::post(const global_ram& after, const journal_row& wha
                            std::make_error_code(std::errc::device_or_resource_busy)),
                 {}};
     if (journal_) {
-        journal_row row = what;
-        row.tax_sw = after.tax_sw;
-        // A trade's run gives the balance it started from (the balance box, chosen or typed);
-        // any other change starts from the record's.
-        if (row.kind != journal_kind::deposit && row.kind != journal_kind::withdrawal &&
-            row.kind != journal_kind::buy && row.kind != journal_kind::sell)
-            row.cash_before = record_.cash_hist[0];
-        row.cash_after = after.cash_hist[0];
-        row.total_tax_after = after.total_tax;
-        row.ledger_text = ledger_text(after);
-        if (std::optional<file_error> refused = journal_->commit(row)) return {refused, {}};
+        if (std::optional<file_error> refused =
+                journal_->commit(complete_row(what, record_, after)))
+            return {refused, {}};
     }
     record_ = after;
     return {std::nullopt, save()};

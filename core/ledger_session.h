@@ -67,8 +67,7 @@ public:
     bool joined() const { return journal_ != nullptr; }
 
     // Posts one change: after is the record as the change leaves it, what describes it. The
-    // session fills in what it knows of the row: cash after, the totals, tax_sw, the ledger's
-    // text; for a change that is not a trade, the cash before from the record as it stands.
+    // row is completed from the record as it stands and after (complete_row, core/posting.h).
     post_result post(const global_ram& after, const journal_row& what);
 
     // Replaces the record without a journal row and saves it: the ledger rolled forward to the

@@ -136,7 +136,8 @@ std::int64_t round_to_integer(const decimal_number& number, std::int64_t low, st
     if (number.digits.empty()) return 0;
     const auto length = static_cast<std::int64_t>(number.digits.size());
     const std::int64_t integer_digits = length + number.exponent;
-    if (integer_digits > 10) throw calc_error("number out of range"); // at least 10^10
+    // At least 10^18: beyond every range asked for, and the magnitude below stays in 64 bits.
+    if (integer_digits > 18) throw calc_error("number out of range");
 
     std::int64_t magnitude = 0;
     if (number.exponent >= 0) {
@@ -197,6 +198,12 @@ std::int32_t text_to_long(std::string_view text) {
     if (const std::optional<std::int64_t> value = read_plain_integer(text))
         return wide_to_amount(*value);
     return plain::text_to_long(text);
+}
+
+std::int64_t text_to_wide(std::string_view text) {
+    if (const std::optional<std::int64_t> value = read_plain_integer(text)) return *value;
+    return round_to_integer(read_decimal(text), std::numeric_limits<std::int64_t>::min(),
+                            std::numeric_limits<std::int64_t>::max());
 }
 
 std::int32_t plain::text_to_long(std::string_view text) {

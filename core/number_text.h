@@ -14,6 +14,8 @@ namespace torumea {
 std::int32_t text_to_long(std::string_view);
 float text_to_single(std::string_view);
 std::uint8_t text_to_byte(std::string_view);
+// An amount in 64 bits, read as text_to_long reads one, of up to 18 digits.
+std::int64_t text_to_wide(std::string_view);
 
 // Writers of settings fields and ledger lines.
 std::string long_to_text(std::int32_t);

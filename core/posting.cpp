@@ -1,5 +1,8 @@
 #include "core/posting.h"
 
+#include "core/file_rw.h"
+#include "core/today.h"
+
 namespace torumea {
 
 journal_row change_of(journal_kind kind) {
@@ -8,23 +11,13 @@ journal_row change_of(journal_kind kind) {
     return row;
 }
 
-journal_row cash_change(bool deposit, std::int32_t cash) {
-    journal_row row = change_of(deposit ? journal_kind::deposit : journal_kind::withdrawal);
-    row.amount = cash;
-    return row;
-}
-
-journal_row buy_change(std::int32_t unit_price, std::int32_t shares) {
-    journal_row row = change_of(journal_kind::buy);
-    row.unit_price = unit_price;
-    row.shares = shares;
-    return row;
-}
-
-journal_row sell_change(std::int32_t transfer_tax, std::int32_t profit) {
-    journal_row row = change_of(journal_kind::sell);
-    row.transfer_tax = transfer_tax;
-    row.profit = profit;
+journal_row complete_row(journal_row row, const global_ram& before, const global_ram& after) {
+    if (!starts_from_its_own_balance(row.kind)) row.cash_before = before.cash_hist[0];
+    row.cash_after = after.cash_hist[0];
+    row.total_tax_after = after.total_tax;
+    row.tax_sw = after.tax_sw;
+    row.ledger_text = ledger_text(after);
+    if (!row.trade_date) row.trade_date = today();
     return row;
 }
 

@@ -1,14 +1,18 @@
-// A change to the ledger record as a window asks for it, and what came of it. Windows describe
-// a change in the journal's terms (core/journal_row.h) and hand it, with the record as it is to
-// be afterwards, to whoever owns the record; the ledger session (core/ledger_session.h) posts
-// it: the journal's row first, then the ledger's save.
+// A change to the ledger record, and what came of it. The windows send commands (a trade:
+// core/trade_command.h; a settings change: core/settings_change.h) that the record's owner works
+// out on the record as it stands into the record afterwards and the change's journal row
+// (core/journal_row.h); the ledger session (core/ledger_session.h) completes the row here and
+// posts it: the journal's row first, then the ledger's save.
 #pragma once
 
 #include "core/file_error.h"
+#include "core/global_ram.h"
 #include "core/journal_row.h"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 namespace torumea {
@@ -40,12 +44,18 @@ struct [[nodiscard]] post_result {
     bool posted() const { return !refused; }
 };
 
+// How the record's owner posts a change: after is the record as the change leaves it, what
+// describes it. True when it was posted; false when it was refused, which the owner has told.
+using record_post = std::function<bool(const global_ram& after, const journal_row& what)>;
+
 // A change of a kind that carries no figures: a settings change, the clear of the totals.
 journal_row change_of(journal_kind);
 
-// The changes of the trade windows, with the figures their runs give.
-journal_row cash_change(bool deposit, std::int32_t cash);
-journal_row buy_change(std::int32_t unit_price, std::int32_t shares);
-journal_row sell_change(std::int32_t transfer_tax, std::int32_t profit);
+// The row a posting or an event writes: what describes the change, completed with the ledger
+// around it: the cash before (a trade's own, the balance its run started from; every other
+// row's from the record before), the cash after, the accumulated tax after, tax_sw and the
+// ledger's text after; today's date as its trade date when it has none. The journal gives its
+// sequence and the time of writing as it commits it.
+journal_row complete_row(journal_row what, const global_ram& before, const global_ram& after);
 
 } // namespace torumea

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/global_ram.h"
+#include "core/switch_bytes.h"
 
 #include <cstdint>
 
@@ -25,23 +26,9 @@ constexpr bool consumption_tax_added(const global_ram& ram) {
     return ram.sotozei_sw != 0;
 }
 
-// tax_sw: only 0 withholds the transfer tax from the proceeds; any other value is the own
-// tax return, where sales accumulate their profit.
+// tax_sw, as the journal's rows read it too (core/switch_bytes.h).
 constexpr bool transfer_tax_withheld(const global_ram& ram) {
-    return ram.tax_sw == 0;
-}
-
-// The order kind, typed; the calculation's flag is its byte, any nonzero flag a limit order.
-enum class order_kind : std::uint8_t { market = 0, limit = 255 };
-
-constexpr std::uint8_t market_order = static_cast<std::uint8_t>(order_kind::market);
-constexpr std::uint8_t limit_order = static_cast<std::uint8_t>(order_kind::limit);
-
-constexpr std::uint8_t order_flag(order_kind kind) {
-    return static_cast<std::uint8_t>(kind);
-}
-constexpr order_kind order_kind_of(std::uint8_t flag) {
-    return flag != 0 ? order_kind::limit : order_kind::market;
+    return transfer_tax_withheld(ram.tax_sw);
 }
 
 // The direction of the deposit/withdrawal run, kept in in_flag: 255 for a deposit, and any

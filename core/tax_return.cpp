@@ -1,6 +1,7 @@
 #include "core/tax_return.h"
 
 #include "core/numbers.h"
+#include "core/transfer_tax.h"
 
 #include <algorithm>
 
@@ -16,9 +17,9 @@ struct withholding {
 
 // What a withheld account takes from an amount: 15.315 % and 5 %, each truncated to the yen.
 withholding withheld_on(std::int64_t amount) {
-    const std::int64_t base = std::max<std::int64_t>(amount, 0);
-    return {part(base, withheld_national_rate, rate_scale),
-            part(base, withheld_local_rate, rate_scale)};
+    const transfer_tax_parts parts =
+        transfer_tax_parts_of(std::max<std::int64_t>(amount, 0), todays_transfer_tax_rate);
+    return {parts.national, parts.local};
 }
 
 std::int64_t not_negative(std::int64_t figure) {

@@ -69,16 +69,6 @@ void post_sell(global_ram& ram, std::int32_t new_cash, std::int32_t trade_tax,
     ram.total_profit = total_profit;
 }
 
-posting try_post_sell(global_ram& ram, std::int32_t new_cash, std::int32_t trade_tax,
-                      std::int32_t trade_profit) {
-    try {
-        post_sell(ram, new_cash, trade_tax, trade_profit);
-    } catch (const calc_error&) {
-        return posting::would_overflow;
-    }
-    return posting::posted;
-}
-
 void clear_totals(global_ram& ram) {
     ram.total_profit = 0;
     ram.total_tax = 0;

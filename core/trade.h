@@ -36,12 +36,6 @@ void post_buy(global_ram&, std::int32_t new_cash, std::int32_t buy_money, std::i
 void post_sell(global_ram&, std::int32_t new_cash, std::int32_t trade_tax,
                std::int32_t trade_profit);
 
-enum class posting { posted, would_overflow };
-// post_sell for a window: an overflow of the totals is reported instead of thrown, and then
-// nothing is posted.
-[[nodiscard]] posting try_post_sell(global_ram&, std::int32_t new_cash, std::int32_t trade_tax,
-                                    std::int32_t trade_profit);
-
 // The main window's clear: the accumulated profit, then the accumulated tax, back to 0.
 void clear_totals(global_ram&);
 

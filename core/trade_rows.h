@@ -1,18 +1,18 @@
-// The journal's rows of the trade windows' postings, with the figures of their complete runs.
+// The journal's rows of the trade windows' postings, with the figures of their runs.
 #pragma once
 
 #include "core/journal_row.h"
+#include "core/switch_bytes.h"
 #include "core/trade.h"
-#include "core/trade_runs.h"
 
 #include <cstdint>
 
 namespace torumea {
 
 journal_row cash_row(bool deposit, const cash_figures&);
-journal_row buy_row(const buy_figures&, const buy_pending&, bool limit);
-// price and count: the sale's, as the run read them; position: the buy of the shares sold.
+journal_row buy_row(const buy_figures&, std::int32_t price, std::int32_t count, order_kind);
+// price and count: the sale's; position: the buy of the shares sold.
 journal_row sell_row(const buy_figures& position, const sell_figures&, std::int32_t price,
-                     std::int32_t count, bool limit);
+                     std::int32_t count, order_kind);
 
 } // namespace torumea

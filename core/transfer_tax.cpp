@@ -8,14 +8,17 @@
 
 namespace torumea {
 
-namespace {
+namespace statutory {
 
-// gain × thousandths / 100,000, truncated toward zero.
-std::int64_t part_of(std::int64_t gain, std::int64_t thousandths) {
-    return wide_mul(gain, thousandths) / 100000;
+std::int64_t part(std::int64_t amount, std::int64_t numerator, std::int64_t denominator) {
+    return wide_mul(amount, numerator) / denominator;
 }
 
-} // namespace
+std::int64_t truncate_to(std::int64_t amount, std::int64_t unit) {
+    return amount / unit * unit;
+}
+
+} // namespace statutory
 
 std::int32_t whole_per_cent(transfer_tax_rate rate) {
     const std::int64_t t = rate.thousandths;
@@ -57,7 +60,8 @@ std::string transfer_tax_rate_to_text(transfer_tax_rate rate) {
 
 transfer_tax_parts transfer_tax_parts_of(std::int64_t gain, transfer_tax_rate rate) {
     const std::int64_t local = std::min<std::int64_t>(rate.thousandths, local_tax_thousandths);
-    return {part_of(gain, local), part_of(gain, rate.thousandths - local)};
+    using statutory::part, statutory::rate_scale;
+    return {part(gain, local, rate_scale), part(gain, rate.thousandths - local, rate_scale)};
 }
 
 std::int32_t transfer_tax_on_gain(std::int32_t gain, transfer_tax_rate rate) {

@@ -23,6 +23,30 @@ constexpr std::int32_t local_tax_thousandths = 5000;
 // Today's rate: 15.315 % 所得税及び復興特別所得税 and 5 % 住民税.
 constexpr transfer_tax_rate todays_transfer_tax_rate{20315};
 
+// The rates of the tax on listed shares' gains and dividends, in thousandths of a per cent, and
+// the two cuts the return's figures take: one home for the per-sale tax, the year's statement
+// and the return.
+namespace statutory {
+// 住民税, and 所得税及び復興特別所得税, as a broker withholds them.
+constexpr std::int64_t withheld_local_rate = local_tax_thousandths;
+constexpr std::int64_t withheld_national_rate =
+    todays_transfer_tax_rate.thousandths - withheld_local_rate;
+constexpr std::int64_t income_tax_rate = 15000;
+constexpr std::int64_t municipal_tax_rate = 3000;   // 市町村民税
+constexpr std::int64_t prefectural_tax_rate = 2000; // 道府県民税
+constexpr std::int64_t local_tax_rate = municipal_tax_rate + prefectural_tax_rate;
+static_assert(local_tax_rate == withheld_local_rate);
+constexpr std::int64_t rate_scale = 100000;
+// 復興特別所得税: 2.1 % of the income tax.
+constexpr std::int64_t reconstruction_per_mille = 21;
+
+// amount × numerator / denominator, truncated toward zero to the yen; calc_error on overflow.
+// Every tax the program works out is cut so.
+std::int64_t part(std::int64_t amount, std::int64_t numerator, std::int64_t denominator);
+// Truncated toward zero to a multiple of unit.
+std::int64_t truncate_to(std::int64_t amount, std::int64_t unit);
+} // namespace statutory
+
 constexpr bool is_whole(transfer_tax_rate rate) {
     return rate.thousandths % 1000 == 0;
 }

@@ -32,7 +32,7 @@ int year_of(year_month_day date) {
 // A sale as the return counts it.
 statement_sale statement_sale_of(const journal_row& row, year_month_day settled) {
     return {settled, row.amount, row.position_cost, wide_add(row.commission, row.consumption_tax),
-            row.tax_sw == 0};
+            withheld(row)};
 }
 
 struct dated_sale {
@@ -187,6 +187,17 @@ std::vector<int> statement_years(const std::vector<journal_row>& rows, int today
     for (int y = std::min(found.first_year.value_or(today), last); y <= last; ++y)
         years.push_back(y);
     return years;
+}
+
+year_report_run run_year_report(const std::vector<journal_row>& rows, int year,
+                                const boxes_of_year& boxes) {
+    try {
+        return {report_of_year(rows, year, boxes), false};
+    } catch (const calc_error&) {
+        year_report empty;
+        empty.year = year;
+        return {empty, true};
+    }
 }
 
 } // namespace torumea

@@ -83,6 +83,15 @@ struct year_report {
 year_report report_of_year(const std::vector<journal_row>& rows, int year,
                            const boxes_of_year& boxes);
 
+// The same for the statement window: the report, or beyond_range with an empty report of the
+// year when its figures go beyond what the sums can hold. The boxes' reading may throw.
+struct year_report_run {
+    year_report report;
+    bool beyond_range = false;
+};
+year_report_run run_year_report(const std::vector<journal_row>& rows, int year,
+                                const boxes_of_year& boxes);
+
 // The years the statement can be asked for: from the first dated row's year (or `today`'s
 // when there is none) to the latest of the last settlement's year and today's.
 std::vector<int> statement_years(const std::vector<journal_row>& rows, int today);

@@ -1,23 +1,12 @@
 #include "core/year_statement.h"
 
 #include "core/numbers.h"
+#include "core/transfer_tax.h"
 
 #include <algorithm>
 #include <utility>
 
 namespace torumea {
-
-namespace statutory {
-
-std::int64_t part(std::int64_t amount, std::int64_t numerator, std::int64_t denominator) {
-    return wide_mul(amount, numerator) / denominator;
-}
-
-std::int64_t truncate_to(std::int64_t amount, std::int64_t unit) {
-    return amount / unit * unit;
-}
-
-} // namespace statutory
 
 using namespace statutory;
 
@@ -90,8 +79,9 @@ std::vector<withholding_step> broker_withholding(const std::vector<statement_sal
         }
         net = wide_add(net, net_of(sale));
         const std::int64_t base = std::max<std::int64_t>(net, 0);
-        const withholding_step now{part(base, withheld_national_rate, rate_scale),
-                                   part(base, withheld_local_rate, rate_scale)};
+        // As a broker withholds a sale's tax at today's rate.
+        const transfer_tax_parts parts = transfer_tax_parts_of(base, todays_transfer_tax_rate);
+        const withholding_step now{parts.national, parts.local};
         steps.push_back({now.national - so_far.national, now.local - so_far.local});
         so_far = now;
     }

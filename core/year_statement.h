@@ -14,25 +14,6 @@
 
 namespace torumea {
 
-// The rates of the tax on listed shares' gains and dividends, in thousandths of a per cent, and
-// the two cuts the return's figures take.
-namespace statutory {
-constexpr std::int64_t withheld_national_rate = 15315; // 所得税及び復興特別所得税
-constexpr std::int64_t withheld_local_rate = 5000;     // 住民税
-constexpr std::int64_t income_tax_rate = 15000;
-constexpr std::int64_t municipal_tax_rate = 3000;   // 市町村民税
-constexpr std::int64_t prefectural_tax_rate = 2000; // 道府県民税
-constexpr std::int64_t local_tax_rate = municipal_tax_rate + prefectural_tax_rate;
-constexpr std::int64_t rate_scale = 100000;
-// 復興特別所得税: 2.1 % of the income tax.
-constexpr std::int64_t reconstruction_per_mille = 21;
-
-// amount × numerator / denominator for amount >= 0, truncated to the yen; calc_error on overflow.
-std::int64_t part(std::int64_t amount, std::int64_t numerator, std::int64_t denominator);
-// Truncated toward zero to a multiple of unit.
-std::int64_t truncate_to(std::int64_t amount, std::int64_t unit);
-} // namespace statutory
-
 struct statement_sale {
     std::chrono::year_month_day settled;
     std::int64_t proceeds, cost, fees;

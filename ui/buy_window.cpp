@@ -1,8 +1,6 @@
 #include "ui/buy_window.h"
 
-#include "core/posting.h"
 #include "core/trade.h"
-#include "core/trade_rows.h"
 #include "ui/captions.h"
 #include "ui/dialogs.h"
 #include "ui/figure_grids.h"
@@ -44,8 +42,8 @@ const QString k_return_tip = QStringLiteral("計算結果を現金残高に記�
 
 } // namespace
 
-buy_window::buy_window(QWidget* parent, const global_ram& ram, QString money_text, post_change post,
-                       const std::vector<security_facts>& known)
+buy_window::buy_window(QWidget* parent, const global_ram& ram, QString money_text,
+                       post_trade_change post, const std::vector<security_facts>& known)
     : fixed_dialog("buy", caption, client_width, client_height, parent), ram_(ram),
       money_text_(std::move(money_text)), post_(std::move(post)) {
     k_buy_sw_ = make_option_group(
@@ -90,29 +88,33 @@ void buy_window::calculate() {
     if (run.buy) show_figures(buy_fig_, *run.buy);
     if (run.cash) show_figures(cash_fig_, *run.cash);
     if (run.pending) {
-        pending_ = run.pending;
-        row_ = buy_row(*run.buy, *run.pending, option_selected(k_buy_sw_, limit));
-        row_->cash_before = run.cash->before;
+        command_ =
+            buy_command{run.cash->before,
+                        run.pending->buy_money,
+                        run.pending->buy_num,
+                        option_selected(k_buy_sw_, limit) ? order_kind::limit : order_kind::market,
+                        {}};
+        cash_after_ = run.pending->new_cash;
         k_return_->setEnabled(true);
     }
 }
 
 void buy_window::confirm() {
-    if (!pending_) return;
+    if (!command_) return;
     const std::optional<band_facts> facts = band_->facts();
     if (!facts) return;
     // Nothing is refused: a balance below zero may be a margin or a deposit still to come.
-    if (pending_->new_cash < 0 && !ask_yes_no(this, "cash_below_zero", windowTitle(),
-                                              cash_below_zero_text(amount_text(pending_->new_cash)),
-                                              post_anyway_caption(), back_caption(), true))
+    if (cash_after_ < 0 && !ask_yes_no(this, "cash_below_zero", windowTitle(),
+                                       cash_below_zero_text(amount_text(cash_after_)),
+                                       post_anyway_caption(), back_caption(), true))
         return;
-    global_ram after = ram_;
-    post_buy(after, pending_->new_cash, pending_->buy_money, pending_->buy_num);
-    if (post_(after, with_band(*row_, *facts))) accept();
+    buy_command command = *command_;
+    command.band = *facts;
+    if (post_(command) == trade_outcome::posted) accept();
 }
 
 bool run_buy_dialog(QWidget* parent, const global_ram& ram, const QString& money_text,
-                    const post_change& post, const std::vector<security_facts>& known) {
+                    const post_trade_change& post, const std::vector<security_facts>& known) {
     return show_prepared<buy_window>(parent, ram, money_text, post, known);
 }
 

@@ -2,7 +2,7 @@
 // price and share count.
 #pragma once
 
-#include "core/journal_row.h"
+#include "core/trade_command.h"
 #include "core/trade_runs.h"
 #include "ui/dialogs.h"
 #include "ui/toolkit.h"
@@ -22,7 +22,7 @@ class buy_window : public fixed_dialog {
 public:
     // Reads the record and posts through post; money_text is the main window's balance box as
     // it reads.
-    buy_window(QWidget* parent, const global_ram&, QString money_text, post_change post,
+    buy_window(QWidget* parent, const global_ram&, QString money_text, post_trade_change post,
                const std::vector<security_facts>& known);
 
     // What the main window's button does before showing the window.
@@ -32,9 +32,9 @@ private:
     void calculate();
     void confirm();
 
-    const global_ram& ram_;
+    const global_ram ram_; // the record as the window opened on it
     const QString money_text_;
-    const post_change post_;
+    const post_trade_change post_;
     QButtonGroup* k_buy_sw_ = nullptr;
     QLineEdit* l_cost_ = nullptr;
     QLineEdit* l_numral_ = nullptr;
@@ -42,8 +42,8 @@ private:
     QTableWidget* cash_fig_ = nullptr;
     QPushButton* k_return_ = nullptr;
     // Those of the last complete run only, so a confirmation matches what was shown.
-    std::optional<buy_pending> pending_;
-    std::optional<journal_row> row_; // the journal's row of that run
+    std::optional<buy_command> command_; // without its band, taken at the confirm
+    std::int32_t cash_after_ = 0;        // the balance that run leaves
     trade_band* band_ = nullptr;
 };
 

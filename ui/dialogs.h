@@ -1,12 +1,16 @@
-// The five dialogs the main window opens. Each is built from what it needs: its parent, the
-// ledger record, a way to post a change to it and, for a trade, the balance box's text. It
-// prepares itself, shows itself modally and hands back what it did once it has closed.
+// The five dialogs the main window opens. Each is built from what it needs: its parent, a copy
+// of the ledger record to show, a way to send what the user asks for and, for a trade, the
+// balance box's text. It prepares itself, shows itself modally and hands back what it did once
+// it has closed. No dialog holds the record itself.
 #pragma once
 
 #include "core/global_ram.h"
 #include "core/holdings.h"
 #include "core/journal.h"
 #include "core/journal_row.h"
+#include "core/posting.h"
+#include "core/settings_change.h"
+#include "core/trade_command.h"
 
 #include <QString>
 
@@ -18,18 +22,22 @@ class QWidget;
 
 namespace torumea {
 
-// How a dialog changes the record: it hands over the record as the change leaves it and what
-// the change is (core/posting.h), and its owner posts it. True when the change was made; false
-// when it was refused, which the owner has told the user: the record is then as it was and the
-// dialog stays open. A dialog never changes the record itself.
-using post_change = std::function<bool(const global_ram& after, const journal_row& what)>;
+// How the main window posts a change it makes itself: the clear, undo, a split
+// (core/posting.h).
+using post_change = record_post;
+
+// How a trade dialog changes the record: it hands over what the user asked for, and its owner
+// works it out on the record as it stands and posts it (core/trade_command.h). A dialog never
+// changes the record itself; a refusal has been told, and the dialog stays open.
+using post_trade_change = std::function<trade_outcome(const trade_command&)>;
 
 // The trade dialogs: true when the trade was posted. A cancelled dialog leaves the record as it
 // was. known: the securities the journal holds, offered in the buy and sell windows' band.
 [[nodiscard]] bool run_in_out_dialog(QWidget* parent, const global_ram&, const QString& money_text,
-                                     const post_change&);
+                                     const post_trade_change&);
 [[nodiscard]] bool run_buy_dialog(QWidget* parent, const global_ram&, const QString& money_text,
-                                  const post_change&, const std::vector<security_facts>& known);
+                                  const post_trade_change&,
+                                  const std::vector<security_facts>& known);
 
 // Which table of price steps a security trades on, kept per security by the dialog's owner:
 // finer is asked with the security's code, keep is told when the user switches it. Either may
@@ -48,12 +56,18 @@ struct sell_holdings {
 
 // steps: for the sell window's 逆算 and 価格表, by the security in its band.
 [[nodiscard]] bool run_sell_dialog(QWidget* parent, const global_ram&, const QString& money_text,
-                                   const post_change&, const std::vector<security_facts>& known,
+                                   const post_trade_change&,
+                                   const std::vector<security_facts>& known,
                                    const price_steps_keeper& steps = {},
                                    const sell_holdings& holdings = {});
 
+// How a settings dialog changes the record: it hands over what the user picked or typed, and
+// its owner applies that to the record as it stands and posts it (core/settings_change.h).
+using post_settings_change = std::function<settings_outcome(const settings_change&)>;
+
 // The settings dialogs post each change as it is made: an option picked, the boxes confirmed.
-void run_fee_dialog(QWidget* parent, const global_ram&, const post_change&);
-void run_tax_dialog(QWidget* parent, const global_ram&, const post_change&);
+// They show the record as given, and then as each outcome leaves it.
+void run_fee_dialog(QWidget* parent, const global_ram&, const post_settings_change&);
+void run_tax_dialog(QWidget* parent, const global_ram&, const post_settings_change&);
 
 } // namespace torumea

@@ -1,8 +1,8 @@
 #include "ui/exit_table_window.h"
 
 #include "core/number_text.h"
-#include "core/numbers.h"
 #include "core/price_steps.h"
+#include "core/typed_numbers.h"
 #include "ui/captions.h"
 #include "ui/desktop_manners.h"
 #include "ui/exit_table_model.h"
@@ -96,25 +96,11 @@ exit_table_window::exit_table_window(QWidget* parent, const global_ram& ram,
 }
 
 void exit_table_window::find_wanted() {
-    try {
-        wanted_price_ =
-            price_for_net_profit(ram_, sale_.position, sale_.count, wanted_, sale_.flag, topix500_);
-        t_wanted_->setText(exit_texts::wanted_found_text(wanted_, *wanted_price_));
-    } catch (const calc_error&) {
-        wanted_price_.reset();
-        t_wanted_->setText(exit_texts::wanted_none_text(wanted_));
-    }
-    std::int32_t start = 1;
-    if (wanted_price_) {
-        start = *wanted_price_;
-    } else {
-        try { // the break-even, when even that is there
-            start =
-                price_for_net_profit(ram_, sale_.position, sale_.count, 0, sale_.flag, topix500_);
-        } catch (const calc_error&) {
-        }
-    }
-    show_from(start);
+    const exit_start at = exit_start_of(ram_, sale_, wanted_, topix500_);
+    wanted_price_ = at.wanted_price;
+    t_wanted_->setText(wanted_price_ ? exit_texts::wanted_found_text(wanted_, *wanted_price_)
+                                     : exit_texts::wanted_none_text(wanted_));
+    show_from(at.start);
 }
 
 void exit_table_window::show_from(std::int32_t start) {
@@ -127,14 +113,12 @@ void exit_table_window::show_from(std::int32_t start) {
 }
 
 void exit_table_window::show_typed_start() {
-    try {
-        const std::int32_t start = text_to_long(l_start_->text().toStdString());
-        if (start < 1) throw calc_error("no price");
-        show_from(start);
-    } catch (const calc_error&) {
-        show_warning(this, exit_texts::window_caption(), exit_texts::bad_start_text());
-        select_for_correction(l_start_);
+    if (const std::optional<std::int64_t> start = typed_whole(l_start_->text().toStdString(), 1)) {
+        show_from(static_cast<std::int32_t>(*start));
+        return;
     }
+    show_warning(this, exit_texts::window_caption(), exit_texts::bad_start_text());
+    select_for_correction(l_start_);
 }
 
 void exit_table_window::switch_steps(bool topix500) {

@@ -36,7 +36,7 @@ private:
     void show_typed_start();
     void switch_steps(bool topix500);
 
-    const global_ram& ram_;
+    const global_ram ram_; // the settings the table is worked out under
     const sale_of_shares sale_;
     const std::int64_t wanted_;
     bool topix500_;

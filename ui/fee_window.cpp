@@ -2,7 +2,6 @@
 
 #include "core/calculate.h"
 #include "core/number_text.h"
-#include "core/posting.h"
 #include "core/switches.h"
 #include "ui/box_refusal.h"
 #include "ui/captions.h"
@@ -128,7 +127,7 @@ QString todays_rates_tip() {
 
 } // namespace
 
-fee_window::fee_window(QWidget* parent, const global_ram& ram, post_change post)
+fee_window::fee_window(QWidget* parent, const global_ram& ram, post_settings_change post)
     : fixed_dialog("fee", caption(), client_width, client_height, parent), ram_(ram),
       post_(std::move(post)) {
     k_sw_ = make_option_group(
@@ -278,16 +277,13 @@ void fee_window::confirm() {
     fee_texts texts;
     for (std::size_t i = 0; i < fee_text_count; ++i)
         texts[i] = stored_boxes_[i]->text().toStdString();
-    global_ram after = ram_;
-    const texts_stored stored = store_fee_texts(after, texts);
-    if (!stored.all_stored()) {
-        refuse_box(stored_boxes_[stored.refused->box], stored.refused->reason);
-        return;
-    }
-    if (post_(after, change_of(journal_kind::settings))) accept();
+    const settings_outcome outcome = post_({{}, texts, std::nullopt});
+    ram_ = outcome.record;
+    if (outcome.box) refuse_box(stored_boxes_[outcome.box->box], outcome.box->reason);
+    if (outcome.done()) accept();
 }
 
-void run_fee_dialog(QWidget* parent, const global_ram& ram, const post_change& post) {
+void run_fee_dialog(QWidget* parent, const global_ram& ram, const post_settings_change& post) {
     show_prepared<fee_window>(parent, ram, post);
 }
 

@@ -16,8 +16,8 @@ namespace torumea {
 
 class fee_window : public fixed_dialog {
 public:
-    // Reads the record and posts each change it makes to it through post.
-    fee_window(QWidget* parent, const global_ram&, post_change post);
+    // Shows the record and posts each change the user makes through post.
+    fee_window(QWidget* parent, const global_ram&, post_settings_change post);
 
     // Fills the window from the ledger record, as the menu item does before showing it.
     void prepare();
@@ -29,8 +29,8 @@ private:
     void fill_todays_rates();
     void confirm();
 
-    const global_ram& ram_;
-    const post_change post_;
+    global_ram ram_; // the record as shown: as given, then as each outcome left it
+    const post_settings_change post_;
     QButtonGroup* k_sw_ = nullptr;
     QButtonGroup* k_mini_sw_ = nullptr;
     QButtonGroup* k_sotozei_sw_ = nullptr;

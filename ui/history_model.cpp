@@ -13,14 +13,6 @@ namespace torumea {
 
 namespace {
 
-bool is_trade(const journal_row& row) {
-    return row.kind == journal_kind::buy || row.kind == journal_kind::sell;
-}
-
-bool moves_cash(const journal_row& row) {
-    return row.kind == journal_kind::deposit || row.kind == journal_kind::withdrawal;
-}
-
 QString date_text(const std::optional<std::chrono::year_month_day>& date) {
     if (!date) return {};
     return QStringLiteral("%1/%2/%3")
@@ -55,8 +47,7 @@ const std::vector<history_column>& columns() {
              QString text = kind_text(h.row.kind);
              if (h.row.kind == journal_kind::split)
                  text += QStringLiteral(" %1→%2").arg(h.row.split_from).arg(h.row.split_to);
-             if (h.row.kind == journal_kind::undo)
-                 text += QStringLiteral("（%1番）").arg(h.row.undoes);
+             if (undoes_a_row(h.row.kind)) text += QStringLiteral("（%1番）").arg(h.row.undoes);
              if (h.undone) text += QStringLiteral("（取消済）");
              return text;
          }},
@@ -75,22 +66,27 @@ const std::vector<history_column>& columns() {
          [](e h, bool) { return QString::fromStdString(h.row.name); }},
         {QStringLiteral("注文"), false,
          [](e h, bool) {
-             if (!is_trade(h.row)) return QString();
-             return h.row.order_kind ? captions::limit() : captions::market();
+             if (!is_trade(h.row.kind)) return QString();
+             return order_of(h.row) == order_kind::limit ? captions::limit() : captions::market();
          }},
         {captions::share_count(), true,
-         [](e h, bool plain) { return figure(when(is_trade(h.row), h.row.shares), plain); }},
+         [](e h, bool plain) { return figure(when(is_trade(h.row.kind), h.row.shares), plain); }},
         {captions::unit_price(), true,
-         [](e h, bool plain) { return figure(when(is_trade(h.row), h.row.unit_price), plain); }},
+         [](e h, bool plain) {
+             return figure(when(is_trade(h.row.kind), h.row.unit_price), plain);
+         }},
         {QStringLiteral("約定代金・金額"), true,
          [](e h, bool plain) {
-             return figure(when(is_trade(h.row) || moves_cash(h.row), h.row.amount), plain);
+             return figure(when(is_trade(h.row.kind) || moves_cash(h.row.kind), h.row.amount),
+                           plain);
          }},
         {QStringLiteral("手数料"), true,
-         [](e h, bool plain) { return figure(when(is_trade(h.row), h.row.commission), plain); }},
+         [](e h, bool plain) {
+             return figure(when(is_trade(h.row.kind), h.row.commission), plain);
+         }},
         {QStringLiteral("消費税"), true,
          [](e h, bool plain) {
-             return figure(when(is_trade(h.row), h.row.consumption_tax), plain);
+             return figure(when(is_trade(h.row.kind), h.row.consumption_tax), plain);
          }},
         {QStringLiteral("譲渡税"), true,
          [](e h, bool plain) {
@@ -115,7 +111,7 @@ const std::vector<history_column>& columns() {
          [](e h, bool plain) { return figure(h.row.total_tax_after, plain); }},
         {QStringLiteral("譲渡税の扱い"), false,
          [](e h, bool) {
-             return h.row.tax_sw ? QStringLiteral("確定申告") : QStringLiteral("源泉徴収");
+             return withheld(h.row) ? QStringLiteral("源泉徴収") : QStringLiteral("確定申告");
          }},
         {QStringLiteral("記入日時"), false,
          [](e h, bool) {
@@ -159,7 +155,7 @@ QVariant history_model::data(const QModelIndex& index, int role) const {
                              : int(Qt::AlignLeft | Qt::AlignVCenter);
     case Qt::ForegroundRole:
         // Undone rows and the undo rows themselves count for nothing: shown greyed.
-        if (entry.undone || entry.row.kind == journal_kind::undo)
+        if (entry.undone || undoes_a_row(entry.row.kind))
             return QPalette().brush(QPalette::Disabled, QPalette::Text);
         return {};
     default:
@@ -184,9 +180,10 @@ void history_model::fetchMore(const QModelIndex& parent) {
     std::vector<history_entry> page;
     try {
         page = book_.page(filter_, below, page_size);
-    } catch (const journal_error&) {
-        // Shown as far as it could be read; the postings refuse and say why.
+    } catch (const journal_error& error) {
+        // Shown as far as it could be read, and said.
         complete_ = true;
+        if (read_failed_) read_failed_(error);
         return;
     }
     complete_ = page.size() < static_cast<std::size_t>(page_size);

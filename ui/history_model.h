@@ -7,6 +7,7 @@
 #include <QAbstractTableModel>
 #include <QByteArray>
 
+#include <functional>
 #include <vector>
 
 namespace torumea {
@@ -28,11 +29,17 @@ public:
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;
 
+    // Told when a page could not be read: the list then ends where it could be read.
+    void on_read_failure(std::function<void(const journal_error&)> told) {
+        read_failed_ = std::move(told);
+    }
+
 private:
     const journal& book_;
     journal_filter filter_;
     std::vector<history_entry> entries_;
     bool complete_ = false;
+    std::function<void(const journal_error&)> read_failed_;
 };
 
 // The filter's rows as a CSV file: UTF-8 with a byte order mark, CR LF, a Japanese header,

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace torumea {
@@ -55,6 +56,12 @@ history_window::history_window(QWidget* parent, const journal& book,
     QPushButton* k_close = make_layout_button(this, "k_close", captions::close());
 
     model_ = new history_model(book_, this);
+    // Told once the view has done asking for rows, not in the middle of its asking.
+    model_->on_read_failure([this](const journal_error& error) {
+        QTimer::singleShot(0, this, [this, error] {
+            show_warning(this, caption, history_read_failed_text(error));
+        });
+    });
     view_ = make_row_view(this, "history_view", model_);
 
     auto* filters = new QHBoxLayout;
@@ -96,7 +103,7 @@ void history_window::export_csv() {
     try {
         bytes = history_csv(book_, model_->filter());
     } catch (const journal_error& error) {
-        show_warning(this, caption, csv_failed_text(path, QString::fromStdString(error.what())));
+        show_warning(this, caption, csv_failed_text(path, journal_error_text(error)));
         return;
     }
     // Whole or not at all: an existing file is replaced only once the new one is written.
@@ -107,8 +114,13 @@ void history_window::export_csv() {
 
 void run_history_dialog(QWidget* parent, const journal& book,
                         const std::filesystem::path& csv_folder) {
-    history_window window(parent, book, csv_folder);
-    window.exec();
+    try {
+        history_window window(parent, book, csv_folder);
+        window.exec();
+    } catch (const journal_error& error) {
+        // The years and securities of the filters could not be read: no window to show.
+        show_warning(parent, caption, history_read_failed_text(error));
+    }
 }
 
 } // namespace torumea

@@ -3,6 +3,7 @@
 #include "core/calculate.h"
 #include "core/number_text.h"
 #include "core/numbers.h"
+#include "core/typed_numbers.h"
 #include "ui/holdings_texts.h"
 #include "ui/journal_texts.h"
 
@@ -48,24 +49,9 @@ const holding* holdings_model::holding_at(int row) const {
     return &holdings_[static_cast<std::size_t>(row)];
 }
 
-holdings_model::figures holdings_model::figures_of(std::size_t row) const {
-    const holding& h = holdings_[row];
-    figures out;
-    if (h.fault != holding_fault::none) return out;
+holding_figures holdings_model::figures_of(std::size_t row) const {
     // A figure beyond the range of an amount stays blank rather than wrong.
-    try {
-        out.break_even = position_of_sale(ram_, h, h.shares, market_order).break_even;
-        const std::int32_t exact = break_even_of_exact_cost(ram_, h, market_order);
-        if (exact != *out.break_even) out.exact_cost_break_even = exact;
-    } catch (const calc_error&) {
-    }
-    if (prices_[row]) {
-        try {
-            out.worth = worth_today(ram_, h, *prices_[row]);
-        } catch (const calc_error&) {
-        }
-    }
-    return out;
+    return figures_of_holding(ram_, holdings_[row], prices_[row]);
 }
 
 void holdings_model::work_out() {
@@ -154,7 +140,7 @@ QVariant holdings_model::data(const QModelIndex& index, int role) const {
     case Qt::ToolTipRole:
         if (flagged) return holdings_texts::fault(*h);
         if (h && column == break_even) {
-            const figures& f = figures_[static_cast<std::size_t>(row)];
+            const holding_figures& f = figures_[static_cast<std::size_t>(row)];
             if (f.break_even)
                 return holdings_texts::break_even_tip(wide_mul(h->unit_cost, h->shares), h->cost,
                                                       f.exact_cost_break_even);
@@ -196,11 +182,8 @@ bool holdings_model::setData(const QModelIndex& index, const QVariant& value, in
     const QString text = value.toString().trimmed();
     std::optional<std::int64_t> price;
     if (!text.isEmpty()) {
-        try {
-            price = text_to_long(text.toStdString());
-        } catch (const calc_error&) {
-        }
-        if (!price || *price < 1) {
+        price = typed_whole(text.toStdString(), 1);
+        if (!price) {
             if (refused_) refused_(text);
             emit dataChanged(index, index); // the box shows the price kept again
             return false;

@@ -53,13 +53,7 @@ public:
     bool setData(const QModelIndex&, const QVariant&, int role) override;
 
 private:
-    struct figures {
-        std::optional<holding_worth> worth;
-        std::optional<std::int64_t> break_even;
-        // Against what the buys cost, when the unit cost's rounding up makes it another.
-        std::optional<std::int64_t> exact_cost_break_even;
-    };
-    figures figures_of(std::size_t row) const;
+    holding_figures figures_of(std::size_t row) const;
     void work_out();
     QString cell_text(int row, int column) const;
 
@@ -68,7 +62,7 @@ private:
     price_refused refused_;
     std::vector<holding> holdings_;
     std::vector<std::optional<std::int64_t>> prices_;
-    std::vector<figures> figures_;
+    std::vector<holding_figures> figures_;
     holdings_total total_;
 };
 

@@ -6,6 +6,7 @@
 #include "ui/exit_texts.h"
 #include "ui/holdings_model.h"
 #include "ui/holdings_texts.h"
+#include "ui/journal_texts.h"
 #include "ui/split_dialog.h"
 #include "ui/toolkit.h"
 
@@ -120,7 +121,7 @@ void holdings_window::reload() {
         rows_ = book_.rows_without_ledgers();
     } catch (const journal_error& error) {
         rows_.clear();
-        QTimer::singleShot(0, this, [this, reason = QString::fromUtf8(error.what())] {
+        QTimer::singleShot(0, this, [this, reason = journal_error_text(error)] {
             show_warning(this, holdings_texts::caption(), holdings_texts::rows_unreadable(reason));
         });
     }
@@ -182,7 +183,7 @@ bool holdings_window::store_price(const holding& h, std::optional<std::int64_t> 
         book_.set_todays_price(h.code, price);
         return true;
     } catch (const journal_error& error) {
-        QTimer::singleShot(0, this, [this, reason = QString::fromUtf8(error.what())] {
+        QTimer::singleShot(0, this, [this, reason = journal_error_text(error)] {
             show_warning(this, holdings_texts::caption(), holdings_texts::price_not_kept(reason));
         });
         return false;
@@ -235,7 +236,7 @@ void holdings_window::split_selected() {
     }
     const holding chosen = *h;
     const std::optional<journal_row> split = ask_split(this, chosen, rows_);
-    if (split && actions_.post && actions_.post(ram_, *split)) reload();
+    if (split && actions_.post_split && actions_.post_split(*split)) reload();
 }
 
 void run_holdings_dialog(QWidget* parent, const global_ram& ram, journal& book,

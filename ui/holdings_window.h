@@ -23,8 +23,8 @@ class holdings_model;
 struct holdings_actions {
     // Opens the sell window on the holding, over parent; true when a sale was posted.
     std::function<bool(QWidget* parent, const holding&)> sell;
-    // Posts a split as a posting, so it is undone as one; the record stays as it is.
-    post_change post;
+    // Posts a split's row as a posting, so it is undone as one; the record stays as it stands.
+    std::function<bool(const journal_row& split)> post_split;
     // The table of price steps of each security, for the exit table.
     price_steps_keeper steps;
 };
@@ -49,7 +49,7 @@ private:
     void open_price_boxes();
     void fit_to_contents();
 
-    const global_ram& ram_;
+    const global_ram ram_; // the settings the window works out worth and exits with
     journal& book_;
     holdings_actions actions_;
     std::vector<journal_row> rows_;

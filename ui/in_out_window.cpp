@@ -1,8 +1,7 @@
 #include "ui/in_out_window.h"
 
-#include "core/posting.h"
+#include "core/number_text.h"
 #include "core/trade.h"
-#include "core/trade_rows.h"
 #include "ui/captions.h"
 #include "ui/dialogs.h"
 #include "ui/figure_grids.h"
@@ -42,7 +41,7 @@ const QString k_return_tip = QStringLiteral("現金残高に記録します");
 } // namespace
 
 in_out_window::in_out_window(QWidget* parent, const global_ram& ram, QString money_text,
-                             post_change post)
+                             post_trade_change post)
     : fixed_dialog("in_out", caption, client_width, client_height, parent), ram_(ram),
       money_text_(std::move(money_text)), post_(std::move(post)) {
     k_output_ = make_option_group(
@@ -80,23 +79,25 @@ void in_out_window::calculate() {
         option_selected(k_output_, deposit) ? cash_direction::deposit : cash_direction::withdrawal);
     if (run.cash) show_figures(cash_fig_, *run.cash);
     if (run.pending) {
-        pending_ = run.pending;
-        row_ = cash_row(option_selected(k_output_, deposit), *run.cash);
+        command_ = cash_command{cash_direction_of(ram_),
+                                run.cash->before,
+                                text_to_long(l_add_cash_->text().toStdString()),
+                                {}};
         k_return_->setEnabled(true);
     }
 }
 
 void in_out_window::confirm() {
-    if (!pending_) return;
+    if (!command_) return;
     const std::optional<band_facts> facts = band_->facts();
     if (!facts) return;
-    global_ram after = ram_;
-    post_in_out(after, pending_->new_cash);
-    if (post_(after, with_band(*row_, *facts))) accept();
+    cash_command command = *command_;
+    command.band = *facts;
+    if (post_(command) == trade_outcome::posted) accept();
 }
 
 bool run_in_out_dialog(QWidget* parent, const global_ram& ram, const QString& money_text,
-                       const post_change& post) {
+                       const post_trade_change& post) {
     return show_prepared<in_out_window>(parent, ram, money_text, post);
 }
 

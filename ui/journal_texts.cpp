@@ -136,42 +136,22 @@ QString undo_item_text(const journal_row* target) {
     return item + QStringLiteral(": ") + what;
 }
 
-namespace {
-
-QString fault_text(journal_fault fault) {
-    switch (fault) {
-    case journal_fault::full:
-        return QStringLiteral("ディスクに空きがありません。");
-    case journal_fault::read_only:
-        return QStringLiteral("ファイルかフォルダーに書き込む権限がないか、\n"
-                              "読み取り専用です。");
-    case journal_fault::busy:
-        return QStringLiteral("ほかのプログラムが取引履歴ファイルを使っています。");
-    case journal_fault::io:
-        return QStringLiteral("ディスクの読み書きに失敗しました。");
-    case journal_fault::damaged:
-        return QStringLiteral("取引履歴ファイルが壊れています。");
-    case journal_fault::too_new:
-        return QStringLiteral("取引履歴ファイルは、\n"
-                              "新しい版のトルメアで書かれています。");
-    case journal_fault::other:
-        break;
-    }
-    return QStringLiteral("取引履歴ファイルを書けませんでした。");
+QString journal_error_text(const journal_error& error) {
+    return journal_fault_text(error.fault) + QStringLiteral("\n（") +
+           QString::fromStdString(error.what()) + QStringLiteral("）");
 }
-
-QString detail_text(const journal_error& error) {
-    return fault_text(error.fault) + QStringLiteral("\n（") + QString::fromStdString(error.what()) +
-           QStringLiteral("）");
-}
-
-} // namespace
 
 QString journal_unusable_text(const std::filesystem::path& file, const journal_error& error) {
     return QStringLiteral("取引履歴ファイルを使えません。\n%1\n\n理由: %2\n\n"
                           "このままでは取引を記録できません\n"
                           "（記録しようとすると断ります）。")
-        .arg(path_text(file), detail_text(error));
+        .arg(path_text(file), journal_error_text(error));
+}
+
+QString history_read_failed_text(const journal_error& error) {
+    return QStringLiteral("取引履歴ファイルを読み込めませんでした。\n"
+                          "一覧は読み込めたところまでです。\n\n理由: %1")
+        .arg(journal_error_text(error));
 }
 
 QString journal_kept_aside_text(const std::filesystem::path& kept) {
@@ -202,7 +182,7 @@ QString steps_not_kept_text(const journal_error& error) {
     return QStringLiteral("呼値の単位の選択を、\n"
                           "取引履歴ファイルに保存できませんでした。\n"
                           "この価格表では、選んだ単位で計算します。\n\n理由: %1")
-        .arg(detail_text(error));
+        .arg(journal_error_text(error));
 }
 
 } // namespace torumea

@@ -46,6 +46,8 @@ QString undo_item_text(const journal_row* target);
 
 // The journal cannot be used this run: every posting is refused.
 QString journal_unusable_text(const std::filesystem::path& file, const journal_error&);
+// The history could not be read (further): it shows what was read.
+QString history_read_failed_text(const journal_error&);
 // A damaged journal kept aside and a new one begun.
 QString journal_kept_aside_text(const std::filesystem::path& kept);
 // The last posting's ledger save had been lost and was written again from the journal.
@@ -54,6 +56,8 @@ QString rolled_forward_text();
 QString csv_failed_text(const QString& path, const QString& reason);
 // An undo that could not be done.
 QString undo_failed_text(const QString& reason);
+// The journal's fault in words, with SQLite's diagnostic after it.
+QString journal_error_text(const journal_error&);
 // A security's table of price steps that could not be kept: it holds for the open window only.
 QString steps_not_kept_text(const journal_error&);
 

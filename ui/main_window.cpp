@@ -195,12 +195,18 @@ void main_window::build() {
     connect(m_undo_, &QAction::triggered, this, [this] { undo(); });
     connect(m_history, &QAction::triggered, this, [this] { open_history(); });
     connect(m_statement, &QAction::triggered, this, [this] {
-        if (journal* open = usable_book()) open_statement(this, ram(), *open);
+        if (journal* open = usable_book()) open_statement(this, *open);
     });
     connect(m_holdings, &QAction::triggered, this, [this] { open_holdings(); });
     connect(k_tax_clear, &QPushButton::clicked, this, [this] { clear_tax(); });
-    connect(m_tax, &QAction::triggered, this, [this] { run_tax_dialog(this, ram(), posting()); });
-    connect(m_fee, &QAction::triggered, this, [this] { run_fee_dialog(this, ram(), posting()); });
+    connect(m_tax, &QAction::triggered, this, [this] {
+        finish_start();
+        run_tax_dialog(this, ram(), settings_posting());
+    });
+    connect(m_fee, &QAction::triggered, this, [this] {
+        finish_start();
+        run_fee_dialog(this, ram(), settings_posting());
+    });
     connect(m_index, &QAction::triggered, this, [this] { open_help(); });
     connect(m_version, &QAction::triggered, this, [this] { show_version(); });
 }
@@ -215,7 +221,9 @@ void main_window::set_cash_list() {
 }
 
 void main_window::open_buy() {
-    if (run_buy_dialog(this, ram(), money_text(), posting(), known_securities())) set_cash_list();
+    finish_start();
+    if (run_buy_dialog(this, ram(), money_text(), trade_posting(), known_securities()))
+        set_cash_list();
 }
 
 // The holdings: the sell window offers them, and the holdings window shows them.
@@ -230,8 +238,10 @@ std::vector<holding> main_window::current_holdings() {
 }
 
 bool main_window::open_sell(QWidget* parent, const std::string& chosen) {
-    const bool posted = run_sell_dialog(parent, ram(), money_text(), posting(), known_securities(),
-                                        price_steps(), {current_holdings(), chosen});
+    finish_start();
+    const bool posted =
+        run_sell_dialog(parent, ram(), money_text(), trade_posting(), known_securities(),
+                        price_steps(), {current_holdings(), chosen});
     if (posted) set_cash_list();
     return posted;
 }
@@ -241,13 +251,14 @@ void main_window::open_holdings() {
     if (!open) return;
     holdings_actions actions;
     actions.sell = [this](QWidget* parent, const holding& h) { return open_sell(parent, h.code); };
-    actions.post = posting();
+    actions.post_split = [this](const journal_row& split) { return post(ram(), split); };
     actions.steps = price_steps();
     run_holdings_dialog(this, ram(), *open, std::move(actions));
 }
 
 void main_window::open_in_out() {
-    if (run_in_out_dialog(this, ram(), money_text(), posting())) set_cash_list();
+    finish_start();
+    if (run_in_out_dialog(this, ram(), money_text(), trade_posting())) set_cash_list();
 }
 
 price_steps_keeper main_window::price_steps() {
@@ -325,12 +336,13 @@ void main_window::refresh_undo() {
 }
 
 void main_window::undo() {
+    finish_start();
     if (!book()) return;
     try {
         if (const std::optional<undo_change> change = next_undo_change(*book(), ram()))
             if (post(change->after, change->row)) set_cash_list();
     } catch (const journal_error& error) {
-        tell(undo_failed_text(QString::fromStdString(error.what())), true);
+        tell(undo_failed_text(journal_error_text(error)), true);
     }
     refresh_undo();
 }
@@ -368,6 +380,15 @@ void main_window::report_journal() {
 
 post_change main_window::posting() {
     return [this](const global_ram& after, const journal_row& what) { return post(after, what); };
+}
+
+post_trade_change main_window::trade_posting() {
+    return [this](const trade_command& command) { return post_trade(ram(), command, posting()); };
+}
+
+post_settings_change main_window::settings_posting() {
+    return
+        [this](const settings_change& change) { return post_settings(ram(), change, posting()); };
 }
 
 bool main_window::post(const global_ram& after, const journal_row& what) {
@@ -421,6 +442,7 @@ void main_window::end_now() {
 }
 
 void main_window::clear_tax() {
+    finish_start();
     global_ram after = ram();
     clear_totals(after);
     if (post(after, change_of(journal_kind::clear)))

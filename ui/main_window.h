@@ -7,18 +7,21 @@
 //              through file_read (core/file_rw.h); set_cash_list() shows the balances and the
 //              accumulated tax.
 //   prepare    a button or menu item calls run_buy_dialog() and the others (ui/dialogs.h); the
-//              dialog is built from the record, money_text() and a post_change, and prepare()
-//              lays it out.
+//              dialog is built from a copy of the record, money_text() and a way to send its
+//              command, and prepare() lays it out.
 //   calculate  the dialog's calculate() hands its texts to a core run: run_in_out(),
 //              run_buy(), run_sell() (core/trade_runs.h).
 //   show       show_figures() (ui/figure_grids.h) writes the run's figures into the grids.
-//   confirm    the dialog's confirm() applies the run's pending values to a copy of the
-//              record (post_in_out(), post_buy(), try_post_sell() in core/trade.h) and posts
-//              it; it closes once the posting is made, and exec() returns whether it posted.
-//              Settings dialogs post options as picked and boxes on confirm
-//              (core/settings_texts.h).
-//   save       post() hands each change to ledger_session::post(), which saves the ledger;
-//              closeEvent() saves it once more at the end.
+//   confirm    the dialog's confirm() sends what the user asked for as a command
+//              (core/trade_command.h); trade_posting() works it out on the record as it stands
+//              (post_in_out(), post_buy(), post_sell() in core/trade.h) into the record after
+//              and the trade's row, and posts them; the dialog closes once the outcome says
+//              posted, and exec() returns whether it posted. Settings dialogs send options as
+//              picked and boxes on confirm (core/settings_change.h, settings_posting()); an
+//              unchanged one posts nothing.
+//   save       post() hands each change to ledger_session::post(), which completes the row
+//              (complete_row, core/posting.h), commits it and saves the ledger; closeEvent()
+//              saves it once more at the end.
 //   refresh    after a posted trade, set_cash_list().
 #pragma once
 
@@ -100,7 +103,8 @@ private:
     // something needs it first.
     void join_journal_now();
     // The rest of the start, once: the journal joined, what the start has to tell told, a new
-    // ledger written. Before the first posting and before any window that reads the journal.
+    // ledger written. Before the first posting and before any window that reads the journal
+    // or posts: each of those calls it first.
     void finish_start();
     // What the start-up has to tell: a ledger that could not be used or was damaged.
     void report_load();
@@ -133,6 +137,10 @@ private:
     bool post(const global_ram& after, const journal_row& what);
     // post() as the dialogs take it.
     post_change posting();
+    // The trade windows' commands, worked out on the record as it stands and posted.
+    post_trade_change trade_posting();
+    // The settings windows' commands, applied to the record as it stands and posted.
+    post_settings_change settings_posting();
     void clear_tax();
     // The question of offer_todays_rates_at_first_start(), and today's rates posted on yes.
     void ask_todays_rates();

@@ -89,9 +89,32 @@ QString block_text(ledger_block block) {
 
 } // namespace
 
+QString journal_fault_text(journal_fault fault) {
+    switch (fault) {
+    case journal_fault::full:
+        return QStringLiteral("ディスクに空きがありません。");
+    case journal_fault::read_only:
+        return QStringLiteral("ファイルかフォルダーに書き込む権限がないか、\n"
+                              "読み取り専用です。");
+    case journal_fault::busy:
+        return QStringLiteral("ほかのプログラムが取引履歴ファイルを使っています。");
+    case journal_fault::io:
+        return QStringLiteral("ディスクの読み書きに失敗しました。");
+    case journal_fault::damaged:
+        return QStringLiteral("取引履歴ファイルが壊れています。");
+    case journal_fault::too_new:
+        return QStringLiteral("取引履歴ファイルは、\n"
+                              "新しい版のトルメアで書かれています。");
+    case journal_fault::other:
+        break;
+    }
+    return QStringLiteral("取引履歴ファイルを書けませんでした。");
+}
+
 // The system's reason in the user's locale, which the application has set from the
 // environment; the number as well, so a reason the system cannot word is still told.
 QString reason_text(const std::error_code& code) {
+    if (code.category() == journal_category()) return journal_fault_text(journal_fault_of(code));
     return QStringLiteral("%1（エラー番号 %2）")
         .arg(QString::fromLocal8Bit(std::strerror(code.value())))
         .arg(code.value());
@@ -228,6 +251,12 @@ QString statement_save_failed_text(const QString& path, const QString& reason) {
 
 QString statement_print_failed_text() {
     return QStringLiteral("印刷を始められませんでした。");
+}
+
+QString statement_beyond_range_text(int year) {
+    return QStringLiteral("%1年分の金額が大きすぎて計算できないため、\r\n"
+                          "この年は空のまま表示しています。")
+        .arg(year);
 }
 
 QString statement_journal_failed_text(const QString& reason) {

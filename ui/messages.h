@@ -3,6 +3,7 @@
 
 #include "core/file_error.h"
 #include "core/file_rw.h"
+#include "core/journal_fault.h"
 #include "core/settings_texts.h"
 
 #include <QString>
@@ -65,8 +66,10 @@ QString quit_caption();
 // At the end by a signal, when the last save failed: one line for standard error.
 QString save_failed_at_end_text(const QString& reason);
 
-// The system's reason in the user's locale, with its number.
+// The system's reason in the user's locale, with its number; the journal's own fault in words.
 QString reason_text(const std::error_code&);
+// Why the journal could not be used or written.
+QString journal_fault_text(journal_fault);
 
 // A second program on the same ledger, which then ends.
 QString ledger_in_use_text(const QString& ledger);
@@ -82,6 +85,8 @@ QString statement_print_failed_text();
 QString statement_journal_failed_text(const QString& reason);
 // The statement window's module could not be loaded (a broken installation).
 QString statement_module_failed_text(const QString& reason);
+// The year's figures go beyond what the sums can hold: the year is shown empty.
+QString statement_beyond_range_text(int year);
 
 // The first start with a new ledger: the question whether to work at today's rates, and its
 // two answers. The rates as the settings windows show them.

@@ -3,9 +3,7 @@
 #include "core/exit_runs.h"
 #include "core/holding_sale.h"
 #include "core/number_text.h"
-#include "core/posting.h"
 #include "core/trade.h"
-#include "core/trade_rows.h"
 #include "ui/captions.h"
 #include "ui/dialogs.h"
 #include "ui/exit_table_window.h"
@@ -77,7 +75,7 @@ order_kind chosen_kind(QButtonGroup* group) {
 } // namespace
 
 sell_window::sell_window(QWidget* parent, const global_ram& ram, QString money_text,
-                         post_change post, const std::vector<security_facts>& known,
+                         post_trade_change post, const std::vector<security_facts>& known,
                          price_steps_keeper steps, sell_holdings holdings)
     : fixed_dialog("sell", caption, client_width, client_height, parent), ram_(ram),
       money_text_(std::move(money_text)), post_(std::move(post)), steps_(std::move(steps)),
@@ -171,27 +169,27 @@ void sell_window::calculate() {
     if (run.sell) show_figures(sell_fig_, *run.sell);
     if (run.cash) show_figures(cash_fig_, *run.cash);
     if (run.pending) {
-        pending_ = run.pending;
         // The run read these texts whole, so they read again.
-        row_ = sell_row(*run.buy, *run.sell, text_to_long(l_sell_money_->text().toStdString()),
-                        text_to_long(l_buy_num_->currentText().toStdString()),
-                        option_selected(k_sell_sw_, limit));
-        row_->cash_before = run.cash->before;
+        command_ = sale_command{run.cash->before,
+                                *run.buy,
+                                text_to_long(l_buy_num_->currentText().toStdString()),
+                                text_to_long(l_sell_money_->text().toStdString()),
+                                option_selected(k_sell_sw_, limit) ? order_kind::limit
+                                                                   : order_kind::market,
+                                {}};
         run_code_ = chosen_ ? chosen_->code : std::string();
         k_return_->setEnabled(true);
     }
 }
 
 void sell_window::confirm() {
-    if (!pending_) return;
+    if (!command_) return;
     const std::optional<band_facts> facts = band_->facts();
     if (!facts || !band_matches_holding(facts->code)) return;
+    sale_command command = *command_;
+    command.band = *facts;
     // An accumulated tax or profit that would overflow posts nothing, so the window stays open.
-    global_ram after = ram_;
-    if (try_post_sell(after, pending_->new_cash, pending_->trade_tax, pending_->trade_profit) !=
-        posting::posted)
-        return;
-    if (post_(after, with_band(*row_, *facts))) accept();
+    if (post_(command) == trade_outcome::posted) accept();
 }
 
 // The sale's target.
@@ -317,7 +315,7 @@ bool sell_window::band_matches_holding(const std::string& code) {
 }
 
 bool run_sell_dialog(QWidget* parent, const global_ram& ram, const QString& money_text,
-                     const post_change& post, const std::vector<security_facts>& known,
+                     const post_trade_change& post, const std::vector<security_facts>& known,
                      const price_steps_keeper& steps, const sell_holdings& holdings) {
     return show_prepared<sell_window>(parent, ram, money_text, post, known, steps, holdings);
 }

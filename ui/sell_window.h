@@ -4,6 +4,7 @@
 
 #include "core/exit_runs.h"
 #include "core/holdings.h"
+#include "core/trade_command.h"
 #include "core/trade_runs.h"
 #include "ui/dialogs.h"
 #include "ui/toolkit.h"
@@ -27,7 +28,7 @@ public:
     // Reads the record and posts through post; money_text is the main window's balance box as
     // it reads. steps: which table of price steps the band's security trades on, asked at each
     // use, and who keeps it when the exit table switches it. holdings: what the band offers.
-    sell_window(QWidget* parent, const global_ram&, QString money_text, post_change post,
+    sell_window(QWidget* parent, const global_ram&, QString money_text, post_trade_change post,
                 const std::vector<security_facts>& known, price_steps_keeper steps = {},
                 sell_holdings holdings = {});
 
@@ -55,9 +56,9 @@ private:
     void tell_of_count(const QString& text);
     bool band_matches_holding(const std::string& code);
 
-    const global_ram& ram_;
+    const global_ram ram_; // the record as the window opened on it
     const QString money_text_;
-    const post_change post_;
+    const post_trade_change post_;
     QButtonGroup* k_buy_sw_ = nullptr;
     QComboBox* l_buy_money_ = nullptr;
     QComboBox* l_buy_num_ = nullptr;
@@ -68,8 +69,7 @@ private:
     QTableWidget* cash_fig_ = nullptr;
     QPushButton* k_return_ = nullptr;
     // Those of the last complete run only, so a confirmation matches what was shown.
-    std::optional<sell_pending> pending_;
-    std::optional<journal_row> row_; // the journal's row of that run
+    std::optional<sale_command> command_; // without its band, taken at the confirm
     trade_band* band_ = nullptr;
 
     // The sale's target.

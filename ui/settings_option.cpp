@@ -1,18 +1,17 @@
 #include "ui/settings_option.h"
 
-#include "core/posting.h"
 #include "ui/toolkit.h"
 
 namespace torumea {
 
-void store_option_clicks(QButtonGroup* group, const global_ram& ram,
-                         std::uint8_t global_ram::*field, post_change post) {
-    on_option_click(group, [group, &ram, field, post = std::move(post)](int i) {
+void store_option_clicks(QButtonGroup* group, global_ram& shown, std::uint8_t global_ram::*field,
+                         post_settings_change post) {
+    on_option_click(group, [group, &shown, field, post = std::move(post)](int i) {
         const auto value = static_cast<std::uint8_t>(i);
-        if (ram.*field == value) return;
-        global_ram after = ram;
-        after.*field = value;
-        if (!post(after, change_of(journal_kind::settings))) select_option(group, ram.*field);
+        if (shown.*field == value) return;
+        const settings_outcome outcome = post({{{field, value}}, std::nullopt, std::nullopt});
+        shown = outcome.record;
+        if (!outcome.done()) select_option(group, shown.*field);
     });
 }
 

@@ -10,9 +10,9 @@ class QButtonGroup;
 namespace torumea {
 
 // Whenever option i of the group becomes selected, a change of the switch to i is posted;
-// selecting the stored option again posts nothing. A refused change selects the stored option
-// again.
-void store_option_clicks(QButtonGroup*, const global_ram&, std::uint8_t global_ram::*field,
-                         post_change post);
+// selecting the stored option again posts nothing. shown is the window's copy of the record,
+// which each outcome replaces; a refused change selects the stored option again.
+void store_option_clicks(QButtonGroup*, global_ram& shown, std::uint8_t global_ram::*field,
+                         post_settings_change post);
 
 } // namespace torumea

@@ -1,9 +1,12 @@
 #include "ui/split_dialog.h"
+#include "core/today.h"
+#include "core/trade_date.h"
 
 #include "core/number_text.h"
-#include "core/numbers.h"
+#include "core/typed_numbers.h"
 #include "ui/captions.h"
 #include "ui/holdings_texts.h"
+#include "ui/journal_texts.h"
 #include "ui/toolkit.h"
 
 #include <QDate>
@@ -36,12 +39,7 @@ QPushButton* make_dialog_button(QWidget* parent, const char* name, const QString
 
 // A whole number of shares of at least 1, or nullopt.
 std::optional<std::int64_t> count_of(const QLineEdit* box) {
-    try {
-        const std::int32_t count = text_to_long(box->text().toStdString());
-        if (count >= 1) return count;
-    } catch (const calc_error&) {
-    }
-    return std::nullopt;
+    return typed_whole(box->text().toStdString(), 1);
 }
 
 } // namespace
@@ -52,12 +50,16 @@ split_dialog::split_dialog(QWidget* parent, const holding& held,
     setObjectName(QStringLiteral("split"));
     setWindowTitle(holdings_texts::split_caption());
 
-    l_split_date_ = new QDateEdit(QDate::currentDate(), this);
+    const std::chrono::year_month_day now = today();
+    l_split_date_ = new QDateEdit(QDate(static_cast<int>(now.year()),
+                                        static_cast<int>(static_cast<unsigned>(now.month())),
+                                        static_cast<int>(static_cast<unsigned>(now.day()))),
+                                  this);
     l_split_date_->setObjectName(QStringLiteral("l_split_date"));
     l_split_date_->setCalendarPopup(true);
     l_split_date_->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
-    // Recorded once it has taken effect: holdings are those of today.
-    l_split_date_->setMaximumDate(QDate::currentDate());
+    // Recorded once it has taken effect: a date after today is refused at the confirm. No
+    // maximum on the box: it would rewrite a typed day past today instead of refusing it.
     l_split_from_ = make_count_box(this, "l_split_from", QStringLiteral("1"));
     l_split_to_ = make_count_box(this, "l_split_to", QStringLiteral("2"));
     QPushButton* k_return = make_dialog_button(this, "k_return", captions::confirm());
@@ -101,6 +103,12 @@ void split_dialog::confirm() {
     row.trade_date = std::chrono::year{date.year()} /
                      std::chrono::month{static_cast<unsigned>(date.month())} /
                      std::chrono::day{static_cast<unsigned>(date.day())};
+    const date_check check = check_trade_date(*row.trade_date, today(), date_rule::any_day);
+    if (check.refusal != date_refusal::none) {
+        show_warning(this, holdings_texts::split_caption(), date_refusal_text(check));
+        l_split_date_->setFocus();
+        return;
+    }
     row.split_to = *to;
     row.split_from = *from;
     const holding after = holding_with(rows_, row);

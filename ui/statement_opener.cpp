@@ -28,7 +28,7 @@ void register_statement_runner(statement_runner runner) {
     registered_runner() = runner;
 }
 
-void open_statement(QWidget* parent, const global_ram& ram, journal& book) {
+void open_statement(QWidget* parent, journal& book) {
     if (!registered_runner()) {
         // Kept loaded for the rest of the run: its window may open again.
         QLibrary module(module_path());
@@ -38,7 +38,7 @@ void open_statement(QWidget* parent, const global_ram& ram, journal& book) {
             return;
         }
     }
-    if (registered_runner()) registered_runner()(parent, ram, book);
+    if (registered_runner()) registered_runner()(parent, book);
 }
 
 } // namespace torumea

@@ -3,20 +3,19 @@
 // the loader binds every symbol of a linked library at start, used or not.
 #pragma once
 
-#include "core/global_ram.h"
 #include "core/journal.h"
 
 class QWidget;
 
 namespace torumea {
 
-using statement_runner = void (*)(QWidget* parent, const global_ram&, journal&);
+using statement_runner = void (*)(QWidget* parent, journal&);
 
 // Called by the statement's code as it is loaded, or at start where it is linked in.
 void register_statement_runner(statement_runner);
 
 // Shows the statement window modally, loading its module first when it is not yet there;
 // tells the user when the module cannot be loaded.
-void open_statement(QWidget* parent, const global_ram&, journal&);
+void open_statement(QWidget* parent, journal&);
 
 } // namespace torumea

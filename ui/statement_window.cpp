@@ -3,8 +3,8 @@
 #include "ui/captions.h"
 
 #include "core/number_text.h"
-#include "core/numbers.h"
 #include "core/statement_csv.h"
+#include "core/typed_numbers.h"
 #include "ui/journal_texts.h"
 #include "ui/messages.h"
 #include "ui/statement_chart.h"
@@ -104,15 +104,7 @@ twips_rect shifted(twips_rect r, int top) {
 
 // A box's amount: empty is 0; anything but a whole amount of 0 or more is refused.
 std::optional<std::int64_t> box_amount(const QLineEdit* box) {
-    const QString text = box->text().trimmed();
-    if (text.isEmpty()) return 0;
-    try {
-        const std::int32_t amount = text_to_long(text.toStdString());
-        if (amount < 0) return std::nullopt;
-        return amount;
-    } catch (const calc_error&) {
-        return std::nullopt;
-    }
+    return typed_box_amount(box->text().trimmed().toStdString());
 }
 
 bool same_boxes(const year_boxes& a, const year_boxes& b) {
@@ -122,7 +114,7 @@ bool same_boxes(const year_boxes& a, const year_boxes& b) {
 
 } // namespace
 
-statement_window::statement_window(QWidget* parent, const global_ram&, statement_source source)
+statement_window::statement_window(QWidget* parent, statement_source source)
     : fixed_dialog("statement", statement_caption(), client_width, client_height, parent),
       source_(std::move(source)) {
     // The bar: the year on the left, the buttons on the right, however wide the window.
@@ -237,12 +229,11 @@ void statement_window::fit_to(QSize available) {
     resize(wanted.boundedTo(room).expandedTo(minimumSize()));
 }
 
-statement_window::statement_window(QWidget* parent, const global_ram& ram, journal& book)
+statement_window::statement_window(QWidget* parent, journal& book)
     : statement_window(
-          parent, ram,
-          {book.file().parent_path(), [&book] { return book.rows_without_ledgers(); },
-           [&book](int year) { return book.boxes_of(year); },
-           [&book](int year, const year_boxes& boxes) { book.set_boxes(year, boxes); }}) {}
+          parent, {book.file().parent_path(), [&book] { return book.rows_without_ledgers(); },
+                   [&book](int year) { return book.boxes_of(year); },
+                   [&book](int year, const year_boxes& boxes) { book.set_boxes(year, boxes); }}) {}
 
 // Hiding the dialog as it goes moves the focus out of a box, which would store the boxes
 // through members already gone.
@@ -250,8 +241,8 @@ statement_window::~statement_window() {
     for (QLineEdit* box : boxes_) box->disconnect(this);
 }
 
-void run_statement_dialog(QWidget* parent, const global_ram& ram, journal& book) {
-    statement_window window(parent, ram, book);
+void run_statement_dialog(QWidget* parent, journal& book) {
+    statement_window window(parent, book);
     window.prepare();
     window.exec();
 }
@@ -259,6 +250,9 @@ void run_statement_dialog(QWidget* parent, const global_ram& ram, journal& book)
 void statement_window::reach_source(const std::function<void()>& act) {
     try {
         act();
+    } catch (const journal_error& failure) {
+        show_warning(this, statement_caption(),
+                     statement_journal_failed_text(journal_error_text(failure)));
     } catch (const std::exception& failure) {
         show_warning(this, statement_caption(),
                      statement_journal_failed_text(QString::fromUtf8(failure.what())));
@@ -282,19 +276,14 @@ void statement_window::prepare() {
 }
 
 void statement_window::show_year(int year) {
-    year_report report;
-    report.year = year;
-    reach_source([&] {
-        try {
-            report = report_of_year(rows_, year, source_.boxes_of);
-        } catch (const calc_error&) {
-            // Figures beyond what the sums can hold: the year is shown empty.
-            report = year_report{};
-            report.year = year;
-        }
-    });
-    report_ = report;
+    year_report_run run;
+    run.report.year = year;
+    reach_source([&] { run = run_year_report(rows_, year, source_.boxes_of); });
+    report_ = run.report;
     show_report();
+    // Figures beyond what the sums can hold: the year is shown empty, and said so.
+    if (run.beyond_range)
+        show_warning(this, statement_caption(), statement_beyond_range_text(year));
 }
 
 void statement_window::show_report() {

@@ -4,7 +4,6 @@
 // view, the rest scrolls when the window is smaller than it.
 #pragma once
 
-#include "core/global_ram.h"
 #include "core/journal.h"
 #include "core/journal_row.h"
 #include "core/year_report.h"
@@ -39,9 +38,9 @@ struct statement_source {
 class statement_window : public fixed_dialog {
 public:
     // The statement needs none of the ledger's settings: each sale carries what was posted.
-    statement_window(QWidget* parent, const global_ram&, statement_source source);
+    statement_window(QWidget* parent, statement_source source);
     // On the journal, saving beside it.
-    statement_window(QWidget* parent, const global_ram&, journal&);
+    statement_window(QWidget* parent, journal&);
     ~statement_window() override;
 
     // Reads the rows in effect, fills the year list and shows the year a return is due for:
@@ -80,6 +79,6 @@ private:
 };
 
 // Shows the statement window on the journal modally, as the menu item does.
-void run_statement_dialog(QWidget* parent, const global_ram&, journal&);
+void run_statement_dialog(QWidget* parent, journal&);
 
 } // namespace torumea

@@ -1,6 +1,5 @@
 #include "ui/tax_window.h"
 
-#include "core/posting.h"
 #include "core/settings_texts.h"
 #include "core/transfer_tax.h"
 #include "ui/box_refusal.h"
@@ -52,7 +51,7 @@ QString k_cancel_caption() {
 
 } // namespace
 
-tax_window::tax_window(QWidget* parent, const global_ram& ram, post_change post)
+tax_window::tax_window(QWidget* parent, const global_ram& ram, post_settings_change post)
     : fixed_dialog("tax", caption(), client_width, client_height, parent), ram_(ram),
       post_(std::move(post)) {
     k_tax_sw_ = make_option_group(this, "k_tax_sw",
@@ -84,18 +83,15 @@ void tax_window::prepare() {
 }
 
 void tax_window::confirm() {
-    global_ram after = ram_;
     tax_texts texts;
     texts[tax_box::rate] = t_tax_p_->text().toStdString();
-    const texts_stored stored = store_tax_texts(after, texts);
-    if (!stored.all_stored()) {
-        refuse_box(t_tax_p_, stored.refused->reason);
-        return;
-    }
-    if (post_(after, change_of(journal_kind::settings))) accept();
+    const settings_outcome outcome = post_({{}, std::nullopt, texts});
+    ram_ = outcome.record;
+    if (outcome.box) refuse_box(t_tax_p_, outcome.box->reason);
+    if (outcome.done()) accept();
 }
 
-void run_tax_dialog(QWidget* parent, const global_ram& ram, const post_change& post) {
+void run_tax_dialog(QWidget* parent, const global_ram& ram, const post_settings_change& post) {
     show_prepared<tax_window>(parent, ram, post);
 }
 

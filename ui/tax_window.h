@@ -13,8 +13,8 @@ namespace torumea {
 
 class tax_window : public fixed_dialog {
 public:
-    // Reads the record and posts each change it makes to it through post.
-    tax_window(QWidget* parent, const global_ram&, post_change post);
+    // Shows the record and posts each change the user makes through post.
+    tax_window(QWidget* parent, const global_ram&, post_settings_change post);
 
     // Fills the window from the ledger record, as the menu item does before showing it.
     void prepare();
@@ -22,8 +22,8 @@ public:
 private:
     void confirm();
 
-    const global_ram& ram_;
-    const post_change post_;
+    global_ram ram_; // the record as shown: as given, then as each outcome left it
+    const post_settings_change post_;
     QButtonGroup* k_tax_sw_ = nullptr;
     QLineEdit* t_tax_p_ = nullptr;
 };

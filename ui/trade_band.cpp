@@ -102,14 +102,6 @@ void lower_controls(fixed_dialog* window, QWidget* band, int band_height, int wi
 
 } // namespace
 
-journal_row with_band(journal_row row, const band_facts& facts) {
-    row.code = facts.code;
-    row.name = facts.name;
-    row.trade_date = facts.trade_date;
-    row.settle_date = facts.settle_date;
-    return row;
-}
-
 trade_band::trade_band(fixed_dialog* window, shape form, int window_width, int window_height,
                        const std::vector<security_facts>& known)
     : QWidget(window), rule_(form == shape::dates ? date_rule::any_day : date_rule::business_days),

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/journal.h"
+#include "core/trade_command.h"
 #include "core/trade_date.h"
 #include "ui/toolkit.h"
 
@@ -21,16 +22,6 @@ class QLabel;
 class QLineEdit;
 
 namespace torumea {
-
-// What the band says of a trade.
-struct band_facts {
-    std::string code; // ASCII; empty: no security
-    std::string name;
-    std::chrono::year_month_day trade_date, settle_date;
-};
-
-// The row with the band's security and dates.
-journal_row with_band(journal_row, const band_facts&);
 
 class trade_band : public QWidget {
 public:

@@ -5,6 +5,7 @@
 #include "core/ledger_session.h"
 #include "core/posting.h"
 #include "core/trade.h"
+#include "tests/core/posting_changes.h"
 
 #include <cstdio>
 #include <cstdlib>

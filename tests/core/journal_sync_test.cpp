@@ -100,7 +100,7 @@ TEST_F(JournalSync, ALostLedgerWriteIsRolledForward) {
     // The next posting's row committed, and the program killed before the ledger's save.
     global_ram after = ram();
     push_history(after.cash_hist, 2500);
-    journal_row row = ledger_row(testing::full_row(journal_kind::buy), ram(), after);
+    journal_row row = complete_row(testing::full_row(journal_kind::buy), ram(), after);
     book().append(row);
     ASSERT_EQ(slurp(ledger), before);
     stop();

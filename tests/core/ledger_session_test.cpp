@@ -6,6 +6,7 @@
 #include "core/ledger_paths.h"
 #include "core/trade.h"
 #include "tests/core/ledger_folder.h"
+#include "tests/core/posting_changes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 // Reading numbers from text and writing them back.
 #include "core/number_text.h"
 #include "core/numbers.h"
+#include "core/typed_numbers.h"
 
 #include <gtest/gtest.h>
 
@@ -106,6 +107,37 @@ TEST(TextToByte, RangeIsZeroTo255) {
     EXPECT_THROW(text_to_byte("255.5"), calc_error);
     EXPECT_THROW(text_to_byte("-1"), calc_error);
     EXPECT_THROW(text_to_byte("x"), calc_error);
+}
+
+// The year's boxes: amounts beyond 32 bits, read as text_to_long reads them.
+TEST(TextToWide, SixtyFourBitAmountsOfUpTo18Digits) {
+    EXPECT_EQ(text_to_wide("3,000,000,000"), 3000000000);
+    EXPECT_EQ(text_to_wide("３０００００００００"), 3000000000);
+    EXPECT_EQ(text_to_wide("-2147483649"), -2147483649);
+    EXPECT_EQ(text_to_wide("2.5e9"), 2500000000);
+    EXPECT_EQ(text_to_wide("4294967296.5"), 4294967296);
+    EXPECT_EQ(text_to_wide("999999999999999999"), 999999999999999999);
+    EXPECT_THROW(text_to_wide("1e18"), calc_error);
+    EXPECT_THROW(text_to_wide("1,000,000,000,000,000,000"), calc_error);
+    EXPECT_THROW(text_to_wide("x"), calc_error);
+    EXPECT_THROW(text_to_long("3000000000"), calc_error);
+}
+
+// The journal windows' boxes: a whole number within the box's range, or nothing.
+TEST(TypedNumbers, AWholeNumberWithinItsRange) {
+    EXPECT_EQ(typed_whole("1,500", 1), 1500);
+    EXPECT_EQ(typed_whole("２", 1), 2);
+    EXPECT_EQ(typed_whole("2147483647", 1), 2147483647);
+    EXPECT_EQ(typed_whole("2147483648", 1), std::nullopt);
+    EXPECT_EQ(typed_whole("0", 1), std::nullopt);
+    EXPECT_EQ(typed_whole("abc", 1), std::nullopt);
+    EXPECT_EQ(typed_whole("", 1), std::nullopt);
+    EXPECT_EQ(typed_box_amount(""), 0);
+    EXPECT_EQ(typed_box_amount("  "), 0);
+    EXPECT_EQ(typed_box_amount("0"), 0);
+    EXPECT_EQ(typed_box_amount("3,000,000,000"), 3000000000);
+    EXPECT_EQ(typed_box_amount("-5"), std::nullopt);
+    EXPECT_EQ(typed_box_amount("5円"), std::nullopt);
 }
 
 float bits_to_float(std::uint32_t bits) {

@@ -16,6 +16,18 @@
 namespace torumea {
 namespace {
 
+enum class posting { posted, would_overflow };
+// post_sell as a window once asked for it: an overflow reported instead of thrown.
+posting try_post_sell(global_ram& ram, std::int32_t new_cash, std::int32_t trade_tax,
+                      std::int32_t trade_profit) {
+    try {
+        post_sell(ram, new_cash, trade_tax, trade_profit);
+    } catch (const calc_error&) {
+        return posting::would_overflow;
+    }
+    return posting::posted;
+}
+
 void expect_buy(const buy_figures& f, std::int32_t total, std::int32_t amount,
                 std::int32_t commission, std::int32_t consumption_tax, std::int32_t break_even) {
     EXPECT_EQ(f.total, total);

@@ -4,9 +4,11 @@
 #include "core/year_report.h"
 
 #include "core/exchange_calendar.h"
+#include "core/numbers.h"
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 
 namespace torumea {
@@ -197,6 +199,25 @@ TEST(YearReport, AJournalWithoutSales) {
     EXPECT_TRUE(r.sales.sales.empty());
     EXPECT_EQ(r.statement.balance, 0);
     EXPECT_EQ(statement_years(rows, 2026), std::vector<int>{2026});
+}
+
+// The statement window's run: a year whose sums go beyond 64 bits is an empty year, and says
+// so; any other year is the report itself.
+TEST(YearReport, AYearBeyondTheSumsIsEmptyAndSaidSo) {
+    const std::int64_t huge = std::numeric_limits<std::int64_t>::max() / 2 + 1;
+    const year_month_day day = year(2025) / 3 / 3;
+    const std::vector<journal_row> rows = journal_of({
+        {day, day, "7203", "A", 1, huge, 0, 0, 0, 0, 1},
+        {day, day, "7203", "A", 1, huge, 0, 0, 0, 0, 1},
+    });
+    EXPECT_THROW(report_of_year(rows, 2025, no_boxes()), calc_error);
+    const year_report_run beyond = run_year_report(rows, 2025, no_boxes());
+    EXPECT_TRUE(beyond.beyond_range);
+    EXPECT_EQ(beyond.report.year, 2025);
+    EXPECT_TRUE(beyond.report.sales.sales.empty());
+    const year_report_run fine = run_year_report(rows, 2024, no_boxes());
+    EXPECT_FALSE(fine.beyond_range);
+    EXPECT_EQ(fine.report.year, 2024);
 }
 
 TEST(YearReport, TheYearsToChooseFrom) {

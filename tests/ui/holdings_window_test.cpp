@@ -8,7 +8,9 @@
 #include "core/journal_sync.h"
 #include "core/ledger_store.h"
 #include "core/number_text.h"
+#include "core/posting.h"
 #include "core/security_steps.h"
+#include "core/today.h"
 #include "tests/core/holding_rows.h"
 #include "tests/core/todays_rates.h"
 #include "ui/holdings_window.h"
@@ -16,6 +18,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,7 +45,7 @@ struct journal_setup {
     // As the program posts: the journal's row first, then the ledger.
     bool post(journal_row row, std::optional<global_ram> after = std::nullopt) {
         const global_ram state = after.value_or(ram);
-        row = ledger_row(std::move(row), ram, state);
+        row = complete_row(std::move(row), ram, state);
         book->append(row);
         (void)save_ledger(store, state);
         ram = state;
@@ -126,9 +129,7 @@ holdings_actions posting_actions(journal_setup& setup, std::vector<std::string>*
                 if (sold) sold->push_back(h.code);
                 return false;
             },
-            [&setup](const global_ram& after, const journal_row& row) {
-                return setup.post(row, after);
-            },
+            [&setup](const journal_row& row) { return setup.post(row); },
             {[&setup](const std::string& code) { return finer_steps_of(*setup.book, code); },
              [&setup](const std::string& code, bool topix500) {
                  keep_finer_steps(*setup.book, code, topix500);
@@ -365,6 +366,32 @@ private slots:
         QCOMPARE(told.size(), 2);
         QVERIFY(told[0].contains("端数")); // 150 shares, 4 → 1: 37.5
         QVERIFY(told[1].contains("比率"));
+        QCOMPARE(setup.book->rows().size(), rows_before);
+    }
+
+    void a_split_dated_after_today_is_refused_not_moved_to_today() {
+        journal_setup setup;
+        post_worked_journal(setup);
+        const fixed_today now{std::chrono::year{2026} / 12 / 21};
+        holdings_window window(nullptr, setup.ram, *setup.book, posting_actions(setup));
+        window.show();
+        select_row(&window, 0);
+        const std::size_t rows_before = setup.book->rows().size();
+        QString told;
+        when_modal([&](QWidget* dialog) {
+            find<QDateEdit>(dialog, "l_split_date")->setDate(QDate(2026, 12, 29));
+            find<QLineEdit>(dialog, "l_split_to")->setText("2");
+            when_modal([&told](QWidget* box) {
+                told = static_cast<QMessageBox*>(box)->text();
+                box->close();
+            });
+            click(dialog, "k_return");
+            QTRY_COMPARE(QApplication::activeModalWidget(), dialog);
+            QCOMPARE(find<QDateEdit>(dialog, "l_split_date")->date(), QDate(2026, 12, 29));
+            click(dialog, "k_cancel");
+        });
+        click(&window, "k_split");
+        QVERIFY(told.contains("今日"));
         QCOMPARE(setup.book->rows().size(), rows_before);
     }
 

@@ -10,6 +10,7 @@
 #include "core/today.h"
 #include "ui/box_refusal.h"
 #include "ui/history_model.h"
+#include "ui/history_window.h"
 #include "ui/main_window.h"
 
 #include <QAction>
@@ -25,6 +26,7 @@
 #include <QtTest>
 
 #include <fstream>
+#include <optional>
 
 using namespace torumea;
 using namespace torumea::testing;
@@ -472,6 +474,89 @@ private slots:
         QVERIFY(std::filesystem::exists(folder.path() / "k_journal.db.unreadable"));
         QTest::qWait(1500); // past the start of the check that the window began with
         QCOMPARE(window.book()->rows().size(), std::size_t(1));
+    }
+
+    // A posting the journal refuses says why in the journal's own terms, not in a system
+    // error the journal never had.
+    void a_refusal_names_the_journals_fault_data() {
+        QTest::addColumn<bool>("newer");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("written by a newer version") << true << QStringLiteral("新しい版");
+        QTest::newRow("locked by another program") << false << QStringLiteral("ほかのプログラム");
+    }
+
+    void a_refusal_names_the_journals_fault() {
+        QFETCH(bool, newer);
+        QFETCH(QString, reason);
+        ledger_folder folder;
+        folder.write(sample_ledger());
+        write_sample_journal(folder.ledger(), sample_ledger());
+        const std::filesystem::path file = journal_path(folder.ledger());
+        if (newer) {
+            sqlite_db db(file, false);
+            db.execute("PRAGMA journal_mode = DELETE; PRAGMA user_version = 3");
+        }
+        answered_messages told;
+        main_window window(folder.ledger());
+        window.show();
+        settle();
+        std::optional<sqlite_db> other;
+        if (!newer) {
+            other.emplace(file, false);
+            other->execute("BEGIN EXCLUSIVE");
+        }
+        told.seen.clear();
+        in_dialog(&window, "k_input", [&](QWidget* dialog) {
+            type_into(dialog, "l_add_cash", QStringLiteral("25000"));
+            press(dialog, "k_keisan");
+            press(dialog, "k_return");
+            QTRY_VERIFY_WITH_TIMEOUT(!told.seen.isEmpty(), patient_ms);
+        });
+        QCOMPARE(told.seen.size(), 1);
+        QVERIFY2(told.seen[0].contains(reason), qPrintable(told.seen[0]));
+        QVERIFY2(!told.seen[0].contains(QStringLiteral("エラー番号")), qPrintable(told.seen[0]));
+        QCOMPARE(folder.read_text(), ledger_text(sample_ledger()));
+    }
+
+    // A page the history cannot read ends the list there, and says so.
+    void the_history_says_when_it_cannot_read_further() {
+        ledger_folder folder;
+        write_sample_journal(folder.ledger(), sample_ledger());
+        journal book(journal_path(folder.ledger()));
+        for (int i = 0; i < 450; ++i) {
+            journal_row row;
+            row.kind = journal_kind::settings;
+            row.ledger_text = "x";
+            book.append(row);
+        }
+        history_window window(nullptr, book, folder.path());
+        window.show();
+        settle();
+        QAbstractItemModel* model = find<QTableView>(&window, "history_view")->model();
+        const int shown = model->rowCount();
+        QVERIFY(shown > 0 && model->canFetchMore({}));
+        sqlite_db(journal_path(folder.ledger()), false).execute("DROP TABLE entries");
+        answered_messages told;
+        model->fetchMore({});
+        QTRY_VERIFY_WITH_TIMEOUT(!told.seen.isEmpty(), patient_ms);
+        QVERIFY2(told.seen[0].contains(QStringLiteral("読み込めませんでした")),
+                 qPrintable(told.seen[0]));
+        QCOMPARE(model->rowCount(), shown);
+        QVERIFY(!model->canFetchMore({}));
+    }
+
+    // A journal whose rows cannot be read at all: the history says so and does not open.
+    void the_history_says_when_it_cannot_read_at_all() {
+        ledger_folder folder;
+        write_sample_journal(folder.ledger(), sample_ledger());
+        journal book(journal_path(folder.ledger()));
+        sqlite_db(journal_path(folder.ledger()), false).execute("DROP TABLE entries");
+        answered_messages told;
+        run_history_dialog(nullptr, book, folder.path());
+        settle();
+        QCOMPARE(told.seen.size(), 1);
+        QVERIFY2(told.seen[0].contains(QStringLiteral("読み込めませんでした")),
+                 qPrintable(told.seen[0]));
     }
 
     void the_history_window_saves_what_it_shows() {

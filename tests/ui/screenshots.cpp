@@ -122,7 +122,7 @@ void picture(const std::function<void()>& open, const char* name,
 }
 
 // The year's statement of 2025 after a loss in 2024, with sales through the year.
-void statement_picture(const global_ram& ram) {
+void statement_picture() {
     using namespace std::chrono;
     std::vector<journal_row> rows;
     const auto sell = [&rows](year_month_day settled, const char* code, const char* name,
@@ -153,7 +153,7 @@ void statement_picture(const global_ram& ram) {
     sell(year{2025} / 10 / 8, "130A", "ベリサーブ", 420000, 380000, 1);
     sell(year{2025} / 11 / 20, "9984", "ソフトバンクグループ", 650000, 702000, 1);
     std::map<int, year_boxes> boxes{{2024, {0, 0, 0, 30000, 0}}, {2025, {20000, 4063, 0, 0, 0}}};
-    statement_window window(nullptr, ram,
+    statement_window window(nullptr,
                             {std::filesystem::temp_directory_path(), [rows] { return rows; },
                              [&boxes](int year) { return boxes[year]; },
                              [&boxes](int year, const year_boxes& b) { boxes[year] = b; }});
@@ -324,7 +324,7 @@ int main(int argc, char** argv) {
     });
     click(&window, "k_uri");
     picture(trigger("m_history"), "history", [](QWidget*) {});
-    statement_picture(ram);
+    statement_picture();
     holdings_picture(ram);
     help_picture();
 

@@ -2,6 +2,7 @@
 #include "tests/ui/ui_test_support.h"
 
 #include "core/file_rw.h"
+#include "core/journal.h"
 #include "core/trade_runs.h"
 #include "ui/main_window.h"
 #include "ui/toolkit.h"
@@ -20,6 +21,7 @@
 #include <QtTest>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -196,6 +198,48 @@ class settings_windows_test : public QObject {
 private slots:
     void init() { watchdog::start(); }
     void cleanup() { QVERIFY2(watchdog::check().isEmpty(), qPrintable(watchdog::check())); }
+
+    // Confirming what is stored posts nothing: no journal row, no save. An option picked
+    // before is posted once, and the boxes confirmed after it keep it.
+    void an_unchanged_window_posts_nothing_data() {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("confirm");
+        QTest::addColumn<QString>("option");
+        QTest::newRow("commission") << "m_fee"
+                                    << "k_return"
+                                    << "k_sotozei_sw_1";
+        QTest::newRow("transfer tax") << "m_tax"
+                                      << "k_ok"
+                                      << "k_tax_sw_1";
+    }
+
+    void an_unchanged_window_posts_nothing() {
+        QFETCH(QString, item);
+        QFETCH(QString, confirm);
+        QFETCH(QString, option);
+        session s(default_ram());
+        main_window& window = *s.window;
+        const std::int64_t rows = window.book()->row_count();
+        const std::filesystem::file_time_type saved =
+            std::filesystem::last_write_time(s.folder.ledger());
+        const auto open = [&](const std::function<void(QDialog*)>& act) {
+            through_menu(window, item.toLatin1().constData(), act);
+        };
+        open([&](QDialog* dialog) { click(dialog, confirm.toLatin1().constData()); });
+        QCOMPARE(window.book()->row_count(), rows);
+        QCOMPARE(std::filesystem::last_write_time(s.folder.ledger()), saved);
+        QCOMPARE(ledger_text(window.ram()), ledger_text(default_ram()));
+
+        open([&](QDialog* dialog) {
+            click(dialog, option.toLatin1().constData());
+            click(dialog, confirm.toLatin1().constData());
+        });
+        QCOMPARE(window.book()->row_count(), rows + 1);
+        global_ram expected = default_ram();
+        (item == "m_fee" ? expected.sotozei_sw : expected.tax_sw) = 1;
+        QCOMPARE(ledger_text(window.ram()), ledger_text(expected));
+        QCOMPARE(s.folder.read_text(), ledger_text(expected));
+    }
 
     void fee_window_opens_with_the_defaults_and_confirms_them_unchanged() {
         session s(default_ram());

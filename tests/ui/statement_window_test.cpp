@@ -35,6 +35,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <stdexcept>
 
@@ -117,7 +118,7 @@ void choose_year(QWidget* window, int year) {
 // The window on a memory journal, shown at a year.
 struct statement_on_screen {
     memory_journal journal;
-    statement_window window{nullptr, global_ram{}, journal.source()};
+    statement_window window{nullptr, journal.source()};
 
     explicit statement_on_screen(int year) {
         window.prepare();
@@ -260,7 +261,7 @@ private slots:
             book.set_boxes(2024, memory.boxes[2024]);
         }
         journal book(folder.path() / "k_journal.db");
-        statement_window window(nullptr, global_ram{}, book);
+        statement_window window(nullptr, book);
         window.prepare();
         window.show();
         choose_year(&window, 2025);
@@ -370,10 +371,43 @@ private slots:
         QCOMPARE(dividends->selectedText(), QStringLiteral("-5"));
     }
 
+    // The boxes hold 64-bit amounts, as the journal keeps them.
+    void a_box_takes_an_amount_beyond_32_bits() {
+        statement_on_screen screen(2025);
+        auto& window = screen.window;
+        auto* dividends = find<QLineEdit>(&window, "l_dividends");
+        activate(dividends);
+        dividends->setFocus();
+        dividends->selectAll();
+        type_text(dividends, QStringLiteral("3,000,000,000"));
+        QTest::keyClick(dividends, Qt::Key_Return);
+        settle();
+        QCOMPARE(screen.journal.stored, 1);
+        QCOMPARE(screen.journal.boxes[2025].dividends, 3000000000);
+        QCOMPARE(find<QLineEdit>(&window, "l_dividends")->text(), QStringLiteral("3,000,000,000"));
+    }
+
+    // A year whose sums go beyond 64 bits is shown empty, and the window says so.
+    void a_year_beyond_the_sums_says_so() {
+        memory_journal journal;
+        const std::int64_t huge = std::numeric_limits<std::int64_t>::max() / 2 + 1;
+        journal.rows = {
+            sale(2, year{2024} / 9 / 2, year{2024} / 9 / 4, "6758", "ソニー", huge, 0, 0, 1),
+            sale(3, year{2024} / 9 / 2, year{2024} / 9 / 4, "6758", "ソニー", huge, 0, 0, 1)};
+        statement_window window(nullptr, journal.source());
+        answered_messages told;
+        window.prepare();
+        choose_year(&window, 2024);
+        QTRY_VERIFY_WITH_TIMEOUT(!told.seen.isEmpty(), patient_ms);
+        QVERIFY2(told.seen.back().contains(QStringLiteral("2024年分")),
+                 qPrintable(told.seen.back()));
+        QCOMPARE(find<QTableView>(&window, "statement_view")->model()->rowCount(), 1);
+    }
+
     void journal_that_cannot_be_read() {
         memory_journal journal;
         journal.failing = true;
-        statement_window window(nullptr, global_ram{}, journal.source());
+        statement_window window(nullptr, journal.source());
         QString told;
         when_modal([&](QWidget* modal) {
             if (auto* box = qobject_cast<QMessageBox*>(modal)) {
