@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include "core/ledger_paths.h"
 #include "ui/release.h"
 #include "ui/translations.h"
 
@@ -70,7 +71,7 @@ std::filesystem::path folder_path(const QString& given, const std::vector<std::s
 // FOLDER/k_cash.dat, or k_cash.dat of the current folder when no folder is given; made
 // absolute here, once, so nothing the program does later can move it.
 command_line ledger_in(const QStringList& folders, const std::vector<std::string>& raw) {
-    std::filesystem::path ledger = "k_cash.dat";
+    std::filesystem::path ledger = ledger_name;
     if (!folders.isEmpty()) {
         const QString& given = folders.front();
         const std::filesystem::path folder = folder_path(given, raw);

@@ -72,8 +72,9 @@ std::int64_t buy_cost(const placed_row& row) {
 // One security's cost with the parts of it that were fees.
 class position {
 public:
-    // The fault the row would cause, or none when it was applied.
-    holding_fault apply(const placed_row& row) {
+    // The fault the row would cause, or none when it was applied; a sale's 取得費 goes to
+    // costs when given.
+    holding_fault apply(const placed_row& row, sale_costs* costs) {
         try {
             switch (row.kind) {
             case step::buy:
@@ -84,7 +85,8 @@ public:
             case step::sell: {
                 if (row.shares > basis_.shares()) return holding_fault::sold_beyond_held;
                 const std::int64_t held = basis_.shares();
-                basis_.sell(row.shares);
+                const std::int64_t taken = basis_.sell(row.shares);
+                if (costs) (*costs)[row.seq] = taken;
                 // Rounded down: the rounding stays in the price part.
                 commission_ = pro_rata(commission_, basis_.shares(), held);
                 consumption_tax_ = pro_rata(consumption_tax_, basis_.shares(), held);
@@ -147,7 +149,7 @@ void fetch_early(const journal_row& row) {
 
 // One security's rows, in the order written; undone rows are still among them.
 holding work_out(std::string_view code, std::span<placed_row> placed,
-                 const std::unordered_set<std::int64_t>& undone) {
+                 const std::unordered_set<std::int64_t>& undone, sale_costs* costs) {
     if (!undone.empty()) {
         const auto kept = std::remove_if(placed.begin(), placed.end(), [&](const placed_row& row) {
             return undone.contains(row.seq);
@@ -163,7 +165,7 @@ holding work_out(std::string_view code, std::span<placed_row> placed,
         std::stable_sort(placed.begin(), placed.end(), before);
     position held;
     for (const placed_row& row : placed) {
-        out.fault = held.apply(row);
+        out.fault = held.apply(row, costs);
         if (out.fault != holding_fault::none) {
             out.fault_seq = row.seq;
             return out;
@@ -173,9 +175,7 @@ holding work_out(std::string_view code, std::span<placed_row> placed,
     return out;
 }
 
-} // namespace
-
-std::vector<holding> work_out_holdings(const std::vector<journal_row>& rows) {
+std::vector<holding> work_out_all(const std::vector<journal_row>& rows, sale_costs* costs) {
     // One pass over the rows, which are large and many: what each trade does is copied out, and
     // the undo rows are noted, to be left out as in_effect does once all are known.
     std::unordered_set<std::int64_t> undone;
@@ -210,12 +210,24 @@ std::vector<holding> work_out_holdings(const std::vector<journal_row>& rows) {
     std::vector<holding> holdings;
     for (std::size_t i = 0; i < codes.size(); ++i) {
         const std::span<placed_row> span(grouped.data() + starts[i], counts[i]);
-        holding h = work_out(codes[i], span, undone);
+        holding h = work_out(codes[i], span, undone, costs);
         if (h.shares > 0 || h.fault != holding_fault::none) holdings.push_back(std::move(h));
     }
     std::sort(holdings.begin(), holdings.end(),
               [](const holding& a, const holding& b) { return a.code < b.code; });
     return holdings;
+}
+
+} // namespace
+
+std::vector<holding> work_out_holdings(const std::vector<journal_row>& rows) {
+    return work_out_all(rows, nullptr);
+}
+
+sale_costs costs_of_sales(const std::vector<journal_row>& rows) {
+    sale_costs costs;
+    work_out_all(rows, &costs);
+    return costs;
 }
 
 holding holding_with(const std::vector<journal_row>& rows, const journal_row& added) {

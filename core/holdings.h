@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace torumea {
@@ -40,6 +41,12 @@ struct holding {
 // each in the order written. Linear in the rows: a security's rows are sorted only when they
 // were not written in that order.
 std::vector<holding> work_out_holdings(const std::vector<journal_row>& rows);
+
+// The 取得費 each sale of a security takes from its holding, by the sale's seq: what the year's
+// statement counts, however the sale was typed. A sale the rows cannot cost from a holding
+// (beyond the shares held, a holding gone wrong before it) is not among them.
+using sale_costs = std::unordered_map<std::int64_t, std::int64_t>;
+sale_costs costs_of_sales(const std::vector<journal_row>& rows);
 
 // The holding of added.code as it would be with `added` written after the rows: a row checked
 // before it is written. Shares 0 and no fault when nothing would be held.

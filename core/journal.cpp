@@ -166,6 +166,8 @@ void bind_filter(sqlite_statement& s, const journal_filter& filter) {
 struct journal::impl {
     fs::path file;
     sqlite_db db;
+    dev_t device = 0; // the file opened, to know it again
+    ino_t inode = 0;
     bool began_empty = false;
     std::string mode;
     std::optional<sqlite_statement> insert, know_security;
@@ -188,13 +190,13 @@ bool looks_like_database(const fs::path& file, const struct stat& info) {
 }
 
 // SQLite's own files beside the journal: a link or anything else in their place would be
-// written through.
+// written through. Only they are wrong, not the journal (set_side_files_aside mends them).
 void check_side_files(const fs::path& file) {
     for (const char* suffix : {journal_wal_suffix, journal_shm_suffix}) {
         struct stat info {};
         const fs::path side = beside(file, suffix);
         if (::lstat(side.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
-            throw journal_error(journal_fault::damaged, "not a regular file: " + side.string());
+            throw journal_error(journal_fault::other, "not a regular file: " + side.string());
     }
 }
 
@@ -230,6 +232,9 @@ std::int64_t check_identity(sqlite_db& db, const fs::path& file) {
         throw journal_error(journal_fault::damaged, "not a journal: " + file.string());
     if (version > journal_schema_version)
         throw journal_error(journal_fault::too_new, "written by a newer version: " + file.string());
+    // A trigger or view put in would change what every posting does: not ours.
+    if (!schema_is_ours(db, version))
+        throw journal_error(journal_fault::damaged, "not a journal of ours: " + file.string());
     return version;
 }
 
@@ -239,7 +244,13 @@ journal::journal(const fs::path& file, const fs::path& permissions_from) {
     guarded(file, [&] {
         impl_ = std::make_unique<impl>(file, open_database(file, permissions_from));
         sqlite_db& db = impl_->db;
+        struct stat opened {};
+        if (::lstat(file.c_str(), &opened) == 0) {
+            impl_->device = opened.st_dev;
+            impl_->inode = opened.st_ino;
+        }
         db.execute("PRAGMA busy_timeout = 1000");
+        db.execute("PRAGMA trusted_schema = OFF");
         const std::int64_t version = check_identity(db, file);
         // The write-ahead log's shared memory is unsafe where other machines may map the file.
         const bool shared = on_shared_file_system(file.parent_path());
@@ -268,6 +279,37 @@ ON CONFLICT (code) DO UPDATE SET name = excluded.name WHERE excluded.name <> '')
 journal::~journal() = default;
 journal::journal(journal&&) noexcept = default;
 journal& journal::operator=(journal&&) noexcept = default;
+
+bool journal::in_place() const {
+    struct stat now {};
+    return ::lstat(impl_->file.c_str(), &now) == 0 && now.st_dev == impl_->device &&
+           now.st_ino == impl_->inode;
+}
+
+void journal::copy_to(const fs::path& target, const fs::path& permissions_from) const {
+    if (const std::error_code error = create_private_file(target, permissions_from))
+        throw journal_error(fault_of_errno(error.value()),
+                            "cannot create " + target.string() + ": " + error.message());
+    guarded(impl_->file, [&] {
+        sqlite_statement s(impl_->db, "VACUUM INTO ?1");
+        s.bind(1, std::string_view(target.native())).run();
+    });
+}
+
+void journal::checkpoint() {
+    guarded(impl_->file, [&] {
+        sqlite_statement s(impl_->db, "PRAGMA wal_checkpoint(TRUNCATE)");
+        while (s.step()) {
+        }
+    });
+}
+
+void journal::reopen() {
+    const fs::path file = impl_->file;
+    impl_.reset(); // closed first: its close removes its log and shared memory by name
+    journal fresh(file);
+    impl_ = std::move(fresh.impl_);
+}
 
 const fs::path& journal::file() const {
     return impl_->file;
@@ -358,6 +400,50 @@ std::int64_t journal::append(journal_row& row) {
         transaction.commit();
         row.seq = seq;
         return seq;
+    });
+}
+
+std::optional<std::int64_t> journal::fact(const char* name) const {
+    return guarded(impl_->file, [&]() -> std::optional<std::int64_t> {
+        sqlite_statement s(impl_->db, "SELECT value FROM journal_facts WHERE name = ?1");
+        s.bind(1, std::string_view(name));
+        if (!s.step()) return std::nullopt;
+        return s.integer(0);
+    });
+}
+
+void journal::set_fact(const char* name, std::int64_t value) {
+    guarded(impl_->file, [&] {
+        sqlite_statement s(impl_->db, "INSERT INTO journal_facts (name, value) VALUES (?1, ?2) "
+                                      "ON CONFLICT (name) DO UPDATE SET value = excluded.value");
+        s.bind(1, std::string_view(name)).bind(2, value).run();
+    });
+}
+
+std::optional<std::int64_t> journal::saved_at_close() const {
+    return fact("saved_at_close");
+}
+
+void journal::set_saved_at_close(std::int64_t seq) {
+    set_fact("saved_at_close", seq);
+}
+
+std::optional<std::int64_t> journal::ledger_id() const {
+    return fact("ledger_id");
+}
+
+void journal::set_ledger_id(std::int64_t id) {
+    set_fact("ledger_id", id);
+}
+
+std::optional<std::int64_t> journal::newest_row_with_ledger(std::string_view text,
+                                                            std::int64_t from) const {
+    return guarded(impl_->file, [&]() -> std::optional<std::int64_t> {
+        sqlite_statement s(impl_->db, "SELECT seq FROM entries WHERE seq >= ?1 AND ledger_text "
+                                      "= ?2 ORDER BY seq DESC LIMIT 1");
+        s.bind(1, from).bind_blob(2, text);
+        if (!s.step()) return std::nullopt;
+        return s.integer(0);
     });
 }
 

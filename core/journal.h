@@ -65,6 +65,18 @@ public:
     journal& operator=(journal&&) noexcept;
 
     const std::filesystem::path& file() const;
+    // Whether the file at its path is still the one opened (not removed, not replaced).
+    bool in_place() const;
+    // A consistent copy of the whole journal, log included, written to target, which must not
+    // exist yet (VACUUM INTO); it gets the permissions of permissions_from, as a new journal.
+    void copy_to(const std::filesystem::path& target,
+                 const std::filesystem::path& permissions_from) const;
+    // Moves what the write-ahead log holds into the file and empties the log, so that the file
+    // alone is the whole journal (nothing to do in rollback mode).
+    void checkpoint();
+    // Closes the file and opens the one now at its path.
+    void reopen();
+
     // True when it had no rows when opened.
     bool began_empty() const;
     // "wal", or "delete" on a network or user-space file system.
@@ -84,6 +96,16 @@ public:
     // makes the security known, with its name when one is given. Returns the row's seq.
     std::int64_t append(journal_row&);
 
+    // The row whose ledger the last save at a clean close wrote; empty when none is known.
+    std::optional<std::int64_t> saved_at_close() const;
+    void set_saved_at_close(std::int64_t seq);
+    // The identity of the ledger the journal belongs to (core/journal_owner.h); empty: none yet.
+    std::optional<std::int64_t> ledger_id() const;
+    void set_ledger_id(std::int64_t);
+    // The newest row from seq `from` on whose ledger text is `text`; empty when none.
+    std::optional<std::int64_t> newest_row_with_ledger(std::string_view text,
+                                                       std::int64_t from) const;
+
     // The newest rows, newest first: what start-up needs, whatever the journal's size.
     std::vector<journal_row> last_rows(int count) const;
     std::int64_t row_count() const;
@@ -99,6 +121,8 @@ public:
 
 private:
     std::vector<journal_row> every_row(bool with_ledger) const;
+    std::optional<std::int64_t> fact(const char* name) const;
+    void set_fact(const char* name, std::int64_t value);
 
     struct impl;
     std::unique_ptr<impl> impl_;

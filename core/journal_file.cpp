@@ -49,8 +49,23 @@ std::error_code create_private_file(const fs::path& file, const fs::path& model)
     return {};
 }
 
-fs::path move_journal_aside(const fs::path& file) {
-    const fs::path kept = move_aside(file, unreadable_suffix);
+std::vector<fs::path> set_side_files_aside(const fs::path& file) {
+    std::vector<fs::path> kept;
+    struct stat journal_info {};
+    const bool journal_missing = ::lstat(file.c_str(), &journal_info) != 0 && errno == ENOENT;
+    for (const char* suffix : {journal_wal_suffix, journal_shm_suffix}) {
+        const fs::path side = beside(file, suffix);
+        struct stat info {};
+        if (::lstat(side.c_str(), &info) != 0) continue;
+        const bool orphan_log = journal_missing && suffix == journal_wal_suffix && info.st_size > 0;
+        if (S_ISREG(info.st_mode) && !orphan_log) continue;
+        kept.push_back(move_aside(side, unreadable_suffix));
+    }
+    return kept;
+}
+
+fs::path move_journal_aside(const fs::path& file, const char* suffix) {
+    const fs::path kept = move_aside(file, suffix);
     std::error_code ignored;
     const fs::path log = beside(file, journal_wal_suffix);
     if (fs::exists(fs::symlink_status(log, ignored)))

@@ -1,10 +1,14 @@
 #include "core/journal_link.h"
 
 #include "core/journal_file.h"
+#include "core/journal_owner.h"
+#include "core/kept_copy.h"
 #include "core/ledger_paths.h"
 
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 #include <utility>
@@ -87,12 +91,113 @@ std::optional<file_error> journal_link::commit(const journal_row& what) {
     if (const std::optional<std::error_code> refused = folder_refusal(file_.parent_path()))
         return file_error(file_step::write_journal, file_, *refused);
     journal_row row = what;
+    if (!opened_.book->in_place()) {
+        // Removed or replaced under the run (a copy, an export over it): the open journal holds
+        // the history, so it goes back in place, and what took its place is kept.
+        try {
+            fs::path kept;
+            struct stat found {};
+            if (::lstat(file_.c_str(), &found) == 0) kept = move_aside(file_, changed_suffix);
+            opened_.book->copy_to(file_, ledger_file_);
+            put_back_ = kept;
+        } catch (const file_error& error) {
+            return error;
+        } catch (const journal_error& error) {
+            return file_error(file_step::write_journal, file_, make_error_code(error.fault));
+        }
+        try {
+            opened_.book->reopen();
+        } catch (const journal_error& error) {
+            opened_.book.reset(); // closed, and what is in place cannot be opened
+            opened_.failure = error;
+            return file_error(file_step::write_journal, file_, make_error_code(error.fault));
+        }
+    }
     try {
+        if (unreconciled_) {
+            // The ledger as the run found it and has shown it since: kept first, never rolled
+            // forward under a window that worked from it.
+            keep_as_found(*opened_.book, record_());
+            unreconciled_ = false;
+        }
         opened_.book->append(row);
     } catch (const journal_error& error) {
         return file_error(file_step::write_journal, file_, make_error_code(error.fault));
     }
     return std::nullopt;
+}
+
+fs::path journal_link::set_aside_as_foreign() {
+    check_.reset();
+    check_due_ = false;
+    opened_.book.reset(); // closed before it is moved, and never used again
+    opened_ = opened_journal{};
+    fs::path kept;
+    try {
+        kept = move_journal_aside(file_, foreign_suffix);
+        opened_.book.emplace(file_, ledger_file_);
+    } catch (const file_error& error) {
+        opened_.keep_failed = error;
+        opened_.failure = journal_error(journal_fault::other, error.what());
+    } catch (const journal_error& error) {
+        opened_.failure = error;
+    }
+    return kept;
+}
+
+namespace {
+
+// A copy at most this often, unless the journal is small: a large one takes a moment to copy.
+constexpr auto copy_interval = std::chrono::minutes(10);
+constexpr std::uintmax_t small_journal = 4 * 1024 * 1024;
+
+bool copy_due(const fs::path& file, const fs::path& copy) {
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(file, error);
+    if (!error && size <= small_journal) return true;
+    const fs::file_time_type copied = fs::last_write_time(copy, error);
+    return error || fs::file_time_type::clock::now() - copied >= copy_interval;
+}
+
+// The copy written whole under a temporary name, flushed, then renamed over the last one.
+void keep_copy_of(const journal& book, const fs::path& copy, const fs::path& ledger_file) {
+    const fs::path temporary = beside(copy, temporary_suffix);
+    std::error_code ignored;
+    fs::remove(temporary, ignored);
+    book.copy_to(temporary, ledger_file);
+    const int fd = ::open(temporary.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const bool flushed = fd >= 0 && ::fsync(fd) == 0;
+    if (fd >= 0) ::close(fd);
+    if (!flushed || ::rename(temporary.c_str(), copy.c_str()) != 0) {
+        fs::remove(temporary, ignored);
+        return;
+    }
+    const int folder = ::open(copy.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+}
+
+} // namespace
+
+void journal_link::saved_at_close(const std::string& ledger_text) {
+    journal* open = opened_.book ? &*opened_.book : nullptr;
+    if (!open || unreconciled_) return;
+    try {
+        const std::vector<journal_row> last = open->last_rows(1);
+        if (last.empty() || last.front().ledger_text != ledger_text) return;
+        const bool changed = open->saved_at_close() != last.front().seq;
+        open->set_saved_at_close(last.front().seq);
+        // The file alone is then the whole journal, for a backup that copies only it.
+        open->checkpoint();
+        const fs::path copy = journal_copy_path(ledger_file_);
+        if (changed || !fs::exists(copy)) {
+            if (copy_due(file_, copy)) keep_copy_of(*open, copy, ledger_file_);
+        }
+    } catch (const journal_error&) {
+        // Unknown at the next start, which then takes the ledger as a save of this program.
+    }
 }
 
 journal_start join_journal(ledger_session& session) {
@@ -103,11 +208,26 @@ journal_start join_journal(ledger_session& session) {
     if (journal* book = link->unchecked_book()) {
         try {
             global_ram record = session.record();
-            start.reconciled = reconcile(*book, record);
-            if (*start.reconciled == reconciliation::rolled_forward)
-                start.restored = session.restore(record);
+            const file_read_result& found = session.found();
+            const bool whole =
+                found.state == file_read_result::outcome::loaded && found.damaged.empty();
+            // A ledger missing or damaged says nothing of whose the journal is.
+            const bool unknown = !whole;
+            if (claim_journal(*book, found.file, ledger_text(record), unknown) ==
+                journal_owner::foreign) {
+                start.foreign_kept = link->set_aside_as_foreign();
+                book = link->unchecked_book();
+                if (book) claim_journal(*book, found.file, ledger_text(record), unknown);
+            }
+            if (book) {
+                start.reconciled = reconcile(*book, record, whole);
+                if (*start.reconciled == reconciliation::rolled_forward ||
+                    *start.reconciled == reconciliation::restored)
+                    start.restored = session.restore(record);
+            }
         } catch (const journal_error& error) {
             start.reconcile_failure = error;
+            link->hold_against_ledger_first();
         }
     }
     session.join(std::move(link));

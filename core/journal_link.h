@@ -13,6 +13,7 @@
 #include <future>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace torumea {
 
@@ -27,6 +28,17 @@ public:
     // Refuses a row the journal cannot take: when it cannot be used this run, when its folder
     // may not be written or has no room left for the posting's files, or when SQLite fails.
     [[nodiscard]] std::optional<file_error> commit(const journal_row&) override;
+    // Notes the row the close saved, checkpoints the log into the file and keeps a copy of
+    // the journal beside it (journal_copy_path); a failure only leaves them for the next close.
+    void saved_at_close(const std::string& ledger_text) override;
+
+    // Moves a journal of another ledger aside as k_journal.db.foreign (numbered) and begins a
+    // new one; returns where it went. When either fails, the journal cannot be used this run.
+    std::filesystem::path set_aside_as_foreign();
+
+    // Start-up could not hold the ledger against the journal (another program held it): every
+    // posting is refused until that is done, and then it comes first.
+    void hold_against_ledger_first() { unreconciled_ = true; }
 
     // Starts the check of the pages, once; book() starts it too.
     void begin_check();
@@ -38,6 +50,10 @@ public:
     const opened_journal& opened() const { return opened_; }
     // Whether book() would not wait.
     bool checked() const;
+    // The journal found removed or replaced at a posting and written back in place from the
+    // open one: where the file found in its place was kept (empty when there was none).
+    // Empty when that did not happen since the last call.
+    std::optional<std::filesystem::path> take_put_back() { return std::exchange(put_back_, {}); }
     // A damaged journal the check found and kept aside since the last call; empty if none.
     std::filesystem::path take_kept_aside();
     const std::filesystem::path& file() const { return file_; }
@@ -51,6 +67,8 @@ private:
     bool check_due_ = false; // not begun yet
     std::unique_ptr<journal_check> check_;
     std::filesystem::path kept_late_;
+    bool unreconciled_ = false;
+    std::optional<std::filesystem::path> put_back_;
 };
 
 // What joining the journal at start had to tell.
@@ -59,6 +77,8 @@ struct journal_start {
     std::optional<reconciliation> reconciled; // empty when the journal cannot be used
     std::optional<journal_error> reconcile_failure;
     save_report restored; // the save of a ledger rolled forward
+    // A journal of another ledger found in this one's place, kept there; a new one begun.
+    std::filesystem::path foreign_kept;
 };
 
 // Opens the journal, holds the session's ledger against it (rolling a lost save forward) and

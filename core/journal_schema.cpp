@@ -1,6 +1,7 @@
 #include "core/journal_schema.h"
 
 #include <string>
+#include <vector>
 
 namespace torumea {
 
@@ -63,11 +64,40 @@ CREATE TABLE year_boxes (
 );
 )sql";
 
+// Version 3: facts about the journal itself, one value a name (core/journal.h).
+const char* const version_3 = R"sql(
+CREATE TABLE journal_facts (
+    name TEXT PRIMARY KEY,
+    value INTEGER NOT NULL
+) WITHOUT ROWID;
+)sql";
+
 // Step n takes version n - 1 to n; version 0 is an empty database.
-const char* const steps[] = {version_1, version_2};
+const char* const steps[] = {version_1, version_2, version_3};
 static_assert(std::size(steps) == journal_schema_version);
 
 } // namespace
+
+namespace {
+
+// Every entry of the schema, in a fixed order, as one text.
+std::string schema_of(sqlite_db& db) {
+    sqlite_statement s(db, "SELECT type, name, tbl_name, coalesce(sql, '') FROM sqlite_schema "
+                           "ORDER BY type, name");
+    std::string all;
+    while (s.step())
+        for (int column = 0; column < 4; ++column) all += s.text(column) + '\x1f';
+    return all;
+}
+
+} // namespace
+
+bool schema_is_ours(sqlite_db& db, std::int64_t version) {
+    if (version < 0 || version > journal_schema_version) return false;
+    sqlite_db made(":memory:", true);
+    for (std::int64_t step = 0; step < version; ++step) made.execute(steps[step]);
+    return schema_of(db) == schema_of(made);
+}
 
 void bring_schema_up_to_date(sqlite_db& db, std::int64_t version) {
     if (version >= journal_schema_version) return;

@@ -22,6 +22,13 @@ opened_journal open_journal(const fs::path& ledger_file) {
     opened_journal opened;
     const fs::path file = journal_path(ledger_file);
     try {
+        opened.side_files_kept = set_side_files_aside(file);
+    } catch (const file_error& error) {
+        opened.keep_failed = error;
+        opened.failure = journal_error(journal_fault::other, error.what());
+        return opened;
+    }
+    try {
         opened.book.emplace(file, ledger_file);
         return opened;
     } catch (const journal_error& error) {
@@ -46,28 +53,42 @@ opened_journal open_journal(const fs::path& ledger_file) {
     return opened;
 }
 
-reconciliation reconcile(journal& book, global_ram& ram) {
-    const std::string found = ledger_text(ram);
-    const std::vector<journal_row> last = book.last_rows(2);
+reconciliation keep_as_found(journal& book, const global_ram& ram) {
+    const std::vector<journal_row> last = book.last_rows(1);
     if (last.empty()) {
         journal_row opening = event_row(journal_kind::opening, ram, ram);
         book.append(opening);
         return reconciliation::opening;
     }
-    if (last[0].ledger_text == found) return reconciliation::agreed;
-    if (last.size() > 1 && last[1].ledger_text == found) {
-        // The ledger's save after the last row was lost: the row holds what it should be.
-        global_ram rolled = ram;
-        if (ledger_from_text(rolled, last[0].ledger_text)) {
-            ram = rolled;
-            return reconciliation::rolled_forward;
-        }
-    }
+    if (last.front().ledger_text == ledger_text(ram)) return reconciliation::agreed;
     global_ram journal_state = ram;
-    ledger_from_text(journal_state, last[0].ledger_text);
+    ledger_from_text(journal_state, last.front().ledger_text);
     journal_row change = event_row(journal_kind::outside_change, journal_state, ram);
     book.append(change);
     return reconciliation::outside_change;
+}
+
+reconciliation reconcile(journal& book, global_ram& ram, bool found_whole) {
+    const std::string found = ledger_text(ram);
+    const std::vector<journal_row> last = book.last_rows(1);
+    if (last.empty()) return keep_as_found(book, ram);
+    const journal_row& newest = last.front();
+    if (newest.ledger_text == found) return reconciliation::agreed;
+    global_ram journal_state = ram;
+    const bool readable = ledger_from_text(journal_state, newest.ledger_text);
+    if (!found_whole && readable) {
+        ram = journal_state;
+        return reconciliation::restored;
+    }
+    // The rows after the one a clean close saw saved were posted by runs that ended without
+    // one: the ledger may be any of theirs whose save was the last to succeed.
+    const std::optional<std::int64_t> saved = book.saved_at_close();
+    if (readable && (!saved || *saved < newest.seq) &&
+        book.newest_row_with_ledger(found, saved.value_or(0))) {
+        ram = journal_state;
+        return reconciliation::rolled_forward;
+    }
+    return keep_as_found(book, ram);
 }
 
 std::optional<undo_change> next_undo_change(const journal& book, const global_ram& now) {

@@ -3,6 +3,7 @@
 #include "core/small_file.h"
 
 #include <string>
+#include <string_view>
 
 namespace torumea {
 
@@ -46,6 +47,22 @@ fs::path journal_shm_path(const fs::path& ledger_file) {
 
 fs::path journal_unreadable_path(const fs::path& ledger_file, int number) {
     return numbered(journal_path(ledger_file), unreadable_suffix, number);
+}
+
+fs::path journal_copy_path(const fs::path& ledger_file) {
+    return beside(journal_path(ledger_file), journal_copy_suffix);
+}
+
+bool is_programs_own_file(const fs::path& chosen, const fs::path& ledger_folder) {
+    std::error_code ignored;
+    const fs::path file = fs::weakly_canonical(fs::absolute(chosen, ignored), ignored);
+    const fs::path folder = fs::weakly_canonical(fs::absolute(ledger_folder, ignored), ignored);
+    if (file.parent_path() != folder) return false;
+    const std::string name = file.filename().string();
+    for (const std::string_view own :
+         {std::string_view(ledger_name), std::string_view(journal_name)})
+        if (name.compare(0, own.size(), own) == 0) return true;
+    return false;
 }
 
 } // namespace torumea

@@ -78,6 +78,8 @@ save_report ledger_session::save() {
 
 ledger_session::close_report ledger_session::save_at_close() {
     close_report report{save(), false};
+    if (journal_ && usable() && !report.saved.failure)
+        journal_->saved_at_close(ledger_text(record_));
     report.ask_user = report.saved.failure.has_value() && !by_signal_;
     return report;
 }

@@ -31,6 +31,8 @@ public:
     virtual ~posting_journal() = default;
     // Commits one row, or gives why it could not: then the journal is as it was.
     [[nodiscard]] virtual std::optional<file_error> commit(const journal_row&) = 0;
+    // The close saved the ledger as this text: the journal notes how far the ledger is saved.
+    virtual void saved_at_close(const std::string& /*ledger_text*/) {}
 };
 
 struct ledger_store;

@@ -1,5 +1,6 @@
 #include "core/year_report.h"
 
+#include "core/holdings.h"
 #include "core/numbers.h"
 
 #include <algorithm>
@@ -29,9 +30,13 @@ int year_of(year_month_day date) {
     return static_cast<int>(date.year());
 }
 
-// A sale as the return counts it.
-statement_sale statement_sale_of(const journal_row& row, year_month_day settled) {
-    return {settled, row.amount, row.position_cost, wide_add(row.commission, row.consumption_tax),
+// A sale as the return counts it: a sale of a holding at the holding's 取得費, whatever the
+// row was worked out from.
+statement_sale statement_sale_of(const journal_row& row, year_month_day settled,
+                                 const sale_costs& costs) {
+    const auto held = costs.find(row.seq);
+    const std::int64_t cost = held != costs.end() ? held->second : row.position_cost;
+    return {settled, row.amount, cost, wide_add(row.commission, row.consumption_tax),
             withheld(row)};
 }
 
@@ -51,6 +56,7 @@ struct journal_sales {
 // here once.
 journal_sales collect(const std::vector<journal_row>& rows, int to) {
     journal_sales found;
+    const sale_costs costs = costs_of_sales(rows);
     std::optional<int>& first = found.first_year;
     for (const journal_row& row : rows) {
         // A row's settlement never comes before its trade.
@@ -62,7 +68,7 @@ journal_sales collect(const std::vector<journal_row>& rows, int to) {
         if (!settled || year_of(*settled) > to) continue;
         found.by_year[year_of(*settled)].push_back(
             {static_cast<int>(std::chrono::sys_days{*settled}.time_since_epoch().count()),
-             statement_sale_of(row, *settled), &row});
+             statement_sale_of(row, *settled, costs), &row});
     }
     const auto by_day = [](const dated_sale& a, const dated_sale& b) { return a.day < b.day; };
     for (auto& [y, sales] : found.by_year)

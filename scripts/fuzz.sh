@@ -18,7 +18,7 @@ source scripts/setup.sh
 # The targets live under tests/, whose configure also looks for GoogleTest.
 install_missing "${build_packages[@]}" "${test_packages[@]}" "${fuzz_packages[@]}"
 
-targets=(number_text ledger_read sell_run import_sbi_trades import_rakuten_trades import_monex_trades
+targets=(number_text ledger_read sell_run journal_open import_sbi_trades import_rakuten_trades import_monex_trades
     import_smbc_trades import_rakuten_dividends)
 build=build/fuzz
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -27,7 +27,7 @@ cmake --build "$build" --target "${targets[@]/#/torumea_fuzz_}"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-# The ledger target writes a file for every input: a folder in memory keeps it fast.
+# The ledger and journal targets write files for every input: a folder in memory keeps it fast.
 if [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 
 runs="$PWD/$build/runs"

@@ -1,10 +1,13 @@
 #include "ui/journal_texts.h"
 
+#include "core/security_code.h"
+
 #include "ui/holdings_texts.h"
 #include "ui/messages.h"
 #include "ui/set_fig.h"
 
 #include <QDate>
+#include <QStringList>
 
 #include <limits>
 
@@ -132,7 +135,8 @@ QString undo_item_text(const journal_row* target) {
         break;
     }
     if (!target->code.empty()) what += QLatin1Char(' ') + QString::fromStdString(target->code);
-    if (!target->name.empty()) what += QLatin1Char(' ') + QString::fromStdString(target->name);
+    if (!target->name.empty())
+        what += QLatin1Char(' ') + QString::fromStdString(without_bidi_controls(target->name));
     return item + QStringLiteral(": ") + what;
 }
 
@@ -155,17 +159,61 @@ QString history_read_failed_text(const journal_error& error) {
 }
 
 QString journal_kept_aside_text(const std::filesystem::path& kept) {
-    return QStringLiteral("取引履歴ファイルが壊れていたため、\n"
+    return QStringLiteral("取引履歴ファイルが壊れているか、\n"
+                          "トルメアの取引履歴ではなかったため、\n"
                           "次の場所に残して、\n"
                           "新しい取引履歴を今の台帳から始めました。\n%1")
         .arg(path_text(kept));
 }
 
+QString side_files_kept_text(const std::vector<std::filesystem::path>& kept) {
+    QStringList paths;
+    for (const std::filesystem::path& path : kept) paths << path_text(path);
+    return QStringLiteral("取引履歴ファイルのそばに、\n"
+                          "そのままでは使えないファイルがありました\n"
+                          "（リンクやフォルダーになった -wal・-shm ファイル、\n"
+                          "または取引履歴ファイルなしに残っていた -wal ファイル）。\n"
+                          "捨てずに次の場所に移して残しました。\n%1")
+        .arg(paths.join(QLatin1Char('\n')));
+}
+
+QString journal_put_back_text(const std::filesystem::path& kept) {
+    QString text = QStringLiteral("取引履歴ファイルが、トルメアの動いている間に\n"
+                                  "消されたか、ほかのファイルで置き換えられていました。\n"
+                                  "取引履歴を元の場所に書き戻してから記録しました。");
+    if (!kept.empty())
+        text += QStringLiteral("\n置き換えていたファイルは次の場所に残しました。\n%1")
+                    .arg(path_text(kept));
+    return text;
+}
+
+QString foreign_journal_text(const std::filesystem::path& kept) {
+    return QStringLiteral("取引履歴ファイルはこの台帳のものではありませんでした\n"
+                          "（ほかのフォルダーから写されたものなど）。\n"
+                          "この台帳の履歴には加えず、次の場所に残して、\n"
+                          "新しい取引履歴を今の台帳から始めました。\n%1")
+        .arg(path_text(kept));
+}
+
 QString rolled_forward_text() {
-    return QStringLiteral("前回、最後の記録が台帳ファイルに\n"
-                          "保存される前に、トルメアが終わっていました。\n"
+    return QStringLiteral("前回、取引履歴にある最後の記録が\n"
+                          "台帳ファイルに保存されていませんでした\n"
+                          "（保存の前にトルメアが終わったか、保存に失敗していました）。\n"
                           "取引履歴にある最後の記録で、\n"
                           "台帳ファイルを保存し直しました。");
+}
+
+QString restored_from_journal_text() {
+    return QStringLiteral("台帳ファイルがないか壊れていたため、\n"
+                          "取引履歴にある最後の記録から\n"
+                          "台帳ファイルを作り直しました。");
+}
+
+QString outside_change_text() {
+    return QStringLiteral("台帳ファイルが取引履歴の最後の記録と違っていました\n"
+                          "（ほかのプログラムでの編集や、k_cash.dat.bak を戻したときなど）。\n"
+                          "見つけたままの台帳を「外部での変更」として\n"
+                          "取引履歴に残し、そのまま使います。");
 }
 
 QString csv_failed_text(const QString& path, const QString& reason) {

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <vector>
 
 namespace torumea {
 
@@ -48,10 +49,20 @@ QString undo_item_text(const journal_row* target);
 QString journal_unusable_text(const std::filesystem::path& file, const journal_error&);
 // The history could not be read (further): it shows what was read.
 QString history_read_failed_text(const journal_error&);
+// SQLite's files beside the journal that it could not use, set aside.
+QString side_files_kept_text(const std::vector<std::filesystem::path>& kept);
+// The journal found removed or replaced at a posting, written back; kept: what had replaced it.
+QString journal_put_back_text(const std::filesystem::path& kept);
+// A journal of another ledger kept aside and a new one begun.
+QString foreign_journal_text(const std::filesystem::path& kept);
 // A damaged journal kept aside and a new one begun.
 QString journal_kept_aside_text(const std::filesystem::path& kept);
 // The last posting's ledger save had been lost and was written again from the journal.
 QString rolled_forward_text();
+// A missing or damaged ledger written again from the journal's last row.
+QString restored_from_journal_text();
+// A ledger changed outside the program, kept as it was found.
+QString outside_change_text();
 // The CSV file could not be written.
 QString csv_failed_text(const QString& path, const QString& reason);
 // An undo that could not be done.

@@ -367,15 +367,21 @@ void main_window::report_journal() {
     if (!journal_.link) return;
     await_journal_check();
     const opened_journal& opened = journal_.link->opened();
+    if (!journal_.foreign_kept.empty()) tell(foreign_journal_text(journal_.foreign_kept), true);
+    if (!opened.side_files_kept.empty()) tell(side_files_kept_text(opened.side_files_kept), false);
     if (!opened.kept_aside.empty()) tell(journal_kept_aside_text(opened.kept_aside), false);
     if (opened.failure) tell(journal_unusable_text(journal_.link->file(), *opened.failure), true);
     if (journal_.reconcile_failure)
         tell(journal_unusable_text(journal_.link->file(), *journal_.reconcile_failure), true);
-    if (journal_.reconciled == reconciliation::rolled_forward) {
+    if (journal_.reconciled == reconciliation::rolled_forward ||
+        journal_.reconciled == reconciliation::restored) {
         set_cash_list();
-        tell(rolled_forward_text(), false);
+        tell(journal_.reconciled == reconciliation::restored ? restored_from_journal_text()
+                                                             : rolled_forward_text(),
+             false);
         report_save(journal_.restored);
     }
+    if (journal_.reconciled == reconciliation::outside_change) tell(outside_change_text(), false);
 }
 
 post_change main_window::posting() {
@@ -398,6 +404,9 @@ bool main_window::post(const global_ram& after, const journal_row& what) {
         tell(posting_refused_text(failure_text(*result.refused)), true);
         return false;
     }
+    if (journal_.link)
+        if (const std::optional<std::filesystem::path> kept = journal_.link->take_put_back())
+            tell(journal_put_back_text(*kept), true);
     report_save(result.saved);
     refresh_undo();
     return true;

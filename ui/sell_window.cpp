@@ -157,6 +157,7 @@ void sell_window::prepare() {
 }
 
 void sell_window::calculate() {
+    choose_holding_of_typed_code();
     const std::optional<sell_run> of_holding = chosen_ ? run_of_holding() : std::nullopt;
     if (chosen_ && !of_holding) return;
     const sell_run run =
@@ -185,7 +186,15 @@ void sell_window::calculate() {
 void sell_window::confirm() {
     if (!command_) return;
     const std::optional<band_facts> facts = band_->facts();
-    if (!facts || !band_matches_holding(facts->code)) return;
+    if (!facts) return;
+    if (!chosen_ && held_by_code(facts->code)) {
+        // Worked out from the boxes, then a held code typed: worked out again from the holding.
+        command_.reset();
+        k_return_->setEnabled(false);
+        calculate();
+        if (!command_) return;
+    }
+    if (!band_matches_holding(facts->code)) return;
     sale_command command = *command_;
     command.band = *facts;
     // An accumulated tax or profit that would overflow posts nothing, so the window stays open.
@@ -206,6 +215,7 @@ void sell_window::keep_steps(bool topix500) {
 }
 
 std::optional<sale_of_shares> sell_window::typed_sale() {
+    choose_holding_of_typed_code();
     if (chosen_) {
         const holding_sale_of_shares of_holding = sale_of_holding(
             ram_, *chosen_, l_buy_num_->currentText().toStdString(), chosen_kind(k_sell_sw_));
@@ -278,16 +288,38 @@ void sell_window::offer_holdings() {
 // Chosen, the holding fills the share count and the unit cost, and the position comes from it:
 // the buy's own boxes are then not used.
 void sell_window::choose_holding(int index) {
+    const holding* before = chosen_;
     chosen_ = index >= 1 && index <= static_cast<int>(offered_.size())
                   ? offered_[static_cast<std::size_t>(index - 1)]
                   : nullptr;
     l_buy_money_->setEnabled(!chosen_);
     option_widget(k_buy_sw_, market)->setEnabled(!chosen_);
     option_widget(k_buy_sw_, limit)->setEnabled(!chosen_);
+    // The holding's code goes with it: a held code in the band is always sold from the holding.
+    if (!chosen_ && before) band_->set_security({}, {});
     if (!chosen_) return;
     band_->set_security(chosen_->code, chosen_->name);
     l_buy_num_->setEditText(wide_amount_text(chosen_->shares));
     l_buy_money_->setEditText(wide_amount_text(chosen_->unit_cost));
+}
+
+const holding* sell_window::held_by_code(const std::string& code) const {
+    if (code.empty()) return nullptr;
+    for (const holding* h : offered_)
+        if (h->code == code) return h;
+    return nullptr;
+}
+
+void sell_window::choose_holding_of_typed_code() {
+    QComboBox* choice = band_->holding_choice();
+    if (chosen_ || !choice) return;
+    const holding* held = held_by_code(band_->code());
+    if (!held) return;
+    const QString shares = l_buy_num_->currentText();
+    for (std::size_t i = 0; i < offered_.size(); ++i)
+        if (offered_[i] == held) choice->setCurrentIndex(static_cast<int>(i) + 1);
+    choose_holding(choice->currentIndex());
+    if (!shares.trimmed().isEmpty()) l_buy_num_->setEditText(shares);
 }
 
 std::optional<sell_run> sell_window::run_of_holding() {

@@ -51,6 +51,10 @@ private:
     // A sale of a holding: the band's list, the choice, the run from the holding.
     void offer_holdings();
     void choose_holding(int index);
+    // The code typed in the band is a holding's: it is chosen, as if picked from the list, so
+    // the sale is costed from it; the shares typed stay.
+    void choose_holding_of_typed_code();
+    const holding* held_by_code(const std::string& code) const;
     std::optional<sell_run> run_of_holding();
     // Why the share count sells nothing of the holding, with the count selected to correct.
     void tell_of_count(const QString& text);

@@ -2,12 +2,16 @@
 
 #include "ui/desktop_manners.h"
 
+#include "core/ledger_paths.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QGroupBox>
@@ -16,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -532,18 +537,43 @@ void set_up_table(QTableView* table, const char* name, twips_rect r) {
     place(table, r);
 }
 
+namespace {
+
+// A file's type told by its name alone. The toolkit's own provider reads each file's first bytes
+// to tell its type, and a file this process opens and closes loses every lock the process holds
+// on it: the journal's locks would go with a look into the ledger's folder.
+class types_by_name : public QFileIconProvider {
+public:
+    QString type(const QFileInfo& info) const override {
+        if (!info.isFile()) return QFileIconProvider::type(info);
+        return QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension).comment();
+    }
+};
+
+} // namespace
+
 QString ask_save_path(QWidget* parent, const QString& title, const std::filesystem::path& folder,
                       const QString& suggested_name, const QString& suffix) {
+    types_by_name types;
     // The toolkit's own dialog, so it looks and answers alike on every desktop.
     QFileDialog dialog(parent, title, QString::fromStdString(folder.string()),
                        QStringLiteral("%1 (*.%2)").arg(suffix.toUpper(), suffix));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setIconProvider(&types);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(suffix);
     dialog.selectFile(suggested_name);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return dialog.selectedFiles().constFirst();
+    for (;;) {
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+        const QString chosen = dialog.selectedFiles().constFirst();
+        if (!is_programs_own_file(QFile::encodeName(chosen).toStdString(), folder)) return chosen;
+        // Writing over the ledger or the journal would lose them: asked again.
+        show_warning(&dialog, title,
+                     QStringLiteral("%1 はトルメアの台帳・取引履歴のファイルです。\n"
+                                    "別の名前を選んでください。")
+                         .arg(QFileInfo(chosen).fileName()));
+    }
 }
 
 } // namespace torumea

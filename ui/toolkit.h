@@ -140,7 +140,8 @@ void set_focus_order(const std::vector<QWidget*>& widgets);
 void set_up_table(QTableView*, const char* name, twips_rect);
 
 // Asks where to save a file of a type ("csv", "pdf"), in the toolkit's own dialog, starting in
-// folder with a name suggested; the path, or empty when cancelled.
+// folder (the ledger's) with a name suggested; the path, or empty when cancelled. A name of the
+// program's own files there (is_programs_own_file) is refused and asked again.
 QString ask_save_path(QWidget* parent, const QString& title, const std::filesystem::path& folder,
                       const QString& suggested_name, const QString& suffix);
 

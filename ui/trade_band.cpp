@@ -226,7 +226,7 @@ std::optional<band_facts> trade_band::facts() {
         return std::nullopt;
     }
     facts.code = *code;
-    facts.name = l_name_->currentText().trimmed().toStdString();
+    facts.name = without_bidi_controls(l_name_->currentText().trimmed().toStdString());
     return facts;
 }
 

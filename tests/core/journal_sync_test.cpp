@@ -5,6 +5,7 @@
 #include "core/file_rw.h"
 #include "core/journal_file.h"
 #include "core/journal_link.h"
+#include "core/ledger_paths.h"
 #include "core/ledger_session.h"
 #include "core/posting.h"
 #include "core/sqlite_db.h"
@@ -16,7 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace torumea {
@@ -40,7 +43,7 @@ protected:
         session.reset();
         session = std::make_unique<ledger_session>(ledger);
         EXPECT_TRUE(session->usable());
-        const journal_start started = join_journal(*session);
+        started = join_journal(*session);
         link = started.link;
         EXPECT_TRUE(link->book()) << (link->opened().failure ? link->opened().failure->what() : "");
         EXPECT_TRUE(started.reconciled);
@@ -50,6 +53,14 @@ protected:
         session.reset();
         link = nullptr;
     }
+    // The close as the main window makes it: the last save, then the end.
+    void close() {
+        EXPECT_FALSE(session->save_at_close().saved.failure);
+        stop();
+    }
+    // A folder in the temporary file's place makes every save fail.
+    void block_saves() const { fs::create_directories(temporary_path(ledger) / "inside"); }
+    void unblock_saves() const { fs::remove_all(temporary_path(ledger)); }
 
     const global_ram& ram() const { return session->record(); }
     journal& book() { return *link->book(); }
@@ -66,6 +77,7 @@ protected:
 
     std::unique_ptr<ledger_session> session;
     journal_link* link = nullptr;
+    journal_start started;
 };
 
 TEST_F(JournalSync, AFirstRunWithAnOldLedgerOpensTheJournalWithIt) {
@@ -125,6 +137,111 @@ TEST_F(JournalSync, ALedgerChangedOutsideIsKeptAsARow) {
     EXPECT_EQ(last.cash_before, 2000);
     EXPECT_EQ(last.cash_after, 777);
     EXPECT_EQ(ram().cash_hist[0], 777); // the ledger as found holds
+}
+
+// Postings the journal took while every save of the ledger failed are the truth at the next
+// start, whether the run was killed or quit without saving: the ledger is rolled forward.
+TEST_F(JournalSync, PostingsWhoseSavesFailedAreRolledForward) {
+    for (const bool quit_without_saving : {false, true}) {
+        SCOPED_TRACE(quit_without_saving);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        put(ledger_text(with_balance(100)));
+        start();
+        ASSERT_TRUE(deposit(1000).posted());
+        close();
+        start();
+        const std::string saved = slurp(ledger);
+        block_saves();
+        for (const std::int32_t balance : {2000, 3000, 4000}) {
+            const post_result result = deposit(balance);
+            ASSERT_TRUE(result.posted());
+            EXPECT_TRUE(result.saved.failure);
+        }
+        if (quit_without_saving) {
+            EXPECT_TRUE(session->save_at_close().saved.failure);
+        }
+        stop();
+        unblock_saves();
+        ASSERT_EQ(slurp(ledger), saved);
+        EXPECT_EQ(start(), reconciliation::rolled_forward);
+        EXPECT_EQ(ram().cash_hist[0], 4000);
+        EXPECT_EQ(slurp(ledger), book().rows().back().ledger_text);
+        EXPECT_EQ(book().rows().back().kind, journal_kind::deposit);
+    }
+}
+
+// k_cash.dat.bak copied back after a clean close is the user's choice, even when it is the
+// journal's row before the last: kept as an outside change, never rolled forward.
+TEST_F(JournalSync, ABackupPutBackAfterACleanCloseIsKept) {
+    put(ledger_text(with_balance(100)));
+    start();
+    close();
+    start();
+    ASSERT_TRUE(deposit(1000).posted());
+    close();
+    const std::string backup = slurp(backup_path(ledger));
+    ASSERT_EQ(backup, ledger_text(with_balance(100)));
+    put(backup);
+    EXPECT_EQ(start(), reconciliation::outside_change);
+    EXPECT_EQ(ram().cash_hist[0], 100);
+    EXPECT_EQ(slurp(ledger), backup);
+    const journal_row last = book().rows().back();
+    EXPECT_EQ(last.kind, journal_kind::outside_change);
+    EXPECT_EQ(last.cash_before, 1000);
+    EXPECT_EQ(last.cash_after, 100);
+}
+
+// A ledger missing or damaged beside a journal is the journal's last row again, not defaults.
+TEST_F(JournalSync, AMissingOrDamagedLedgerIsRestoredFromTheJournal) {
+    for (const char* found : {"missing", "damaged", "short"}) {
+        SCOPED_TRACE(found);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        put(ledger_text(with_balance(100)));
+        start();
+        ASSERT_TRUE(deposit(1000000).posted());
+        const std::string last = slurp(ledger);
+        close();
+        if (std::string(found) == "missing")
+            fs::remove(ledger);
+        else if (std::string(found) == "damaged")
+            put(last.substr(0, last.find("\r\n", 0)) + "x" + last.substr(last.find("\r\n", 0)));
+        else
+            put("1\r\n2\r\n");
+        EXPECT_EQ(start(), reconciliation::restored);
+        EXPECT_EQ(ram().cash_hist[0], 1000000);
+        EXPECT_EQ(slurp(ledger), last);
+        EXPECT_EQ(book().rows().back().kind, journal_kind::deposit);
+    }
+}
+
+// The outside change start-up could not record (another program held the journal) comes
+// before the next posting: until then postings are refused, and undo returns to it.
+TEST_F(JournalSync, AnOutsideChangeNotRecordedAtStartComesFirst) {
+    put(ledger_text(with_balance(100)));
+    start();
+    ASSERT_TRUE(deposit(1000).posted());
+    close();
+    put(ledger_text(with_balance(777)));
+    auto other = std::make_unique<sqlite_db>(journal_file(), false);
+    other->execute("BEGIN EXCLUSIVE");
+    session = std::make_unique<ledger_session>(ledger);
+    const journal_start started = join_journal(*session);
+    link = started.link;
+    ASSERT_TRUE(started.reconcile_failure);
+    EXPECT_FALSE(deposit(5000).posted());
+    other->execute("ROLLBACK");
+    other.reset();
+    ASSERT_TRUE(deposit(5000).posted());
+    const std::vector<journal_row> rows = book().rows();
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[2].kind, journal_kind::outside_change);
+    EXPECT_EQ(rows[2].cash_after, 777);
+    EXPECT_EQ(rows[3].cash_before, 777);
+    const std::optional<undo_change> change = next_undo_change(book(), ram());
+    ASSERT_TRUE(change);
+    EXPECT_EQ(change->after.cash_hist[0], 777);
 }
 
 TEST_F(JournalSync, UndoGoesBackToTheOpeningAndNoFurther) {
@@ -209,23 +326,161 @@ TEST_F(JournalSync, ADamagedPageFoundByTheCheckIsKeptAside) {
     EXPECT_EQ(rows[0].cash_after, 60);
 }
 
-// A link in the place of SQLite's own files is never written through: the journal is kept
-// aside with them and a new one begun.
-TEST_F(JournalSync, ALinkBesideTheJournalIsNeverFollowed) {
+// A link, a FIFO or a folder in the place of SQLite's own files is never written through and
+// costs the journal nothing: only that file is set aside.
+TEST_F(JournalSync, ASideFileThatIsNoFileIsSetAsideAndTheJournalKept) {
+    const std::vector<std::pair<const char*, std::function<void(const fs::path&)>>> cases = {
+        {"link", [this](const fs::path& at) { fs::create_symlink(folder / "victim", at); }},
+        {"fifo", [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }},
+        {"folder", [](const fs::path& at) { fs::create_directories(at / "inside"); }},
+    };
+    for (const auto& [label, make] : cases) {
+        SCOPED_TRACE(label);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        put(ledger_text(with_balance(100)));
+        start();
+        ASSERT_TRUE(deposit(1000).posted());
+        close();
+        put_file(folder / "victim", "someone else's");
+        make(folder / "k_journal.db-wal");
+        make(folder / "k_journal.db-shm");
+        EXPECT_EQ(start(), reconciliation::agreed);
+        EXPECT_TRUE(link->opened().kept_aside.empty());
+        EXPECT_EQ(link->opened().side_files_kept,
+                  (std::vector<fs::path>{folder / "k_journal.db-wal.unreadable",
+                                         folder / "k_journal.db-shm.unreadable"}));
+        EXPECT_EQ(book().row_count(), 2);
+        ASSERT_TRUE(deposit(2000).posted());
+        stop();
+        EXPECT_EQ(slurp(folder / "victim"), "someone else's");
+        const fs::file_status log = fs::symlink_status(folder / "k_journal.db-wal");
+        EXPECT_TRUE(!fs::exists(log) || fs::is_regular_file(log));
+    }
+}
+
+// A log left without its journal (the journal deleted, or a kill between the renames that
+// keep a damaged one aside) still holds rows: it is kept, never discarded.
+TEST_F(JournalSync, ALogWithoutItsJournalIsKept) {
     put(ledger_text(with_balance(100)));
     start();
-    ASSERT_TRUE(deposit(1000).posted());
+    for (int i = 1; i <= 45; ++i) ASSERT_TRUE(deposit(i * 1000).posted());
+    // A copy of the log as the open journal holds it, the journal then gone.
+    const std::string log = slurp(folder / "k_journal.db-wal");
+    ASSERT_FALSE(log.empty());
     stop();
-    put_file(folder / "victim", "someone else's");
-    fs::create_symlink(folder / "victim", folder / "k_journal.db-wal");
-    fs::create_symlink(folder / "victim", folder / "k_journal.db-shm");
+    fs::remove(journal_file());
+    put_file(folder / "k_journal.db-wal", log);
     EXPECT_EQ(start(), reconciliation::opening);
-    EXPECT_EQ(link->opened().kept_aside, folder / "k_journal.db.unreadable");
-    ASSERT_TRUE(deposit(2000).posted());
+    EXPECT_EQ(link->opened().side_files_kept,
+              std::vector<fs::path>{folder / "k_journal.db-wal.unreadable"});
+    EXPECT_EQ(slurp(folder / "k_journal.db-wal.unreadable"), log);
+}
+
+// The journal removed or replaced while the program runs (an export written over it, a copy
+// put in its place): the next posting writes the open journal back first, the history whole,
+// and keeps what had replaced it.
+TEST_F(JournalSync, AJournalReplacedDuringTheRunIsWrittenBack) {
+    for (const bool replaced : {true, false}) {
+        SCOPED_TRACE(replaced);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        start();
+        for (int i = 1; i <= 3; ++i) ASSERT_TRUE(deposit(i * 1000).posted());
+        if (replaced) {
+            put_file(folder / "export.tmp", "a CSV file");
+            fs::rename(folder / "export.tmp", journal_file());
+        } else {
+            fs::remove(journal_file());
+        }
+        ASSERT_TRUE(deposit(9000).posted());
+        const std::optional<fs::path> kept = link->take_put_back();
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(*kept, replaced ? folder / "k_journal.db.changed" : fs::path());
+        if (replaced) {
+            EXPECT_EQ(slurp(*kept), "a CSV file");
+        }
+        ASSERT_TRUE(deposit(10000).posted());
+        EXPECT_FALSE(link->take_put_back());
+        stop();
+        EXPECT_EQ(journal(journal_file()).row_count(), 6);
+        EXPECT_EQ(start(), reconciliation::agreed);
+        EXPECT_EQ(book().rows().back().cash_after, 10000);
+        stop();
+    }
+}
+
+// A journal copied in from another ledger's folder never joins this ledger's history: it is
+// kept aside and a new one begun. A copy of the whole folder is the same ledger still.
+TEST_F(JournalSync, AJournalOfAnotherLedgerIsKeptAside) {
+    const fs::path mine = folder;
+    const fs::path other = folder / "other";
+    fs::create_directories(other);
+    for (const auto& [at, balance] : {std::pair{other, 5000}, std::pair{mine, 100}}) {
+        folder = at;
+        ledger = at / "k_cash.dat";
+        put(ledger_text(with_balance(balance)));
+        start();
+        ASSERT_TRUE(deposit(balance * 2).posted());
+        close();
+    }
+    fs::copy_file(other / "k_journal.db", mine / "k_journal.db",
+                  fs::copy_options::overwrite_existing);
+    EXPECT_EQ(start(), reconciliation::opening);
+    EXPECT_EQ(started.foreign_kept, mine / "k_journal.db.foreign");
+    EXPECT_EQ(journal(mine / "k_journal.db.foreign").row_count(), 2);
+    ASSERT_EQ(book().row_count(), 1);
+    EXPECT_EQ(book().rows().front().cash_after, 200);
+    EXPECT_FALSE(next_undo_change(book(), ram()));
+    close();
+    EXPECT_EQ(start(), reconciliation::agreed);
+    EXPECT_TRUE(started.foreign_kept.empty());
+    close();
+
+    const fs::path copy = mine.parent_path() / (mine.filename().string() + "-copy");
+    fs::remove_all(copy);
+    fs::copy(mine, copy, fs::copy_options::recursive);
+    folder = copy;
+    ledger = copy / "k_cash.dat";
+    EXPECT_EQ(start(), reconciliation::agreed);
+    EXPECT_TRUE(started.foreign_kept.empty());
     stop();
-    EXPECT_EQ(slurp(folder / "victim"), "someone else's");
-    EXPECT_FALSE(fs::is_symlink(folder / "k_journal.db-wal"));
-    EXPECT_FALSE(fs::is_symlink(folder / "k_journal.db-shm"));
+    fs::remove_all(copy);
+    folder = mine;
+}
+
+// A clean close leaves the journal's file whole without its log, and a consistent copy of it
+// beside: a backup of the folder, or of the file alone, misses no row.
+TEST_F(JournalSync, ACleanCloseCheckpointsAndKeepsACopy) {
+    start();
+    for (int i = 1; i <= 20; ++i) ASSERT_TRUE(deposit(i * 100).posted());
+    EXPECT_GT(fs::file_size(folder / "k_journal.db-wal"), 0u);
+    EXPECT_FALSE(session->save_at_close().saved.failure);
+    EXPECT_EQ(fs::file_size(folder / "k_journal.db-wal"), 0u);
+    const fs::path copy = folder / "k_journal.db.copy";
+    ASSERT_TRUE(fs::exists(copy));
+    EXPECT_FALSE(fs::exists(folder / "k_journal.db.copy.tmp"));
+    EXPECT_TRUE(journal_passes_check(copy));
+    {
+        // The file alone, as a backup of it alone would take it.
+        const fs::path alone = folder / "alone.db";
+        fs::copy_file(journal_file(), alone);
+        EXPECT_EQ(journal(alone).row_count(), 21);
+    }
+    EXPECT_EQ(journal(copy).rows().back().ledger_text, slurp(ledger));
+    stop();
+}
+
+// An export never goes over the ledger, the journal or a file named after them.
+TEST(ProgramsOwnFiles, AreKnownByNameInTheLedgersFolder) {
+    const fs::path folder = fs::temp_directory_path();
+    EXPECT_TRUE(is_programs_own_file(folder / "k_journal.db", folder));
+    EXPECT_TRUE(is_programs_own_file(folder / "k_journal.db-wal", folder));
+    EXPECT_TRUE(is_programs_own_file(folder / "k_cash.dat", folder));
+    EXPECT_TRUE(is_programs_own_file(folder / "k_cash.dat.bak", folder));
+    EXPECT_TRUE(is_programs_own_file(folder / "." / "k_journal.db", folder / "."));
+    EXPECT_FALSE(is_programs_own_file(folder / "履歴.csv", folder));
+    EXPECT_FALSE(is_programs_own_file(folder / "sub" / "k_journal.db", folder));
 }
 
 // Another program holding the journal: the posting waits a moment, then is refused.

@@ -163,7 +163,9 @@ void someone_elses_database(const fs::path& file) {
 void newer_journal(const fs::path& file) {
     { journal book(file); }
     sqlite_db db(file, false);
-    db.execute("PRAGMA journal_mode = DELETE; PRAGMA user_version = 3");
+    db.execute(("PRAGMA journal_mode = DELETE; PRAGMA user_version = " +
+                std::to_string(journal_schema_version + 1))
+                   .c_str());
 }
 
 // A leaf page of the rows overwritten: the header still reads, the check does not pass.
@@ -183,6 +185,34 @@ void broken_page(const fs::path& file) {
     for (std::size_t i = 4096 * 3; i < 4096 * 3 + 600 && i < bytes.size(); ++i) bytes[i] = '\x5a';
     put_file(file, bytes);
 }
+
+// A journal of ours with something of someone else's put into its schema.
+template <const char* planted> void journal_with(const fs::path& file) {
+    { journal book(file); }
+    sqlite_db db(file, false);
+    db.execute("PRAGMA journal_mode = DELETE");
+    db.execute(planted);
+}
+constexpr char deleting_trigger[] =
+    "CREATE TRIGGER t AFTER INSERT ON entries BEGIN DELETE FROM entries WHERE seq = new.seq; END";
+constexpr char ignoring_trigger[] =
+    "CREATE TRIGGER t BEFORE INSERT ON entries BEGIN SELECT RAISE(IGNORE); END";
+constexpr char aborting_trigger[] =
+    "CREATE TRIGGER t BEFORE INSERT ON entries BEGIN SELECT RAISE(ABORT, 'no'); END";
+constexpr char a_view[] = "CREATE VIEW v AS SELECT seq FROM entries";
+constexpr char an_index[] = "CREATE INDEX i ON entries (name)";
+constexpr char a_table[] = "CREATE TABLE extra (x)";
+
+INSTANTIATE_TEST_SUITE_P(
+    Planted, JournalDamage,
+    ::testing::Values(
+        damage_case{"deleting_trigger", journal_with<deleting_trigger>, journal_fault::damaged},
+        damage_case{"ignoring_trigger", journal_with<ignoring_trigger>, journal_fault::damaged},
+        damage_case{"aborting_trigger", journal_with<aborting_trigger>, journal_fault::damaged},
+        damage_case{"view", journal_with<a_view>, journal_fault::damaged},
+        damage_case{"index", journal_with<an_index>, journal_fault::damaged},
+        damage_case{"table", journal_with<a_table>, journal_fault::damaged}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, JournalDamage,
@@ -233,7 +263,28 @@ TEST_F(Journal, AVersionOneFileIsMigrated) {
     book.append(split);
     EXPECT_EQ(book.rows().back().split_to, split.split_to);
     sqlite_db db(file(), false);
-    EXPECT_EQ(db.integer("PRAGMA user_version"), 2);
+    EXPECT_EQ(db.integer("PRAGMA user_version"), journal_schema_version);
+}
+
+// A version two journal, as the program before the journal's facts left it, gains them and
+// keeps its rows.
+TEST_F(Journal, AVersionTwoFileIsMigrated) {
+    {
+        journal book(file());
+        journal_row row = testing::full_row(journal_kind::deposit);
+        book.append(row);
+    }
+    {
+        sqlite_db db(file(), false);
+        db.execute("DROP TABLE journal_facts; PRAGMA user_version = 2");
+    }
+    journal book(file());
+    EXPECT_EQ(book.row_count(), 1);
+    EXPECT_EQ(book.saved_at_close(), std::nullopt);
+    book.set_saved_at_close(1);
+    EXPECT_EQ(journal(file()).saved_at_close(), 1);
+    sqlite_db db(file(), false);
+    EXPECT_EQ(db.integer("PRAGMA user_version"), 3);
 }
 
 TEST_F(Journal, SecuritiesKeepTheirLatestNameAndTheirFacts) {

@@ -29,5 +29,19 @@ INSTANTIATE_TEST_SUITE_P(
                       code_case{"７２０３ｘｙ", std::nullopt}, code_case{"\xff\xfe", std::nullopt},
                       code_case{"72\xe3\x80", std::nullopt}));
 
+// Names lose the controls that would show them reordered, and nothing else.
+TEST(SecurityName, LosesBidirectionalControls) {
+    EXPECT_EQ(without_bidi_controls("\xE2\x80\xAE"
+                                    "トヨタ"
+                                    "\xE2\x81\xA6"
+                                    "A\xE2\x80\x8F"
+                                    "\xD8\x9C"
+                                    "B\xE2\x81\xA9"),
+              "トヨタAB");
+    EXPECT_EQ(without_bidi_controls("ソニーグループ 1–2 \xE2\x80\x94"),
+              "ソニーグループ 1–2 \xE2\x80\x94");
+    EXPECT_EQ(without_bidi_controls("\xE2\x80"), "\xE2\x80"); // cut short: kept as it is
+}
+
 } // namespace
 } // namespace torumea

@@ -1,6 +1,8 @@
 // The year's sales as CSV, byte for byte.
 #include "core/statement_csv.h"
 
+#include "core/csv.h"
+
 #include <gtest/gtest.h>
 
 namespace torumea {
@@ -43,6 +45,31 @@ TEST(StatementCsv, BytesOfAYear) {
               "10587,7981,2605\r\n"
               "2025/02/05,2025/02/03,130A,\"A,\"\"B\"\"\",5,1000,2000,0,-1000,確定申告,0,0,0\r\n");
     EXPECT_EQ(sales_csv(year_sales{}).substr(3, 9), "受渡日");
+}
+
+// A cell a spreadsheet would take for a formula is written as text; figures stay figures, and
+// bidirectional controls never reach the file.
+TEST(CsvLine, FormulasAreWrittenAsText) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"=cmd|'/C calc'!A0", "'=cmd|'/C calc'!A0"},
+        {"=HYPERLINK(\"http://x\",\"y\")", "\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\""},
+        {"+1+2", "'+1+2"},
+        {"-2+3", "'-2+3"},
+        {"@SUM(A1)", "'@SUM(A1)"},
+        {"\tx", "'\tx"},
+        {"-", "'-"},
+        {"-1234", "-1234"},
+        {"+5", "+5"},
+        {"-6.31", "-6.31"},
+        {"トヨタ", "トヨタ"},
+        {"a=b", "a=b"},
+        {"\xE2\x80\xAE"
+         "gnp.exe",
+         "gnp.exe"},
+        {"\xE2\x80\xAE=1+1", "'=1+1"},
+    };
+    for (const auto& [field, written] : cases)
+        EXPECT_EQ(csv_line({field}), written + "\r\n") << field;
 }
 
 } // namespace

@@ -227,5 +227,37 @@ TEST(YearReport, TheYearsToChooseFrom) {
     EXPECT_EQ(statement_years(rows, 2026), (std::vector<int>{2023, 2024, 2025, 2026, 2027}));
 }
 
+// A sale of a holding counts the holding's 取得費, whatever cost its row was worked out with (a
+// code typed with the last buy's price in the boxes); a sale the rows cannot cost from a
+// holding keeps its row's.
+TEST(YearReport, ASaleOfAHoldingTakesTheHoldingsCost) {
+    std::vector<journal_row> rows = journal_of({});
+    const auto buy = [&rows](year_month_day traded, std::int64_t shares, std::int64_t price) {
+        journal_row row;
+        row.seq = static_cast<std::int64_t>(rows.size()) + 1;
+        row.kind = journal_kind::buy;
+        row.trade_date = traded;
+        row.code = "7203";
+        row.shares = shares;
+        row.unit_price = price;
+        row.amount = shares * price;
+        rows.push_back(row);
+    };
+    buy(year{2025} / 4 / 1, 100, 1000);
+    buy(year{2025} / 5 / 1, 100, 2000);
+    // Costed at the last buy, 2,000 a share: the holding's is 1,500.
+    rows.push_back(sell_row(4, {year{2025} / 6 / 2, year{2025} / 6 / 4, "7203", "トヨタ", 100,
+                                250000, 200000, 0, 0, 0, 1}));
+    // Beyond what the journal holds: its own cost stays.
+    rows.push_back(sell_row(
+        5, {year{2025} / 6 / 3, year{2025} / 6 / 5, "9999", "", 100, 50000, 40000, 0, 0, 0, 1}));
+    const year_report report = report_of_year(rows, 2025, no_boxes());
+    ASSERT_EQ(report.sales.sales.size(), 2u);
+    EXPECT_EQ(report.sales.sales[0].cost, 150000);
+    EXPECT_EQ(report.sales.sales[0].net, 100000);
+    EXPECT_EQ(report.sales.sales[1].cost, 40000);
+    EXPECT_EQ(report.statement.cost, 190000);
+}
+
 } // namespace
 } // namespace torumea

@@ -477,6 +477,29 @@ private slots:
         QCOMPARE(held[0].cost, 595935);
     }
 
+    // The code of a holding typed instead of picked: the sale is still costed from the holding,
+    // never from the last buy the boxes hold, and so is the statement's 取得費.
+    void a_sale_of_a_held_code_typed_is_costed_from_the_holding() {
+        session s(ledger_with_cash());
+        buy_worked_example(*s.window);
+        const dialog_run run = in_dialog(s.window.get(), "k_uri", [](QWidget* dialog) {
+            type_into(dialog, "l_code", QStringLiteral("7203"));
+            type_into(dialog, "l_buy_money", QStringLiteral("1610"));
+            type_into(dialog, "l_buy_num", QStringLiteral("250"));
+            type_into(dialog, "l_sell_money", QStringLiteral("1600"));
+            click(dialog, "k_keisan");
+            QCOMPARE(find<QComboBox>(dialog, "l_holding")->currentIndex(), 1);
+            QCOMPARE(edit_text(dialog, "l_buy_num"), QStringLiteral("250"));
+            QCOMPARE(grid_values(dialog, "buy_fig").front(), QStringLiteral("372,500"));
+            click(dialog, "k_return");
+        });
+        QVERIFY(run.closed_by_act);
+        const journal_row sale = s.window->book()->rows().back();
+        QCOMPARE(sale.kind, journal_kind::sell);
+        QCOMPARE(sale.position_cost, 372500);
+        QCOMPARE(sale.profit, 23490);
+    }
+
     // With holdings, the band has the holding row on top, the body keeps its target row at the
     // bottom, and the window grows by both; Tab goes round the body, its target row, the band.
     void the_sell_window_with_holdings_has_the_holding_row_and_the_target_row() {

@@ -6,6 +6,7 @@
 #include "core/csv.h"
 #include "core/file_rw.h"
 #include "core/journal.h"
+#include "core/journal_schema.h"
 #include "core/sqlite_db.h"
 #include "core/today.h"
 #include "ui/box_refusal.h"
@@ -25,8 +26,11 @@
 #include <QTableView>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <fstream>
 #include <optional>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace torumea;
 using namespace torumea::testing;
@@ -91,6 +95,22 @@ struct sample_session {
     std::unique_ptr<main_window> window;
 };
 
+// Whether a process other than this one sees a lock on the file, as another SQLite would.
+bool locked_as_others_see_it(const std::filesystem::path& file) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        struct flock probe {};
+        probe.l_type = F_WRLCK;
+        probe.l_whence = SEEK_SET;
+        const bool locked = fd >= 0 && ::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+        ::_exit(locked ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+
 QAction* action(QWidget* window, const char* name) {
     return find<QAction>(window, name);
 }
@@ -142,6 +162,30 @@ private slots:
         QCOMPARE(row.cash_before, 1860600);
         QCOMPARE(row.cash_after, s.window->ram().cash_hist[0]);
         QCOMPARE(row.ledger_text, s.folder.read_text());
+    }
+
+    // A name typed with controls that reorder text on screen keeps only its letters: in the row,
+    // the undo item and the history's file.
+    void a_name_loses_its_bidirectional_controls() {
+        ledger_folder folder;
+        folder.write(sample_ledger());
+        main_window window(folder.ledger());
+        window.show();
+        settle();
+        in_dialog(&window, "k_kai", [&](QWidget* dialog) {
+            type_into(dialog, "l_code", QStringLiteral("130a"));
+            type_into(dialog, "l_name", QString::fromUtf8("\u202E=ヴェリタス\u2066"));
+            type_into(dialog, "l_cost", QStringLiteral("1500"));
+            type_into(dialog, "l_numral", QStringLiteral("1000"));
+            press(dialog, "k_keisan");
+            press(dialog, "k_return");
+        });
+        const journal_row row = window.book()->last_rows(1).front();
+        QCOMPARE(row.name, std::string("=ヴェリタス"));
+        QVERIFY(!action(&window, "m_undo")->text().contains(QChar(0x202E)));
+        const QByteArray csv = history_csv(*window.book(), {});
+        QVERIFY(csv.contains(QByteArray("'=ヴェリタス")));
+        QVERIFY(!csv.contains(QByteArray("\xE2\x80\xAE")));
     }
 
     // A code that is none is told, with the box ready to correct, and nothing is posted.
@@ -494,7 +538,9 @@ private slots:
         const std::filesystem::path file = journal_path(folder.ledger());
         if (newer) {
             sqlite_db db(file, false);
-            db.execute("PRAGMA journal_mode = DELETE; PRAGMA user_version = 3");
+            db.execute(("PRAGMA journal_mode = DELETE; PRAGMA user_version = " +
+                        std::to_string(journal_schema_version + 1))
+                           .c_str());
         }
         answered_messages told;
         main_window window(folder.ledger());
@@ -586,6 +632,68 @@ private slots:
         m_history->trigger();
         journal book(journal_path(s.folder.ledger()));
         QCOMPARE(QByteArray::fromStdString(file_text(csv)), history_csv(book, {2025, "7203"}));
+    }
+
+    // A name of the program's own files is refused and asked again: an export never goes over
+    // the journal or the ledger.
+    void a_save_dialog_refuses_the_programs_own_files() {
+        sample_session s;
+        const std::string journal_before = file_text(journal_path(s.folder.ledger()));
+        int asked = 0;
+        QStringList told;
+        // The dialog twice (the journal's name, then cancelled); every message box between
+        // (the overwrite question, the refusal) answered yes or OK.
+        std::function<void(QWidget*)> answer = [&](QWidget* modal) {
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                told << box->text();
+                QAbstractButton* yes = box->button(QMessageBox::Yes);
+                when_modal(answer);
+                (yes ? yes : box->button(QMessageBox::Ok))->click();
+                return;
+            }
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            QVERIFY(dialog);
+            if (++asked == 2) {
+                dialog->reject();
+                return;
+            }
+            QTest::qWait(300); // the folder read, which may select a file of its own
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name);
+            name->setText(QString::fromLatin1(journal_name));
+            when_modal(answer);
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+        };
+        when_modal(answer);
+        QVERIFY(ask_save_path(s.window.get(), QStringLiteral("CSV"), s.folder.path(),
+                              QStringLiteral("x.csv"), QStringLiteral("csv"))
+                    .isEmpty());
+        QCOMPARE(asked, 2);
+        QVERIFY(!told.isEmpty());
+        QVERIFY(told.back().contains(QStringLiteral("トルメアの台帳・取引履歴のファイル")));
+        QVERIFY(s.window->book()->in_place());
+    }
+
+    // A save dialog in the ledger's folder, looked through and cancelled, leaves the journal's
+    // locks as they were: no other program may take the files from under it.
+    void a_save_dialog_keeps_the_journals_locks() {
+        sample_session s;
+        const std::filesystem::path db = journal_path(s.folder.ledger());
+        const std::filesystem::path shm = journal_shm_path(s.folder.ledger());
+        QVERIFY(locked_as_others_see_it(db));
+        QVERIFY(locked_as_others_see_it(shm));
+        when_modal([&](QWidget* chooser) {
+            auto* dialog = qobject_cast<QFileDialog*>(chooser);
+            QVERIFY(dialog);
+            dialog->setNameFilter(QStringLiteral("* (*)")); // every file shown, as a user may
+            QTest::qWait(1500);                             // the folder read, icons and types
+            dialog->reject();
+        });
+        QVERIFY(ask_save_path(s.window.get(), QStringLiteral("CSV"), s.folder.path(),
+                              QStringLiteral("x.csv"), QStringLiteral("csv"))
+                    .isEmpty());
+        QVERIFY(locked_as_others_see_it(db));
+        QVERIFY(locked_as_others_see_it(shm));
     }
 };
 

@@ -1,0 +1,105 @@
+// Any bytes as k_journal.db and its -wal beside a ledger, opened, checked and reconciled as
+// the start does, then one posting: nothing crashes, a journal that cannot be used refuses the
+// posting and leaves the ledger as it was, and a usable one ends at the ledger's state.
+//
+// An input is the journal's length as four bytes (little-endian, cut to what follows), the
+// journal's bytes, then the log's; an empty part leaves that file out.
+#include "core/file_rw.h"
+#include "core/journal_link.h"
+#include "core/ledger_paths.h"
+#include "core/ledger_session.h"
+#include "core/posting.h"
+#include "core/trade.h"
+#include "core/trade_rows.h"
+#include "tests/fuzz/fuzz_check.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <unistd.h>
+
+namespace torumea {
+namespace {
+
+namespace fs = std::filesystem;
+using fuzz::check;
+
+// One folder per process, emptied before each input and removed at exit.
+struct scratch_folder {
+    fs::path path =
+        fs::temp_directory_path() / ("torumea-fuzz-journal-" + std::to_string(::getpid()));
+    scratch_folder() { empty(); }
+    ~scratch_folder() {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+    void empty() const {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+        fs::create_directories(path);
+    }
+};
+
+void put(const fs::path& path, std::string_view bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    check(static_cast<bool>(out), "the test writes its files");
+}
+
+std::string slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void run(std::string_view bytes) {
+    static const scratch_folder folder;
+    folder.empty();
+    std::uint32_t length = 0;
+    for (std::size_t i = 0; i < 4 && i < bytes.size(); ++i)
+        length |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])) << (8 * i);
+    bytes.remove_prefix(std::min<std::size_t>(4, bytes.size()));
+    const std::string_view db = bytes.substr(0, length), log = bytes.substr(db.size());
+
+    const fs::path ledger = folder.path / "k_cash.dat";
+    global_ram start = default_ram();
+    start.cash_hist[0] = 1000000;
+    put(ledger, ledger_text(start));
+    if (!db.empty()) put(journal_path(ledger), db);
+    if (!log.empty()) put(journal_wal_path(ledger), log);
+
+    ledger_session session(ledger);
+    check(session.usable(), "the ledger is this run's");
+    const journal_start started = join_journal(session);
+    started.link->book(); // waits for the check of the pages
+    const std::string before = slurp(ledger);
+    global_ram after = session.record();
+    const std::int32_t cash = after.cash_hist[0] == 2000000 ? 2000001 : 2000000;
+    post_in_out(after, cash);
+    const post_result posted =
+        session.post(after, cash_row(true, {session.record().cash_hist[0], cash}));
+    if (!posted.posted()) {
+        check(slurp(ledger) == before, "a refused posting leaves the ledger as it was");
+        return;
+    }
+    journal* now = started.link->book();
+    check(now != nullptr, "a posting needs a journal");
+    const std::vector<journal_row> last = now->last_rows(1);
+    check(!last.empty() && last.front().ledger_text == slurp(ledger),
+          "the journal ends at the ledger's state");
+    check(session.record().cash_hist[0] == cash, "the posting holds");
+}
+
+} // namespace
+} // namespace torumea
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    torumea::run({reinterpret_cast<const char*>(data), size});
+    return 0;
+}
