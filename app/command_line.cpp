@@ -1,8 +1,8 @@
 #include "app/command_line.h"
 
-#include "core/ledger_paths.h"
+#include "core/ledger/ledger_paths.h"
 #include "ui/release.h"
-#include "ui/translations.h"
+#include "ui/toolkit/translations.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>

@@ -3,11 +3,11 @@
 #include "app/command_line.h"
 #include "app/signals.h"
 #include "app/start_up_messages.h"
-#include "core/ledger_session.h"
-#include "ui/application.h"
+#include "core/session/ledger_session.h"
 #include "ui/main_window.h"
-#include "ui/messages.h"
-#include "ui/toolkit.h"
+#include "ui/texts/messages.h"
+#include "ui/toolkit/application.h"
+#include "ui/toolkit/toolkit.h"
 
 #include <QApplication>
 #include <QSessionManager>

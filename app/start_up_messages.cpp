@@ -1,7 +1,7 @@
 #include "app/start_up_messages.h"
 
 #include "ui/release.h"
-#include "ui/translations.h"
+#include "ui/toolkit/translations.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

@@ -1,10 +1,10 @@
 // Timings of the core: commission, the break-even search at its longest, a sale's evaluation,
 // a whole sell run from typed texts to shown texts, and loading and saving a full ledger.
 #include "bench/core_workloads.h"
-#include "core/calculate.h"
-#include "core/file_rw.h"
-#include "core/trade.h"
-#include "core/trade_runs.h"
+#include "core/ledger/file_rw.h"
+#include "core/tax/calculate.h"
+#include "core/trades/trade.h"
+#include "core/trades/trade_runs.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,12 +2,12 @@
 // the instruction counts under callgrind run exactly the same calls.
 #pragma once
 
-#include "core/calculate.h"
-#include "core/number_text.h"
-#include "core/numbers.h"
-#include "core/price_steps.h"
-#include "core/trade_runs.h"
-#include "core/transfer_tax.h"
+#include "core/market/price_steps.h"
+#include "core/numbers/number_text.h"
+#include "core/numbers/numbers.h"
+#include "core/tax/calculate.h"
+#include "core/tax/transfer_tax.h"
+#include "core/trades/trade_runs.h"
 
 #include <cstdint>
 #include <string>

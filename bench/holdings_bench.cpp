@@ -1,7 +1,7 @@
 // Holdings worked out from a journal of many rows: a journal written over years, sales typed
 // before the day's buys and back-dated rows now and then. The rows' ledger texts are left empty:
 // they are never read, and the rows themselves are as large as the journal's.
-#include "core/holdings.h"
+#include "core/tax/holdings.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,11 +1,11 @@
 // A posting with its journal row against the ledger's save alone, both with their flushes to
 // disk, in the same kind of folder.
 #include "bench/journal_workloads.h"
-#include "core/journal_link.h"
-#include "core/ledger_session.h"
-#include "core/ledger_store.h"
-#include "core/posting.h"
-#include "core/trade.h"
+#include "core/ledger/ledger_store.h"
+#include "core/session/journal_link.h"
+#include "core/session/ledger_session.h"
+#include "core/trades/posting.h"
+#include "core/trades/trade.h"
 #include "tests/core/posting_changes.h"
 
 #include <benchmark/benchmark.h>

@@ -2,10 +2,10 @@
 // row holds the ledger, so a start finds them agreeing.
 #pragma once
 
-#include "core/file_rw.h"
-#include "core/journal.h"
-#include "core/ledger_paths.h"
-#include "core/sqlite_db.h"
+#include "core/journal/journal.h"
+#include "core/journal/sqlite_db.h"
+#include "core/ledger/file_rw.h"
+#include "core/ledger/ledger_paths.h"
 
 #include <filesystem>
 #include <string>

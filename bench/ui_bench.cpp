@@ -1,9 +1,9 @@
 // The main window built, filled from a full ledger and shown, offscreen.
 #include "bench/journal_workloads.h"
-#include "core/file_rw.h"
-#include "ui/application.h"
-#include "ui/history_window.h"
+#include "core/ledger/file_rw.h"
+#include "ui/journal/history_window.h"
 #include "ui/main_window.h"
+#include "ui/toolkit/application.h"
 
 #include <QApplication>
 

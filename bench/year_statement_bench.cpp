@@ -1,7 +1,7 @@
 // The year's statement of a journal of 100,000 rows over ten years: the year's sales and the
 // carried losses of the nine years before it.
-#include "core/journal_row.h"
-#include "core/year_report.h"
+#include "core/record/journal_row.h"
+#include "core/tax/year_report.h"
 
 #include <benchmark/benchmark.h>
 

@@ -49,9 +49,10 @@ package_packages=(dpkg-dev file)
 # What the tests need on top, the package's checks among them: the validators of the desktop
 # entry, the metainfo and the manual page, Xvfb for the program losing its X server, the
 # Japanese locale (ensure_japanese_locale), clang-format to hold the sources to the
-# repository's .clang-format, and pdftotext and pdffonts to read the statement's PDF back.
+# repository's .clang-format, clang and clang-tidy for the second compiler's build and the
+# checks of .clang-tidy, and pdftotext and pdffonts to read the statement's PDF back.
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev desktop-file-utils appstream man-db
-    xvfb locales clang-format poppler-utils "${package_packages[@]}")
+    xvfb locales clang-format clang clang-tidy poppler-utils "${package_packages[@]}")
 # What scripts/bench.sh needs on top: a process timer that reports peak memory, and callgrind
 # to count instructions.
 bench_packages=(time valgrind xvfb)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test headless, optimised and under
-# AddressSanitizer and UndefinedBehaviorSanitizer. The exit code is the tests'.
+# AddressSanitizer and UndefinedBehaviorSanitizer with GCC, and optimised with clang, every
+# warning an error; then clang-tidy over the core. The exit code is the first failure's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/setup.sh
@@ -17,9 +18,15 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-for preset in default asan; do
+# GCC optimised, GCC with the sanitizers, and clang: every warning of either compiler an error.
+for preset in default asan clang; do
     echo "== $preset =="
-    cmake --preset "$preset" >/dev/null
-    cmake --build --preset "$preset"
+    cmake --preset "$preset" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
+    cmake --build --preset "$preset" -j "$(nproc)"
     ctest --preset "$preset" -j "$(nproc)"
 done
+
+# The checks of .clang-tidy over the clang build's commands: the core and the program's start.
+# The windows are left out: the analyzer takes the children Qt's parents own for leaks.
+echo "== clang-tidy =="
+run-clang-tidy -quiet -p build/clang -j "$(nproc)" "$PWD/core/" "$PWD/app/"

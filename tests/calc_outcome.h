@@ -2,7 +2,7 @@
 // when it fails with calc_error.
 #pragma once
 
-#include "core/numbers.h"
+#include "core/numbers/numbers.h"
 
 #include <cstdint>
 #include <optional>

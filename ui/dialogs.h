@@ -4,13 +4,13 @@
 // it has closed. No dialog holds the record itself.
 #pragma once
 
-#include "core/global_ram.h"
-#include "core/holdings.h"
-#include "core/journal.h"
-#include "core/journal_row.h"
-#include "core/posting.h"
-#include "core/settings_change.h"
-#include "core/trade_command.h"
+#include "core/record/global_ram.h"
+#include "core/record/journal_facts.h"
+#include "core/record/journal_row.h"
+#include "core/tax/holdings.h"
+#include "core/trades/posting.h"
+#include "core/trades/settings_change.h"
+#include "core/trades/trade_command.h"
 
 #include <QString>
 
@@ -23,12 +23,12 @@ class QWidget;
 namespace torumea {
 
 // How the main window posts a change it makes itself: the clear, undo, a split
-// (core/posting.h).
+// (core/trades/posting.h).
 using post_change = record_post;
 
 // How a trade dialog changes the record: it hands over what the user asked for, and its owner
-// works it out on the record as it stands and posts it (core/trade_command.h). A dialog never
-// changes the record itself; a refusal has been told, and the dialog stays open.
+// works it out on the record as it stands and posts it (core/trades/trade_command.h). A dialog
+// never changes the record itself; a refusal has been told, and the dialog stays open.
 using post_trade_change = std::function<trade_outcome(const trade_command&)>;
 
 // The trade dialogs: true when the trade was posted. A cancelled dialog leaves the record as it
@@ -62,7 +62,7 @@ struct sell_holdings {
                                    const sell_holdings& holdings = {});
 
 // How a settings dialog changes the record: it hands over what the user picked or typed, and
-// its owner applies that to the record as it stands and posts it (core/settings_change.h).
+// its owner applies that to the record as it stands and posts it (core/trades/settings_change.h).
 using post_settings_change = std::function<settings_outcome(const settings_change&)>;
 
 // The settings dialogs post each change as it is made: an option picked, the boxes confirmed.

@@ -1,36 +1,36 @@
 // The main window: balance list, accumulated transfer tax, the buttons and menus that open the
-// dialogs. It works on a ledger session (core/ledger_session.h), which loads the ledger when
-// the window is made, saves every change and the close; the window words what it reports.
+// dialogs. It works on a ledger session (core/session/ledger_session.h), which loads the ledger
+// when the window is made, saves every change and the close; the window words what it reports.
 //
 // One cycle through the program, and where each step lives:
-//   load       ledger_session: the lock, then open_ledger (core/ledger_store.h), which reads
-//              through file_read (core/file_rw.h); set_cash_list() shows the balances and the
-//              accumulated tax.
+//   load       ledger_session: the lock, then open_ledger (core/ledger/ledger_store.h), which reads
+//              through file_read (core/ledger/file_rw.h); set_cash_list() shows the balances and
+//              the accumulated tax.
 //   prepare    a button or menu item calls run_buy_dialog() and the others (ui/dialogs.h); the
 //              dialog is built from a copy of the record, money_text() and a way to send its
 //              command, and prepare() lays it out.
 //   calculate  the dialog's calculate() hands its texts to a core run: run_in_out(),
-//              run_buy(), run_sell() (core/trade_runs.h).
-//   show       show_figures() (ui/figure_grids.h) writes the run's figures into the grids.
+//              run_buy(), run_sell() (core/trades/trade_runs.h).
+//   show       show_figures() (ui/trade/figure_grids.h) writes the run's figures into the grids.
 //   confirm    the dialog's confirm() sends what the user asked for as a command
-//              (core/trade_command.h); trade_posting() works it out on the record as it stands
-//              (post_in_out(), post_buy(), post_sell() in core/trade.h) into the record after
-//              and the trade's row, and posts them; the dialog closes once the outcome says
-//              posted, and exec() returns whether it posted. Settings dialogs send options as
-//              picked and boxes on confirm (core/settings_change.h, settings_posting()); an
+//              (core/trades/trade_command.h); trade_posting() works it out on the record as it
+//              stands (post_in_out(), post_buy(), post_sell() in core/trades/trade.h) into the
+//              record after and the trade's row, and posts them; the dialog closes once the outcome
+//              says posted, and exec() returns whether it posted. Settings dialogs send options as
+//              picked and boxes on confirm (core/trades/settings_change.h, settings_posting()); an
 //              unchanged one posts nothing.
 //   save       post() hands each change to ledger_session::post(), which completes the row
-//              (complete_row, core/posting.h), commits it and saves the ledger; closeEvent()
+//              (complete_row, core/trades/posting.h), commits it and saves the ledger; closeEvent()
 //              saves it once more at the end.
 //   refresh    after a posted trade, set_cash_list().
 #pragma once
 
-#include "core/file_rw.h"
-#include "core/global_ram.h"
-#include "core/holdings.h"
-#include "core/journal_link.h"
-#include "core/journal_row.h"
-#include "core/posting.h"
+#include "core/ledger/file_rw.h"
+#include "core/record/global_ram.h"
+#include "core/record/journal_row.h"
+#include "core/session/journal_link.h"
+#include "core/tax/holdings.h"
+#include "core/trades/posting.h"
 #include "ui/dialogs.h"
 
 #include <QWidget>

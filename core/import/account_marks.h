@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/import/import_row.h"
-#include "core/tax_return.h"
+#include "core/tax/tax_return.h"
 
 #include <chrono>
 #include <optional>

@@ -5,7 +5,7 @@
 #include "core/import/import_texts.h"
 #include "core/import/named_fields.h"
 #include "core/import/trade_rows_of_file.h"
-#include "core/small_file.h"
+#include "core/platform/small_file.h"
 
 #include <algorithm>
 

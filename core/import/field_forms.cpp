@@ -1,6 +1,6 @@
 #include "core/import/field_forms.h"
 
-#include "core/security_code.h"
+#include "core/market/security_code.h"
 
 #include <array>
 

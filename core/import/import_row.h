@@ -13,7 +13,7 @@
 namespace torumea {
 
 // The account a file's mark stands for, with the kind names of account_kind
-// (core/tax_return.h; account_kind_of in core/import/account_marks.h); specified_ask is
+// (core/tax/tax_return.h; account_kind_of in core/import/account_marks.h); specified_ask is
 // a 特定 account whose file does not say whether it withholds (the window asks once), unknown
 // a mark no kind is known for (the window asks which account it is).
 enum class mark_kind : std::uint8_t {

@@ -1,9 +1,9 @@
 #include "core/import/trade_rows_of_file.h"
 
-#include "core/exchange_calendar.h"
 #include "core/import/account_marks.h"
 #include "core/import/field_forms.h"
 #include "core/import/row_kinds.h"
+#include "core/market/exchange_calendar.h"
 
 #include <cstdlib>
 

@@ -1,9 +1,9 @@
 // The journal and the ledger after a SIGKILL at any moment of a run of postings: the next
 // start finds them agreeing, or the ledger one posting behind and rolled forward, never a
 // change from outside.
-#include "core/file_rw.h"
-#include "core/journal_link.h"
-#include "core/ledger_session.h"
+#include "core/ledger/file_rw.h"
+#include "core/session/journal_link.h"
+#include "core/session/ledger_session.h"
 #include "tests/app/child_process.h"
 #include "tests/core/ledger_folder.h"
 

@@ -1,10 +1,10 @@
 // Posts deposits of one yen through the ledger session with its journal, as the windows do,
 // until the ledger's balance reaches the number given; the journal test kills it at random.
 //   journal_poster FOLDER TARGET
-#include "core/journal_link.h"
-#include "core/ledger_session.h"
-#include "core/posting.h"
-#include "core/trade.h"
+#include "core/session/journal_link.h"
+#include "core/session/ledger_session.h"
+#include "core/trades/posting.h"
+#include "core/trades/trade.h"
 #include "tests/core/posting_changes.h"
 
 #include <cstdio>

@@ -1,8 +1,8 @@
 // The real torumea program in its own process: ended by signals, killed, losing its X server,
 // started twice on one ledger, on a FIFO and in a folder that is gone.
-#include "core/file_rw.h"
-#include "core/global_ram.h"
-#include "core/ledger_paths.h"
+#include "core/ledger/file_rw.h"
+#include "core/ledger/ledger_paths.h"
+#include "core/record/global_ram.h"
 #include "tests/app/child_process.h"
 #include "tests/core/ledger_folder.h"
 

@@ -1,9 +1,9 @@
 // Commission, consumption tax, transfer tax and break-even price.
-#include "core/calculate.h"
+#include "core/tax/calculate.h"
 
-#include "core/number_text.h"
-#include "core/numbers.h"
-#include "core/transfer_tax.h"
+#include "core/numbers/number_text.h"
+#include "core/numbers/numbers.h"
+#include "core/tax/transfer_tax.h"
 
 #include <gtest/gtest.h>
 

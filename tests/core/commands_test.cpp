@@ -1,9 +1,9 @@
 // The windows' commands: a trade worked out on the record as it stands gives the record and the
 // row the window's run showed, and a settings change posts only what changes.
-#include "core/settings_change.h"
-#include "core/trade_command.h"
-#include "core/trade_rows.h"
-#include "core/trade_runs.h"
+#include "core/trades/settings_change.h"
+#include "core/trades/trade_command.h"
+#include "core/trades/trade_rows.h"
+#include "core/trades/trade_runs.h"
 #include "tests/core/todays_rates.h"
 
 #include <gtest/gtest.h>

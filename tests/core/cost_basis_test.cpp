@@ -1,7 +1,7 @@
 // The average acquisition cost of one security: buys, sales, splits and the edges of 64 bits.
-#include "core/cost_basis.h"
+#include "core/tax/cost_basis.h"
 
-#include "core/numbers.h"
+#include "core/numbers/numbers.h"
 
 #include <gtest/gtest.h>
 

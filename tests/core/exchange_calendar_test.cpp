@@ -1,7 +1,7 @@
 // Business days and settlement dates against the real calendars.
-#include "core/exchange_calendar.h"
+#include "core/market/exchange_calendar.h"
 
-#include "core/numbers.h"
+#include "core/numbers/numbers.h"
 
 #include <gtest/gtest.h>
 

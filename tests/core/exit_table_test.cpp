@@ -1,9 +1,9 @@
 // The exit table and the sell window's reverse calculation.
-#include "core/exit_runs.h"
-#include "core/exit_table.h"
+#include "core/market/exit_runs.h"
+#include "core/market/exit_table.h"
 
-#include "core/calculate.h"
-#include "core/price_steps.h"
+#include "core/market/price_steps.h"
+#include "core/tax/calculate.h"
 
 #include "tests/core/todays_rates.h"
 

@@ -1,13 +1,12 @@
 // The fast forms of the number steps against their plain forms: the same result or the same
 // failure for every input, over tables of edge cases and seeded sweeps around the halves, the
 // 2^52 and overflow boundaries and the negative values.
-#include "core/calculate.h"
-#include "core/number_text.h"
-#include "core/numbers.h"
-#include "core/reference/calculate.h"
-#include "core/reference/number_text.h"
-#include "core/reference/numbers.h"
+#include "core/numbers/number_text.h"
+#include "core/numbers/number_text_fallback.h"
+#include "core/numbers/numbers.h"
+#include "core/tax/calculate.h"
 #include "tests/calc_outcome.h"
+#include "tests/plain_calculate.h"
 
 #include <gtest/gtest.h>
 

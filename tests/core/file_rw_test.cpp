@@ -1,8 +1,8 @@
 // Reading and writing k_cash.dat.
-#include "core/file_rw.h"
+#include "core/ledger/file_rw.h"
 
-#include "core/file_error.h"
-#include "core/number_text.h"
+#include "core/numbers/number_text.h"
+#include "core/platform/file_error.h"
 #include "tests/core/ledger_folder.h"
 
 #include <gtest/gtest.h>

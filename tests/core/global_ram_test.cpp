@@ -1,5 +1,5 @@
 // The ledger record's defaults and its history push.
-#include "core/global_ram.h"
+#include "core/record/global_ram.h"
 
 #include <gtest/gtest.h>
 

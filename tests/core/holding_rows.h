@@ -1,7 +1,7 @@
 // Trade rows of the journal for the tests of what is worked out from them.
 #pragma once
 
-#include "core/journal_row.h"
+#include "core/record/journal_row.h"
 
 #include <chrono>
 #include <string>

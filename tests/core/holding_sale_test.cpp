@@ -1,10 +1,10 @@
 // A sale of shares of a holding, and what holdings are worth today.
-#include "core/holding_sale.h"
+#include "core/trades/holding_sale.h"
 
-#include "core/calculate.h"
-#include "core/number_text.h"
-#include "core/numbers.h"
-#include "core/settings_texts.h"
+#include "core/ledger/settings_texts.h"
+#include "core/numbers/number_text.h"
+#include "core/numbers/numbers.h"
+#include "core/tax/calculate.h"
 
 #include <gtest/gtest.h>
 

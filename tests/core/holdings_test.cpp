@@ -1,5 +1,5 @@
 // Holdings worked out from journal rows: order of a day, undo, splits and flagged holdings.
-#include "core/holdings.h"
+#include "core/tax/holdings.h"
 
 #include "tests/core/holding_rows.h"
 

@@ -2,7 +2,7 @@
 // comparison.
 #pragma once
 
-#include "core/journal_row.h"
+#include "core/record/journal_row.h"
 
 #include <gtest/gtest.h>
 

@@ -1,16 +1,16 @@
 // The journal and the ledger in step: reconciliation at start, postings and undo, refusals
 // that leave both files as they were, and a damaged journal kept aside.
-#include "core/journal_sync.h"
+#include "core/session/journal_sync.h"
 
-#include "core/file_rw.h"
-#include "core/journal_file.h"
-#include "core/journal_link.h"
-#include "core/ledger_paths.h"
-#include "core/ledger_session.h"
-#include "core/posting.h"
-#include "core/sqlite_db.h"
-#include "core/trade.h"
-#include "core/trade_rows.h"
+#include "core/journal/journal_file.h"
+#include "core/journal/sqlite_db.h"
+#include "core/ledger/file_rw.h"
+#include "core/ledger/ledger_paths.h"
+#include "core/session/journal_link.h"
+#include "core/session/ledger_session.h"
+#include "core/trades/posting.h"
+#include "core/trades/trade.h"
+#include "core/trades/trade_rows.h"
 #include "tests/core/journal_rows.h"
 #include "tests/core/ledger_folder.h"
 

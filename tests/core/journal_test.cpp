@@ -1,10 +1,10 @@
 // The journal's store: rows of every kind kept whole, the facts per security and the boxes
 // per year, the file's identity and permissions, migration, damage and the history's pages.
-#include "core/journal.h"
+#include "core/journal/journal.h"
 
-#include "core/journal_file.h"
-#include "core/journal_schema.h"
-#include "core/sqlite_db.h"
+#include "core/journal/journal_file.h"
+#include "core/journal/journal_schema.h"
+#include "core/journal/sqlite_db.h"
 #include "tests/core/journal_rows.h"
 #include "tests/core/ledger_folder.h"
 

@@ -1,7 +1,7 @@
 // A fresh folder for each ledger test, and reading and writing files in it byte for byte.
 #pragma once
 
-#include "core/global_ram.h"
+#include "core/record/global_ram.h"
 
 #include <gtest/gtest.h>
 

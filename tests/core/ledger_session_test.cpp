@@ -1,10 +1,10 @@
 // The ledger through a run as the session keeps it: postings saved at once, refused postings
 // that change nothing, failures told once, the close and what the run's end returns.
-#include "core/ledger_session.h"
+#include "core/session/ledger_session.h"
 
-#include "core/file_rw.h"
-#include "core/ledger_paths.h"
-#include "core/trade.h"
+#include "core/ledger/file_rw.h"
+#include "core/ledger/ledger_paths.h"
+#include "core/trades/trade.h"
 #include "tests/core/ledger_folder.h"
 #include "tests/core/posting_changes.h"
 

@@ -1,10 +1,10 @@
 // The ledger across a run: the kept generation of the start, versions written by someone else,
 // leftovers of killed saves, and one program per ledger.
-#include "core/ledger_store.h"
+#include "core/ledger/ledger_store.h"
 
-#include "core/file_rw.h"
-#include "core/ledger_lock.h"
-#include "core/small_file.h"
+#include "core/ledger/file_rw.h"
+#include "core/ledger/ledger_lock.h"
+#include "core/platform/small_file.h"
 #include "tests/core/ledger_folder.h"
 
 #include <gtest/gtest.h>

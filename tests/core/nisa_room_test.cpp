@@ -1,8 +1,8 @@
 // The NISA room of a year: each 枠's yearly room, the lifetime limit, sales freeing room from
 // the next year, and the check a buy meets.
-#include "core/nisa_room.h"
+#include "core/tax/nisa_room.h"
 
-#include "core/numbers.h"
+#include "core/numbers/numbers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Reading numbers from text and writing them back.
-#include "core/number_text.h"
-#include "core/numbers.h"
-#include "core/typed_numbers.h"
+#include "core/numbers/number_text.h"
+#include "core/numbers/numbers.h"
+#include "core/numbers/typed_numbers.h"
 
 #include <gtest/gtest.h>
 

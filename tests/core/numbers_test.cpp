@@ -1,5 +1,5 @@
 // Overflow-tested amounts and the fixed-point steps.
-#include "core/numbers.h"
+#include "core/numbers/numbers.h"
 
 #include <gtest/gtest.h>
 

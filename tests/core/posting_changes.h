@@ -1,9 +1,9 @@
 // Changes as the trade windows once described them, for the tests, the kill test's poster and
 // the benchmarks that post without a window: only what the row needs beyond what the session
-// completes (core/posting.h).
+// completes (core/trades/posting.h).
 #pragma once
 
-#include "core/journal_row.h"
+#include "core/record/journal_row.h"
 
 #include <cstdint>
 

@@ -1,10 +1,10 @@
 // The price steps and the price for a wanted net profit.
-#include "core/price_steps.h"
+#include "core/market/price_steps.h"
 
-#include "core/calculate.h"
-#include "core/numbers.h"
-#include "core/trade.h"
-#include "core/transfer_tax.h"
+#include "core/numbers/numbers.h"
+#include "core/tax/calculate.h"
+#include "core/tax/transfer_tax.h"
+#include "core/trades/trade.h"
 
 #include "tests/core/todays_rates.h"
 

@@ -1,5 +1,6 @@
 // Security codes as typed: half-width and full-width, old and new forms.
-#include "core/security_code.h"
+#include "core/market/security_code.h"
+#include "core/numbers/bidi_controls.h"
 
 #include <gtest/gtest.h>
 

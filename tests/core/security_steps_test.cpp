@@ -1,5 +1,5 @@
 // The table of price steps kept per security in the journal.
-#include "core/security_steps.h"
+#include "core/journal/security_steps.h"
 
 #include "tests/core/ledger_folder.h"
 

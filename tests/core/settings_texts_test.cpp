@@ -1,8 +1,8 @@
 // The settings windows' texts: shown from the record, stored all or nothing.
-#include "core/settings_texts.h"
+#include "core/ledger/settings_texts.h"
 
-#include "core/file_rw.h"
-#include "core/number_text.h"
+#include "core/ledger/file_rw.h"
+#include "core/numbers/number_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The year's sales as CSV, byte for byte.
-#include "core/statement_csv.h"
+#include "core/tax/statement_csv.h"
 
-#include "core/csv.h"
+#include "core/numbers/csv.h"
 
 #include <gtest/gtest.h>
 

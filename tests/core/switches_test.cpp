@@ -1,9 +1,9 @@
 // The switch rules: every byte a ledger may hold reads one way, and the calculation follows
 // the rule the windows use.
-#include "core/switches.h"
+#include "core/record/switches.h"
 
-#include "core/calculate.h"
-#include "core/trade.h"
+#include "core/tax/calculate.h"
+#include "core/trades/trade.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The return account by account: each broker's year, which accounts the return holds, 損益通算,
 // the carried losses and the national and local tax, against figures worked out by hand.
-#include "core/tax_return.h"
+#include "core/tax/tax_return.h"
 
-#include "core/numbers.h"
+#include "core/numbers/numbers.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // consumption tax added to the commission.
 #pragma once
 
-#include "core/global_ram.h"
-#include "core/settings_texts.h"
+#include "core/ledger/settings_texts.h"
+#include "core/record/global_ram.h"
 
 namespace torumea::testing {
 

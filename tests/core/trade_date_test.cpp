@@ -1,7 +1,7 @@
 // A typed trade date against today: closed days refused for trades only, no date after today.
-#include "core/trade_date.h"
+#include "core/market/trade_date.h"
 
-#include "core/numbers.h"
+#include "core/numbers/numbers.h"
 
 #include <gtest/gtest.h>
 

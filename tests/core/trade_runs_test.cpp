@@ -1,7 +1,7 @@
 // The calculate runs of the trade windows, from the texts the user typed.
-#include "core/trade_runs.h"
+#include "core/trades/trade_runs.h"
 
-#include "core/number_text.h"
+#include "core/numbers/number_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Evaluating and posting deposits, withdrawals, buys and sales.
-#include "core/trade.h"
+#include "core/trades/trade.h"
 
-#include "core/calculate.h"
-#include "core/file_rw.h"
-#include "core/number_text.h"
-#include "core/numbers.h"
+#include "core/ledger/file_rw.h"
+#include "core/numbers/number_text.h"
+#include "core/numbers/numbers.h"
+#include "core/tax/calculate.h"
 #include "tests/core/ledger_folder.h"
 
 #include <gtest/gtest.h>

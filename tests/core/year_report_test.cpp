@@ -1,10 +1,10 @@
 // The year's statement from journal rows: the year of a sale by its settlement date, the sales
 // per security and tax treatment, the broker's withholding beside the journal's, the months,
 // and carried losses fed by the journal's earlier years.
-#include "core/year_report.h"
+#include "core/tax/year_report.h"
 
-#include "core/exchange_calendar.h"
-#include "core/numbers.h"
+#include "core/market/exchange_calendar.h"
+#include "core/numbers/numbers.h"
 
 #include <gtest/gtest.h>
 

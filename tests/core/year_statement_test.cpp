@@ -1,8 +1,8 @@
 // The year's figures for the return: the broker's withholding, the offset against dividends,
 // carried losses and the tax due, against figures worked out by hand.
-#include "core/year_statement.h"
+#include "core/tax/year_statement.h"
 
-#include "core/numbers.h"
+#include "core/numbers/numbers.h"
 
 #include <gtest/gtest.h>
 

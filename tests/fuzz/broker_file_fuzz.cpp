@@ -3,9 +3,9 @@
 // Every input is read into rows or refused with a reason; every row taken holds together
 // (a code, shares, a price, fees that are what the cash leaves after price × shares), every
 // row not taken says why, and a broken row marks the file.
-#include "core/exchange_calendar.h"
 #include "core/import/broker_file.h"
 #include "core/import/duplicates.h"
+#include "core/market/exchange_calendar.h"
 #include "tests/fuzz/fuzz_check.h"
 
 #include <cstddef>

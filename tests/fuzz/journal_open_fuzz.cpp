@@ -4,13 +4,13 @@
 //
 // An input is the journal's length as four bytes (little-endian, cut to what follows), the
 // journal's bytes, then the log's; an empty part leaves that file out.
-#include "core/file_rw.h"
-#include "core/journal_link.h"
-#include "core/ledger_paths.h"
-#include "core/ledger_session.h"
-#include "core/posting.h"
-#include "core/trade.h"
-#include "core/trade_rows.h"
+#include "core/ledger/file_rw.h"
+#include "core/ledger/ledger_paths.h"
+#include "core/session/journal_link.h"
+#include "core/session/ledger_session.h"
+#include "core/trades/posting.h"
+#include "core/trades/trade.h"
+#include "core/trades/trade_rows.h"
 #include "tests/fuzz/fuzz_check.h"
 
 #include <algorithm>

@@ -2,8 +2,8 @@
 // damaged file (its rates trailer too) is kept byte for byte and left in place (one beyond the
 // size limit moved aside whole), and what a loaded file gives, today's rates included,
 // survives saving.
-#include "core/file_rw.h"
-#include "core/number_text.h"
+#include "core/ledger/file_rw.h"
+#include "core/numbers/number_text.h"
 #include "tests/fuzz/fuzz_check.h"
 
 #include <cstddef>

@@ -2,9 +2,9 @@
 // their ranges overlap, and what they read comes back through its writer. A single read is
 // also shown as a ratio, which reads back within its rounding. The fast forms of the number
 // steps agree with their plain forms on the text and on the numbers its first bytes make.
-#include "core/number_text.h"
-#include "core/numbers.h"
-#include "core/reference/number_text.h"
+#include "core/numbers/number_text.h"
+#include "core/numbers/number_text_fallback.h"
+#include "core/numbers/numbers.h"
 #include "tests/calc_outcome.h"
 #include "tests/fuzz/fuzz_check.h"
 

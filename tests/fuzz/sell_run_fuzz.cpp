@@ -12,12 +12,12 @@
 // then the texts money, buy_money, sell_money, buy_num, separated by '\n'; after the last text's
 // '\n' today's rates: one byte (bit 0 sets the transfer tax rate, bit 1 the consumption tax
 // rate), a four-byte amount in thousandths of a per cent, a four-byte float in per cent.
-#include "core/calculate.h"
-#include "core/number_text.h"
-#include "core/numbers.h"
-#include "core/reference/calculate.h"
-#include "core/trade_runs.h"
+#include "core/numbers/number_text.h"
+#include "core/numbers/numbers.h"
+#include "core/tax/calculate.h"
+#include "core/trades/trade_runs.h"
 #include "tests/fuzz/fuzz_check.h"
+#include "tests/plain_calculate.h"
 
 #include <bit>
 #include <cmath>

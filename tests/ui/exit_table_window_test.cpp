@@ -4,9 +4,9 @@
 
 #include "tests/core/todays_rates.h"
 
-#include "core/calculate.h"
-#include "core/trade.h"
-#include "ui/exit_table_window.h"
+#include "core/tax/calculate.h"
+#include "core/trades/trade.h"
+#include "ui/trade/exit_table_window.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

@@ -2,7 +2,7 @@
 // program as the package installs it.
 #include "tests/ui/ui_test_support.h"
 
-#include "ui/help.h"
+#include "ui/toolkit/help.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPushButton>

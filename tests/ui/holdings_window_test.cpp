@@ -3,17 +3,17 @@
 #include "tests/ui/text_boxes.h"
 #include "tests/ui/ui_test_support.h"
 
-#include "core/exit_table.h"
-#include "core/journal.h"
-#include "core/journal_sync.h"
-#include "core/ledger_store.h"
-#include "core/number_text.h"
-#include "core/posting.h"
-#include "core/security_steps.h"
-#include "core/today.h"
+#include "core/journal/journal.h"
+#include "core/journal/security_steps.h"
+#include "core/ledger/ledger_store.h"
+#include "core/market/exit_table.h"
+#include "core/numbers/number_text.h"
+#include "core/platform/today.h"
+#include "core/session/journal_sync.h"
+#include "core/trades/posting.h"
 #include "tests/core/holding_rows.h"
 #include "tests/core/todays_rates.h"
-#include "ui/holdings_window.h"
+#include "ui/journal/holdings_window.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -2,10 +2,10 @@
 // first weeks would leave them, or many.
 #pragma once
 
-#include "core/file_rw.h"
-#include "core/global_ram.h"
-#include "core/journal.h"
-#include "core/ledger_paths.h"
+#include "core/journal/journal.h"
+#include "core/ledger/file_rw.h"
+#include "core/ledger/ledger_paths.h"
+#include "core/record/global_ram.h"
 
 #include <chrono>
 #include <filesystem>

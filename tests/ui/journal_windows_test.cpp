@@ -3,16 +3,16 @@
 #include "tests/ui/journal_samples.h"
 #include "tests/ui/ui_test_support.h"
 
-#include "core/csv.h"
-#include "core/file_rw.h"
-#include "core/journal.h"
-#include "core/journal_schema.h"
-#include "core/sqlite_db.h"
-#include "core/today.h"
-#include "ui/box_refusal.h"
-#include "ui/history_model.h"
-#include "ui/history_window.h"
+#include "core/journal/journal.h"
+#include "core/journal/journal_schema.h"
+#include "core/journal/sqlite_db.h"
+#include "core/ledger/file_rw.h"
+#include "core/numbers/csv.h"
+#include "core/platform/today.h"
+#include "ui/journal/history_model.h"
+#include "ui/journal/history_window.h"
 #include "ui/main_window.h"
+#include "ui/settings/box_refusal.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -2,16 +2,16 @@
 #include "tests/ui/ui_test_support.h"
 
 #include "app/signals.h"
-#include "core/file_error.h"
-#include "core/file_rw.h"
-#include "core/ledger_session.h"
-#include "ui/application.h"
-#include "ui/exit_texts.h"
-#include "ui/holdings_texts.h"
-#include "ui/journal_texts.h"
+#include "core/ledger/file_rw.h"
+#include "core/platform/file_error.h"
+#include "core/session/ledger_session.h"
 #include "ui/main_window.h"
-#include "ui/messages.h"
-#include "ui/toolkit.h"
+#include "ui/texts/exit_texts.h"
+#include "ui/texts/holdings_texts.h"
+#include "ui/texts/journal_texts.h"
+#include "ui/texts/messages.h"
+#include "ui/toolkit/application.h"
+#include "ui/toolkit/toolkit.h"
 
 #include <QAbstractButton>
 #include <QRegularExpression>

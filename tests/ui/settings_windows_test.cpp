@@ -1,11 +1,11 @@
 // The commission and transfer tax settings windows, opened through the main window's menu.
 #include "tests/ui/ui_test_support.h"
 
-#include "core/file_rw.h"
-#include "core/journal.h"
-#include "core/trade_runs.h"
+#include "core/journal/journal.h"
+#include "core/ledger/file_rw.h"
+#include "core/trades/trade_runs.h"
 #include "ui/main_window.h"
-#include "ui/toolkit.h"
+#include "ui/toolkit/toolkit.h"
 
 #include <QAction>
 #include <QButtonGroup>

@@ -3,9 +3,9 @@
 // the print dialog.
 #include "tests/ui/ui_test_support.h"
 
-#include "core/statement_csv.h"
-#include "ui/statement_texts.h"
-#include "ui/statement_window.h"
+#include "core/tax/statement_csv.h"
+#include "ui/journal/statement_window.h"
+#include "ui/texts/statement_texts.h"
 
 #include <QAbstractItemModel>
 #include <QAction>

@@ -3,11 +3,11 @@
 #include "tests/ui/text_boxes.h"
 #include "tests/ui/ui_test_support.h"
 
-#include "core/exit_table.h"
-#include "core/file_rw.h"
-#include "core/security_steps.h"
+#include "core/journal/security_steps.h"
+#include "core/ledger/file_rw.h"
+#include "core/market/exit_table.h"
 #include "ui/main_window.h"
-#include "ui/toolkit.h"
+#include "ui/toolkit/toolkit.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "tests/ui/ui_test_support.h"
 
-#include "core/file_rw.h"
+#include "core/ledger/file_rw.h"
 
 #include <QAbstractButton>
 #include <QAction>

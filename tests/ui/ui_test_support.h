@@ -2,10 +2,10 @@
 // modal dialogs and a watchdog that fails a test instead of letting a dialog hang it.
 #pragma once
 
-#include "core/global_ram.h"
-#include "ui/application.h"
+#include "core/record/global_ram.h"
 #include "ui/main_window.h"
-#include "ui/toolkit.h"
+#include "ui/toolkit/application.h"
+#include "ui/toolkit/toolkit.h"
 
 #include <QApplication>
 #include <QMessageBox>

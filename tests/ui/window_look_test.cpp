@@ -3,9 +3,9 @@
 // balance box. Run under C.UTF-8 and ja_JP.UTF-8, and at scale factors 1.5 and 2.
 #include "tests/ui/ui_test_support.h"
 
-#include "core/file_rw.h"
+#include "core/ledger/file_rw.h"
 #include "ui/main_window.h"
-#include "ui/toolkit.h"
+#include "ui/toolkit/toolkit.h"
 
 #include <QAction>
 #include <QButtonGroup>

@@ -1,0 +1,122 @@
+// The trade journal k_journal.db beside the ledger: every posting and event as a journal_row,
+// the facts kept per security and the statement's boxes per year, in SQLite. A row is
+// committed to disk before append() returns.
+#pragma once
+
+#include "core/record/journal_facts.h"
+#include "core/record/journal_fault.h"
+#include "core/record/journal_row.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace torumea {
+
+// The history window's choice of rows.
+struct journal_filter {
+    std::optional<int> year; // of the trade date
+    std::string code;        // empty: every security
+};
+
+// A row as the history shows it: without the ledger's text, and whether it was undone.
+struct history_entry {
+    journal_row row;
+    bool undone = false;
+};
+
+// What undo would do: the row it takes back and the row whose ledger the undo returns to.
+struct undo_step {
+    journal_row target;
+    journal_row back_to;
+};
+
+class journal { // one open k_journal.db; movable, not copyable; throws journal_error
+public:
+    // Opens the journal, creating it when missing with the permissions (and, for root, the
+    // owner) of permissions_from when that is a regular file, else 0600. Throws journal_error
+    // with journal_fault::damaged for a file that is not a database or not a journal of ours;
+    // the file is then left as it is. Its pages are checked by journal_passes_check, which
+    // reads them all and so is left to the caller to run when it suits.
+    explicit journal(const std::filesystem::path& file,
+                     const std::filesystem::path& permissions_from = {});
+    ~journal();
+    journal(journal&&) noexcept;
+    journal& operator=(journal&&) noexcept;
+
+    const std::filesystem::path& file() const;
+    // Whether the file at its path is still the one opened (not removed, not replaced).
+    bool in_place() const;
+    // A consistent copy of the whole journal, log included, written to target, which must not
+    // exist yet (VACUUM INTO); it gets the permissions of permissions_from, as a new journal.
+    void copy_to(const std::filesystem::path& target,
+                 const std::filesystem::path& permissions_from) const;
+    // Moves what the write-ahead log holds into the file and empties the log, so that the file
+    // alone is the whole journal (nothing to do in rollback mode).
+    void checkpoint();
+    // Closes the file and opens the one now at its path.
+    void reopen();
+
+    // True when it had no rows when opened.
+    bool began_empty() const;
+    // "wal", or "delete" on a network or user-space file system.
+    std::string mode() const;
+
+    std::vector<journal_row> rows() const; // every row, in seq order
+    // The same without each row's ledger text, which holdings and statements never read.
+    std::vector<journal_row> rows_without_ledgers() const;
+    std::vector<security_facts> securities() const; // every security in the journal, by code
+    std::optional<security_facts> security(std::string_view code) const;
+    void set_todays_price(std::string_view code, std::optional<std::int64_t> price);
+    void set_topix500(std::string_view code, bool);
+    year_boxes boxes_of(int year) const;
+    void set_boxes(int year, const year_boxes&);
+
+    // Writes a row and commits it: seq is given, written_at too when 0. A row with a code
+    // makes the security known, with its name when one is given. Returns the row's seq.
+    std::int64_t append(journal_row&);
+
+    // The row whose ledger the last save at a clean close wrote; empty when none is known.
+    std::optional<std::int64_t> saved_at_close() const;
+    void set_saved_at_close(std::int64_t seq);
+    // The identity of the ledger the journal belongs to (core/journal/journal_owner.h); empty: none
+    // yet.
+    std::optional<std::int64_t> ledger_id() const;
+    void set_ledger_id(std::int64_t);
+    // The newest row from seq `from` on whose ledger text is `text`; empty when none.
+    std::optional<std::int64_t> newest_row_with_ledger(std::string_view text,
+                                                       std::int64_t from) const;
+
+    // The newest rows, newest first: what start-up needs, whatever the journal's size.
+    std::vector<journal_row> last_rows(int count) const;
+    std::int64_t row_count() const;
+    std::optional<undo_step> next_undo() const;
+
+    // History rows matching the filter, newest first, with seq below `below` when given.
+    std::vector<history_entry> page(const journal_filter&, std::optional<std::int64_t> below,
+                                    int limit) const;
+    // Every matching row, newest first, handed one by one.
+    void each(const journal_filter&, const std::function<void(const history_entry&)>&) const;
+    // The years of the first and last trade dates; empty when none.
+    std::optional<std::pair<int, int>> year_range() const;
+
+private:
+    std::vector<journal_row> every_row(bool with_ledger) const;
+    std::optional<std::int64_t> fact(const char* name) const;
+    void set_fact(const char* name, std::int64_t value);
+
+    struct impl;
+    std::unique_ptr<impl> impl_;
+};
+
+// PRAGMA quick_check on a connection of its own, so it may run on another thread while the
+// journal is in use: false when the file is damaged.
+bool journal_passes_check(const std::filesystem::path& file);
+
+} // namespace torumea

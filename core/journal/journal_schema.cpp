@@ -1,0 +1,113 @@
+#include "core/journal/journal_schema.h"
+
+#include <string>
+#include <vector>
+
+namespace torumea {
+
+namespace {
+
+// Version 1: the rows alone.
+const char* const version_1 = R"sql(
+CREATE TABLE entries (
+    seq INTEGER PRIMARY KEY,
+    written_at INTEGER NOT NULL,
+    kind INTEGER NOT NULL CHECK (kind BETWEEN 0 AND 9),
+    trade_date TEXT,
+    settle_date TEXT,
+    code TEXT NOT NULL DEFAULT '',
+    name TEXT NOT NULL DEFAULT '',
+    order_kind INTEGER NOT NULL DEFAULT 0,
+    shares INTEGER NOT NULL DEFAULT 0,
+    unit_price INTEGER NOT NULL DEFAULT 0,
+    amount INTEGER NOT NULL DEFAULT 0,
+    commission INTEGER NOT NULL DEFAULT 0,
+    consumption_tax INTEGER NOT NULL DEFAULT 0,
+    transfer_tax INTEGER NOT NULL DEFAULT 0,
+    profit INTEGER NOT NULL DEFAULT 0,
+    tax_sw INTEGER NOT NULL DEFAULT 0,
+    cash_before INTEGER NOT NULL DEFAULT 0,
+    cash_after INTEGER NOT NULL DEFAULT 0,
+    total_tax_after INTEGER NOT NULL DEFAULT 0,
+    ledger_text BLOB NOT NULL,
+    undoes INTEGER REFERENCES entries (seq)
+);
+CREATE INDEX entries_undoes ON entries (undoes) WHERE undoes IS NOT NULL;
+)sql";
+
+// Version 2: the sale's position cost and splits; the securities with their facts, known
+// from the rows so far under the latest name each was used with; the statement's boxes.
+const char* const version_2 = R"sql(
+ALTER TABLE entries ADD COLUMN position_cost INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE entries ADD COLUMN split_to INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE entries ADD COLUMN split_from INTEGER NOT NULL DEFAULT 0;
+CREATE INDEX entries_code ON entries (code, seq);
+CREATE INDEX entries_trade_date ON entries (trade_date);
+CREATE TABLE securities (
+    code TEXT PRIMARY KEY,
+    name TEXT NOT NULL DEFAULT '',
+    todays_price INTEGER,
+    topix500 INTEGER NOT NULL DEFAULT 0
+) WITHOUT ROWID;
+INSERT INTO securities (code, name)
+    SELECT c.code, coalesce((SELECT n.name FROM entries n
+                             WHERE n.code = c.code AND n.name <> ''
+                             ORDER BY n.seq DESC LIMIT 1), '')
+    FROM (SELECT DISTINCT code FROM entries WHERE code <> '') c;
+CREATE TABLE year_boxes (
+    year INTEGER PRIMARY KEY,
+    dividends INTEGER NOT NULL DEFAULT 0,
+    dividend_tax INTEGER NOT NULL DEFAULT 0,
+    carried_3 INTEGER NOT NULL DEFAULT 0,
+    carried_2 INTEGER NOT NULL DEFAULT 0,
+    carried_1 INTEGER NOT NULL DEFAULT 0
+);
+)sql";
+
+// Version 3: facts about the journal itself, one value a name (core/journal/journal.h).
+const char* const version_3 = R"sql(
+CREATE TABLE journal_facts (
+    name TEXT PRIMARY KEY,
+    value INTEGER NOT NULL
+) WITHOUT ROWID;
+)sql";
+
+// Step n takes version n - 1 to n; version 0 is an empty database.
+const char* const steps[] = {version_1, version_2, version_3};
+static_assert(std::size(steps) == journal_schema_version);
+
+} // namespace
+
+namespace {
+
+// Every entry of the schema, in a fixed order, as one text.
+std::string schema_of(sqlite_db& db) {
+    sqlite_statement s(db, "SELECT type, name, tbl_name, coalesce(sql, '') FROM sqlite_schema "
+                           "ORDER BY type, name");
+    std::string all;
+    while (s.step())
+        for (int column = 0; column < 4; ++column) all += s.text(column) + '\x1f';
+    return all;
+}
+
+} // namespace
+
+bool schema_is_ours(sqlite_db& db, std::int64_t version) {
+    if (version < 0 || version > journal_schema_version) return false;
+    sqlite_db made(":memory:", true);
+    for (std::int64_t step = 0; step < version; ++step) made.execute(steps[step]);
+    return schema_of(db) == schema_of(made);
+}
+
+void bring_schema_up_to_date(sqlite_db& db, std::int64_t version) {
+    if (version >= journal_schema_version) return;
+    sqlite_transaction transaction(db);
+    for (std::int64_t step = version; step < journal_schema_version; ++step)
+        db.execute(steps[step]);
+    // Fixed numbers of our own: PRAGMA takes no bound parameters.
+    db.execute(("PRAGMA application_id = " + std::to_string(journal_application_id)).c_str());
+    db.execute(("PRAGMA user_version = " + std::to_string(journal_schema_version)).c_str());
+    transaction.commit();
+}
+
+} // namespace torumea

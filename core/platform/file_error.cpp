@@ -1,0 +1,40 @@
+#include "core/platform/file_error.h"
+
+#include <cerrno>
+#include <string>
+
+namespace torumea {
+
+namespace {
+
+const char* step_name(file_step step) {
+    switch (step) {
+    case file_step::create_temporary:
+        return "create";
+    case file_step::write_temporary:
+        return "write";
+    case file_step::flush_temporary:
+        return "flush";
+    case file_step::replace_ledger:
+        return "replace";
+    case file_step::keep_backup:
+        return "keep backup";
+    case file_step::keep_copy:
+        return "keep copy";
+    case file_step::write_journal:
+        return "write journal";
+    }
+    return "?";
+}
+
+} // namespace
+
+file_error::file_error(file_step failed, std::filesystem::path file, std::error_code error)
+    : std::system_error(error, std::string(step_name(failed)) + " " + file.string()), step(failed),
+      path(std::move(file)) {}
+
+std::error_code last_error() {
+    return {errno, std::generic_category()};
+}
+
+} // namespace torumea

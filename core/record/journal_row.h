@@ -1,0 +1,91 @@
+// One row of the trade journal: a posting or an event, as k_journal.db keeps it. Holdings, the
+// history and the year's statement are all worked out from these rows.
+#pragma once
+
+#include "core/record/switch_bytes.h"
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace torumea {
+
+// Stored as these numbers; never renumber one.
+enum class journal_kind : std::uint8_t {
+    opening = 0, // the ledger as a new journal found it
+    deposit = 1,
+    withdrawal = 2,
+    buy = 3,
+    sell = 4,
+    clear = 5,          // the accumulated tax and profit set back to 0
+    settings = 6,       // a settings change
+    outside_change = 7, // the ledger as found after someone else changed it
+    undo = 8,           // undoes the row `undoes`
+    split = 9,          // every split_from shares of `code` became split_to from trade_date on
+};
+
+// What each kind is. The deposit and withdrawal move cash in or out.
+constexpr bool moves_cash(journal_kind kind) {
+    return kind == journal_kind::deposit || kind == journal_kind::withdrawal;
+}
+constexpr bool is_trade(journal_kind kind) {
+    return kind == journal_kind::buy || kind == journal_kind::sell;
+}
+// A trade window's posting: its run gives the balance it started from (the balance box,
+// chosen or typed); every other row starts from the record's.
+constexpr bool starts_from_its_own_balance(journal_kind kind) {
+    return moves_cash(kind) || is_trade(kind);
+}
+// An undo row, which takes back the row its `undoes` names.
+constexpr bool undoes_a_row(journal_kind kind) {
+    return kind == journal_kind::undo;
+}
+// Undo's reach: the last row not yet undone, of any kind but an undo row itself, is taken
+// back; the opening never is, and undo goes no further back than it.
+constexpr bool undo_reaches(journal_kind kind) {
+    return !undoes_a_row(kind) && kind != journal_kind::opening;
+}
+
+struct journal_row {
+    std::int64_t seq = 0;        // 1, 2, … in the order written
+    std::int64_t written_at = 0; // seconds since the epoch, UTC
+    journal_kind kind = journal_kind::opening;
+    std::optional<std::chrono::year_month_day> trade_date;  // 約定日
+    std::optional<std::chrono::year_month_day> settle_date; // 受渡日
+    std::string code;            // security code, ASCII ("7203", "130A"); empty: none
+    std::string name;            // security name, UTF-8
+    std::uint8_t order_kind = 0; // 0 market, 1 limit: journal_order_byte, order_of
+    std::int64_t shares = 0;
+    std::int64_t unit_price = 0;
+    std::int64_t amount = 0; // unit_price × shares
+    std::int64_t commission = 0;
+    std::int64_t consumption_tax = 0;
+    std::int64_t transfer_tax = 0;
+    std::int64_t profit = 0;
+    // A sale: the cost of the shares sold as the sell run took it (buy_figures::total of the
+    // position, from the holding when one was chosen). 0 for other kinds.
+    std::int64_t position_cost = 0;
+    std::uint8_t tax_sw = 0; // the account's tax mode when written: withheld
+    std::int64_t cash_before = 0;
+    std::int64_t cash_after = 0;
+    std::int64_t total_tax_after = 0;
+    std::string ledger_text; // the whole ledger file's text after the row
+    std::int64_t undoes = 0; // an undo row: the seq it undoes
+    std::int64_t split_to = 0, split_from = 0;
+};
+
+// The order kind of a buy or a sale.
+constexpr order_kind order_of(const journal_row& row) {
+    return order_kind_of_journal(row.order_kind);
+}
+// Whether the transfer tax was withheld when the row was written (tax_sw as the ledger's).
+constexpr bool withheld(const journal_row& row) {
+    return transfer_tax_withheld(row.tax_sw);
+}
+
+// The rows that still count, in the order given: undo rows and the rows they undid left out.
+std::vector<journal_row> in_effect(const std::vector<journal_row>& rows);
+
+} // namespace torumea

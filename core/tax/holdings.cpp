@@ -1,0 +1,249 @@
+#include "core/tax/holdings.h"
+
+#include "core/numbers/numbers.h"
+#include "core/tax/cost_basis.h"
+
+#include <algorithm>
+#include <limits>
+#include <span>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace torumea {
+
+namespace {
+
+__extension__ typedef __int128 wide_int;
+
+enum class step : std::uint8_t { split, buy, sell }; // their order on one date
+
+// What a row does to its security, copied out of the row in the one pass over the journal, so
+// that working out a security never goes back to the rows scattered through memory.
+struct placed_row {
+    std::int64_t day;
+    std::int64_t seq;
+    std::int64_t shares; // split: to
+    std::int64_t amount; // split: from
+    std::int64_t commission, consumption_tax;
+    const std::string* name; // null when the row has none
+    std::uint32_t security;  // its place among the securities
+    step kind;
+};
+
+bool before(const placed_row& a, const placed_row& b) {
+    return a.day != b.day ? a.day < b.day : a.kind < b.kind;
+}
+
+std::optional<step> step_of(const journal_row& row) {
+    if (row.code.empty()) return std::nullopt; // a trade without a security
+    switch (row.kind) {
+    case journal_kind::split:
+        return step::split;
+    case journal_kind::buy:
+        return step::buy;
+    case journal_kind::sell:
+        return step::sell;
+    default:
+        return std::nullopt;
+    }
+}
+
+placed_row place(const journal_row& row, step kind, std::uint32_t security) {
+    const std::int64_t day = row.trade_date
+                                 ? std::chrono::sys_days{*row.trade_date}.time_since_epoch().count()
+                                 : std::numeric_limits<std::int64_t>::min();
+    const std::string* name = row.name.empty() ? nullptr : &row.name;
+    if (kind == step::split)
+        return {day, row.seq, row.split_to, row.split_from, 0, 0, name, security, kind};
+    return {day,  row.seq,  row.shares, row.amount, row.commission, row.consumption_tax,
+            name, security, kind};
+}
+
+std::int64_t buy_cost(const placed_row& row) {
+    std::int64_t sum = 0;
+    for (const std::int64_t part : {row.amount, row.commission, row.consumption_tax}) {
+        if (part < 0) throw calc_error("buy cost");
+        sum = wide_add(sum, part);
+    }
+    return sum;
+}
+
+// One security's cost with the parts of it that were fees.
+class position {
+public:
+    // The fault the row would cause, or none when it was applied; a sale's 取得費 goes to
+    // costs when given.
+    holding_fault apply(const placed_row& row, sale_costs* costs) {
+        try {
+            switch (row.kind) {
+            case step::buy:
+                basis_.buy(row.shares, buy_cost(row));
+                commission_ += row.commission;
+                consumption_tax_ += row.consumption_tax;
+                break;
+            case step::sell: {
+                if (row.shares > basis_.shares()) return holding_fault::sold_beyond_held;
+                const std::int64_t held = basis_.shares();
+                const std::int64_t taken = basis_.sell(row.shares);
+                if (costs) (*costs)[row.seq] = taken;
+                // Rounded down: the rounding stays in the price part.
+                commission_ = pro_rata(commission_, basis_.shares(), held);
+                consumption_tax_ = pro_rata(consumption_tax_, basis_.shares(), held);
+                break;
+            }
+            case step::split:
+                if (row.shares > 0 && row.amount > 0 &&
+                    wide_int{basis_.shares()} * row.shares % row.amount != 0)
+                    return holding_fault::uneven_split;
+                basis_.split(row.shares, row.amount);
+                break;
+            }
+        } catch (const calc_error&) {
+            return holding_fault::out_of_range;
+        }
+        return holding_fault::none;
+    }
+
+    void fill(holding& out) const {
+        out.shares = basis_.shares();
+        out.cost = basis_.cost();
+        out.unit_cost = basis_.unit_cost();
+        out.commission = commission_;
+        out.consumption_tax = consumption_tax_;
+    }
+
+private:
+    cost_basis basis_;
+    std::int64_t commission_ = 0, consumption_tax_ = 0; // never more than the cost
+};
+
+// Each code's place among the securities. Codes are a few ASCII characters, so most are looked
+// up as one 64-bit number rather than as a string.
+class security_index {
+public:
+    // The code's place, or `next` (and it takes that place) when it is new.
+    std::uint32_t operator()(std::string_view code, std::uint32_t next) {
+        if (code.size() < sizeof(std::uint64_t)) {
+            std::uint64_t packed = code.size();
+            for (const char c : code) packed = packed << 8 | static_cast<unsigned char>(c);
+            return short_codes_.try_emplace(packed, next).first->second;
+        }
+        return long_codes_.try_emplace(code, next).first->second;
+    }
+
+private:
+    std::unordered_map<std::uint64_t, std::uint32_t> short_codes_;
+    std::unordered_map<std::string_view, std::uint32_t> long_codes_;
+};
+
+// A journal of many rows is far larger than the caches, and reading it is most of the work:
+// asking for the rows a little ahead halves the time.
+constexpr std::size_t rows_ahead = 8;
+
+void fetch_early(const journal_row& row) {
+    constexpr std::size_t cache_line = 64;
+    const char* bytes = reinterpret_cast<const char*>(&row);
+    for (std::size_t at = 0; at < sizeof row; at += cache_line) __builtin_prefetch(bytes + at);
+}
+
+// One security's rows, in the order written; undone rows are still among them.
+holding work_out(std::string_view code, std::span<placed_row> placed,
+                 const std::unordered_set<std::int64_t>& undone, sale_costs* costs) {
+    if (!undone.empty()) {
+        const auto kept = std::remove_if(placed.begin(), placed.end(), [&](const placed_row& row) {
+            return undone.contains(row.seq);
+        });
+        placed = placed.first(static_cast<std::size_t>(kept - placed.begin()));
+    }
+    holding out;
+    out.code = code;
+    const auto named = std::find_if(placed.rbegin(), placed.rend(),
+                                    [](const placed_row& row) { return row.name != nullptr; });
+    if (named != placed.rend()) out.name = *named->name;
+    if (!std::is_sorted(placed.begin(), placed.end(), before))
+        std::stable_sort(placed.begin(), placed.end(), before);
+    position held;
+    for (const placed_row& row : placed) {
+        out.fault = held.apply(row, costs);
+        if (out.fault != holding_fault::none) {
+            out.fault_seq = row.seq;
+            return out;
+        }
+    }
+    held.fill(out);
+    return out;
+}
+
+std::vector<holding> work_out_all(const std::vector<journal_row>& rows, sale_costs* costs) {
+    // One pass over the rows, which are large and many: what each trade does is copied out, and
+    // the undo rows are noted, to be left out as in_effect does once all are known.
+    std::unordered_set<std::int64_t> undone;
+    security_index index_of;
+    std::vector<std::string_view> codes;
+    std::vector<std::size_t> counts;
+    std::vector<placed_row> placed;
+    placed.reserve(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const journal_row& row = rows[i];
+        if (i + rows_ahead < rows.size()) fetch_early(rows[i + rows_ahead]);
+        if (undoes_a_row(row.kind)) undone.insert(row.undoes);
+        const std::optional<step> kind = step_of(row);
+        if (!kind) continue;
+        const auto next = static_cast<std::uint32_t>(codes.size());
+        const std::uint32_t at = index_of(row.code, next);
+        if (at == next) {
+            codes.push_back(row.code);
+            counts.push_back(0);
+        }
+        ++counts[at];
+        placed.push_back(place(row, *kind, at));
+    }
+
+    // Each security's rows side by side, still in the order written.
+    std::vector<std::size_t> starts(codes.size() + 1, 0);
+    for (std::size_t i = 0; i < codes.size(); ++i) starts[i + 1] = starts[i] + counts[i];
+    std::vector<placed_row> grouped(placed.size());
+    std::vector<std::size_t> fill(starts.begin(), starts.end() - 1);
+    for (const placed_row& row : placed) grouped[fill[row.security]++] = row;
+
+    std::vector<holding> holdings;
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        const std::span<placed_row> span(grouped.data() + starts[i], counts[i]);
+        holding h = work_out(codes[i], span, undone, costs);
+        if (h.shares > 0 || h.fault != holding_fault::none) holdings.push_back(std::move(h));
+    }
+    std::sort(holdings.begin(), holdings.end(),
+              [](const holding& a, const holding& b) { return a.code < b.code; });
+    return holdings;
+}
+
+} // namespace
+
+std::vector<holding> work_out_holdings(const std::vector<journal_row>& rows) {
+    return work_out_all(rows, nullptr);
+}
+
+sale_costs costs_of_sales(const std::vector<journal_row>& rows) {
+    sale_costs costs;
+    work_out_all(rows, &costs);
+    return costs;
+}
+
+holding holding_with(const std::vector<journal_row>& rows, const journal_row& added) {
+    std::vector<journal_row> same_code;
+    for (const journal_row& row : rows) {
+        // Undo rows are kept: they may take back one of the security's rows.
+        if (row.code == added.code || undoes_a_row(row.kind)) same_code.push_back(row);
+    }
+    same_code.push_back(added);
+    same_code.back().seq = rows.empty() ? 1 : rows.back().seq + 1;
+    for (holding& h : work_out_holdings(same_code))
+        if (h.code == added.code) return std::move(h);
+    holding none;
+    none.code = added.code;
+    none.name = added.name;
+    return none;
+}
+
+} // namespace torumea

@@ -1,0 +1,55 @@
+// Holdings worked out from the journal: each security's shares at their average acquisition
+// cost, in trade-date order, the buys of a date before its sales.
+#pragma once
+
+#include "core/record/journal_row.h"
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace torumea {
+
+enum class holding_fault : std::uint8_t {
+    none,
+    sold_beyond_held, // a sale of more shares than were held on its date
+    uneven_split,     // a split that would leave a fraction of a share
+    out_of_range,     // a figure beyond 64 bits, or a buy without shares or with a negative cost
+};
+
+struct holding {
+    std::string code, name; // name: the latest one the rows used with the code
+    std::int64_t shares = 0;
+    std::int64_t cost = 0;      // exact between sales
+    std::int64_t unit_cost = 0; // cost ÷ shares rounded up
+    // The parts of the cost that were commission and consumption tax; the rest was price ×
+    // shares. A sale takes them pro rata to the shares sold.
+    std::int64_t commission = 0, consumption_tax = 0;
+    // A holding whose rows went wrong has every figure above 0: never a wrong average.
+    holding_fault fault = holding_fault::none;
+    std::int64_t fault_seq = 0; // the row at which it went wrong
+};
+
+// The holdings the rows leave, by code: every security with shares held and every one whose
+// rows went wrong. The rows are the journal's, in seq order; undo rows and the rows they undo
+// do not count, so the rows may be given as they are or after in_effect. Rows without a code
+// are trades without a security and hold nothing.
+//
+// Order: by trade date (rows without one first); on one date the splits first (a split counts
+// from its date on, so that date's trades are in the new shares), then the buys, then the sales,
+// each in the order written. Linear in the rows: a security's rows are sorted only when they
+// were not written in that order.
+std::vector<holding> work_out_holdings(const std::vector<journal_row>& rows);
+
+// The 取得費 each sale of a security takes from its holding, by the sale's seq: what the year's
+// statement counts, however the sale was typed. A sale the rows cannot cost from a holding
+// (beyond the shares held, a holding gone wrong before it) is not among them.
+using sale_costs = std::unordered_map<std::int64_t, std::int64_t>;
+sale_costs costs_of_sales(const std::vector<journal_row>& rows);
+
+// The holding of added.code as it would be with `added` written after the rows: a row checked
+// before it is written. Shares 0 and no fault when nothing would be held.
+holding holding_with(const std::vector<journal_row>& rows, const journal_row& added);
+
+} // namespace torumea

@@ -1,0 +1,99 @@
+// The year's statement from the journal's rows: the year's sales as the return's schedule lists
+// them, per security and in total, the broker's withholding beside what the journal recorded,
+// the months for the chart, and the carried losses that the journal's earlier years feed.
+#pragma once
+
+#include "core/record/journal_facts.h"
+#include "core/record/journal_row.h"
+#include "core/tax/year_statement.h"
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace torumea {
+
+// One sale of the year. Its year is that of its settlement date (受渡日).
+struct sale_line {
+    std::int64_t seq = 0;
+    std::chrono::year_month_day traded{}, settled{};
+    std::string code, name;
+    std::int64_t shares = 0;
+    std::int64_t proceeds = 0; // 譲渡による収入金額: price × shares
+    std::int64_t cost = 0;     // 取得費: the position's cost as the sell run took it
+    std::int64_t fees = 0; // 譲渡のための委託手数料: commission and its consumption tax
+    std::int64_t net = 0;  // 差引金額
+    bool withheld = false; // posted with tax withheld (tax_sw 0), else for the own return
+    std::int64_t journal_tax = 0;  // the transfer tax the journal recorded, at the rate then set
+    withholding_step broker{0, 0}; // what the broker withholds (or refunds) at this sale
+};
+
+struct sale_totals {
+    std::int64_t shares = 0, proceeds = 0, cost = 0, fees = 0, net = 0;
+};
+
+struct security_totals {
+    std::string code, name; // the latest name the year's sales used with the code
+    sale_totals totals;
+};
+
+// The sales of one tax treatment, per security (by code) and in total.
+struct sale_group {
+    std::vector<security_totals> securities;
+    sale_totals total;
+};
+
+struct year_sales {
+    std::vector<sale_line> sales; // by settlement date, then in the order posted
+    sale_group withheld, own_return;
+    sale_totals total;
+    std::int64_t journal_withheld = 0;          // the transfer tax recorded on the withheld sales
+    std::int64_t broker_withheld = 0;           // the broker's national and local, year to date
+    std::array<std::int64_t, 12> monthly_net{}; // 差引金額 by month of settlement
+    std::array<std::int64_t, 12> running_net{}; // and its running total
+};
+
+// The sales among rows (rows in effect: in_effect) that settle in year. A sale without a
+// settlement date counts by its trade date.
+year_sales sales_of_year(const std::vector<journal_row>& rows, int year);
+
+// What the user types per year (the journal keeps it): dividends taxed separately, the tax
+// withheld from them, and the losses carried in from before the journal began.
+using boxes_of_year = std::function<year_boxes(int year)>;
+
+// The carried losses of a year's boxes.
+carried_losses carried_of(const year_boxes&);
+
+struct year_report {
+    int year = 0;
+    // The first year the journal holds a dated row; the losses carried into it and into years
+    // before it come from the boxes, those of later years from the year before.
+    int first_year = 0;
+    bool carried_typed = true; // the carried losses are the boxes' (year <= first_year)
+    year_sales sales;
+    year_inputs inputs{};
+    year_statement statement{};
+    offset_lines offsets{};
+};
+
+// Works out one year from rows in effect; throws calc_error as work_out_year does.
+year_report report_of_year(const std::vector<journal_row>& rows, int year,
+                           const boxes_of_year& boxes);
+
+// The same for the statement window: the report, or beyond_range with an empty report of the
+// year when its figures go beyond what the sums can hold. The boxes' reading may throw.
+struct year_report_run {
+    year_report report;
+    bool beyond_range = false;
+};
+year_report_run run_year_report(const std::vector<journal_row>& rows, int year,
+                                const boxes_of_year& boxes);
+
+// The years the statement can be asked for: from the first dated row's year (or `today`'s
+// when there is none) to the latest of the last settlement's year and today's.
+std::vector<int> statement_years(const std::vector<journal_row>& rows, int today);
+
+} // namespace torumea

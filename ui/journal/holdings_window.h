@@ -1,0 +1,63 @@
+// The holdings window (保有銘柄): each security held at its average acquisition cost, what it
+// is worth at today's price (a box per row, kept in the journal), and a total; a holding is sold,
+// its exit table opened or a split recorded from here.
+#pragma once
+
+#include "core/journal/journal.h"
+#include "core/record/global_ram.h"
+#include "core/tax/holdings.h"
+#include "ui/dialogs.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <vector>
+
+class QTableView;
+
+namespace torumea {
+
+class holdings_model;
+
+// What the window asks of its owner.
+struct holdings_actions {
+    // Opens the sell window on the holding, over parent; true when a sale was posted.
+    std::function<bool(QWidget* parent, const holding&)> sell;
+    // Posts a split's row as a posting, so it is undone as one; the record stays as it stands.
+    std::function<bool(const journal_row& split)> post_split;
+    // The table of price steps of each security, for the exit table.
+    price_steps_keeper steps;
+};
+
+class holdings_window : public QDialog {
+public:
+    holdings_window(QWidget* parent, const global_ram&, journal&, holdings_actions);
+    // Hidden first, while it is whole: a price box that loses the focus then stores its price.
+    ~holdings_window() override;
+
+    // Works the holdings out again from the journal.
+    void reload();
+
+private:
+    const holding* selected() const;
+    // The selected holding if it can be sold, else told why not and null.
+    const holding* selected_to_sell();
+    bool store_price(const holding&, std::optional<std::int64_t> price);
+    void sell_selected();
+    void open_exit_table();
+    void split_selected();
+    void open_price_boxes();
+    void fit_to_contents();
+
+    const global_ram ram_; // the settings the window works out worth and exits with
+    journal& book_;
+    holdings_actions actions_;
+    std::vector<journal_row> rows_;
+    holdings_model* model_ = nullptr;
+    QTableView* view_ = nullptr;
+    QWidget* first_button_ = nullptr; // where Tab goes after the last price box
+};
+
+void run_holdings_dialog(QWidget* parent, const global_ram&, journal&, holdings_actions);
+
+} // namespace torumea

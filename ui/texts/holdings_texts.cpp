@@ -1,0 +1,178 @@
+#include "ui/texts/holdings_texts.h"
+
+#include "ui/texts/captions.h"
+#include "ui/texts/journal_texts.h"
+
+#include <array>
+
+namespace torumea::holdings_texts {
+
+QString caption() {
+    return captions::holdings();
+}
+
+QString menu_item() {
+    return caption() + QStringLiteral("(&O)...");
+}
+
+QString column(int column) {
+    static const std::array<QString, 12> headers{
+        QStringLiteral("銘柄コード"), QStringLiteral("銘柄名"),     QStringLiteral("株数"),
+        QStringLiteral("取得単価"),   QStringLiteral("取得価額"),   QStringLiteral("現在値"),
+        QStringLiteral("時価評価額"), QStringLiteral("売却手取額"), QStringLiteral("譲渡益税"),
+        QStringLiteral("損益"),       QStringLiteral("損益率"),     QStringLiteral("損益分岐点")};
+    if (column < 0 || column >= static_cast<int>(headers.size())) return {};
+    return headers[static_cast<std::size_t>(column)];
+}
+
+QString column_tip(int column) {
+    switch (column) {
+    case 3:
+        return QStringLiteral("取得価額 ÷ 株数、円未満切り上げ\n（総平均法に準ずる方法）");
+    case 11:
+        return QStringLiteral("全株を成り行きで売ったとき、\n手数料と消費税を引いて、"
+                              "取得単価 × 株数を\n上回る最初の価格");
+    default:
+        return {};
+    }
+}
+
+QString break_even_tip(std::int64_t cost_basis, std::int64_t exact_cost,
+                       std::optional<std::int64_t> exact_break_even) {
+    QString tip =
+        QStringLiteral("取得単価 × 株数 = %1 円\n（売ったときの取得費）から計算しています。")
+            .arg(wide_amount_text(cost_basis));
+    if (exact_break_even)
+        tip += QStringLiteral("\n\n取得価額 %1 円からでは %2 円です\n"
+                              "（買い付け画面の損益分岐点）。\n"
+                              "取得単価の円未満を切り上げるため、\n"
+                              "売ったときの取得費が少し高くなります。")
+                   .arg(wide_amount_text(exact_cost), wide_amount_text(*exact_break_even));
+    return tip;
+}
+
+QString total() {
+    return QStringLiteral("合計");
+}
+
+QString flagged() {
+    return QStringLiteral("要確認");
+}
+
+QString fault(const holding& h) {
+    const QString seq = QString::number(h.fault_seq);
+    switch (h.fault) {
+    case holding_fault::none:
+        return {};
+    case holding_fault::sold_beyond_held:
+        return QStringLiteral("取引番号 %1 の売りが、\n"
+                              "その日に保有していた株数を超えています。\n"
+                              "取引履歴を確かめて下さい。")
+            .arg(seq);
+    case holding_fault::uneven_split:
+        return QStringLiteral("取引番号 %1 の株式分割で、\n"
+                              "1 株に満たない端数が出ます。\n"
+                              "取引履歴を確かめて下さい。")
+            .arg(seq);
+    case holding_fault::out_of_range:
+        return QStringLiteral("取引番号 %1 の株数か金額が正しくないか、\n"
+                              "扱える範囲を超えています。\n"
+                              "取引履歴を確かめて下さい。")
+            .arg(seq);
+    }
+    return {};
+}
+
+QString sell_button() {
+    return QStringLiteral("売却(&S)...");
+}
+
+QString split_button() {
+    return QStringLiteral("株式分割(&B)...");
+}
+
+QString none_chosen() {
+    return QStringLiteral("（保有銘柄から選ばない）");
+}
+
+QString choice(const holding& h) {
+    return QStringLiteral("%1 %2 %3株")
+        .arg(QString::fromStdString(h.code), QString::fromStdString(h.name),
+             wide_amount_text(h.shares));
+}
+
+QString bad_price(const QString& text) {
+    return QStringLiteral("「%1」は株価として使えません。\n"
+                          "1 円以上の金額を数字で入れて下さい\n"
+                          "（空けると現在値を消します）。")
+        .arg(text);
+}
+
+QString price_not_kept(const QString& reason) {
+    return QStringLiteral("現在値を取引記録に保存できませんでした。\r\n%1").arg(reason);
+}
+
+QString rows_unreadable(const QString& reason) {
+    return QStringLiteral("取引記録を読めないため、保有銘柄を表示できません。\r\n%1").arg(reason);
+}
+
+QString nothing_selected() {
+    return QStringLiteral("保有銘柄の行を選んで下さい。");
+}
+
+QString beyond_held(const holding& h) {
+    return QStringLiteral("%1 %2 の保有株数は %3 株です。\n"
+                          "それを超えて売ることはできません。")
+        .arg(QString::fromStdString(h.code), QString::fromStdString(h.name),
+             wide_amount_text(h.shares));
+}
+
+QString bad_count() {
+    return QStringLiteral("売る株数を 1 株以上の数字で入れて下さい。");
+}
+
+QString beyond_range(const holding& h) {
+    return QStringLiteral("%1 %2 は、金額が計算できる範囲\n"
+                          "（2,147,483,647 円まで）を超えるため、\n"
+                          "売却を計算できません。")
+        .arg(QString::fromStdString(h.code), QString::fromStdString(h.name));
+}
+
+QString other_code(const std::string& code) {
+    return QStringLiteral("保有銘柄 %1 の売却として計算しました。\n"
+                          "銘柄コードを %1 に戻すか、\n"
+                          "保有銘柄を選び直して計算し直して下さい。")
+        .arg(QString::fromStdString(code));
+}
+
+QString split_caption() {
+    return QStringLiteral("株式分割・併合");
+}
+
+QString split_date() {
+    return QStringLiteral("効力発生日");
+}
+
+QString split_ratio() {
+    return QStringLiteral("比率");
+}
+
+QString split_shares() {
+    return QStringLiteral("株");
+}
+
+QString bad_ratio() {
+    return QStringLiteral("比率は 1 以上の株数で入れて下さい。\n"
+                          "（例: 分割 1 株 → 2 株、併合 10 株 → 1 株）");
+}
+
+QString uneven_split(std::int64_t to, std::int64_t from) {
+    return QStringLiteral("この日の保有株数では、%1 株 → %2 株で\n"
+                          "1 株に満たない端数が出ます。\n"
+                          "証券会社が端数を売却して代金を支払う場合は、\n"
+                          "その売りを、分割の前の日付で\n"
+                          "先に記録して下さい。")
+        .arg(wide_amount_text(from), wide_amount_text(to));
+}
+
+} // namespace torumea::holdings_texts

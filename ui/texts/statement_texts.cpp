@@ -1,0 +1,194 @@
+#include "ui/texts/statement_texts.h"
+
+#include "ui/texts/journal_texts.h"
+
+namespace torumea {
+
+QString statement_caption() {
+    return QStringLiteral("年間損益");
+}
+
+QString statement_title(int year) {
+    return QStringLiteral("%1年分 上場株式等の譲渡所得等の計算明細").arg(year);
+}
+
+QString outside_incomes_text() {
+    return QStringLiteral(
+        "給与・年金・事業などほかの所得と、その税額はこの計算に含まれていません。");
+}
+
+QString treatment_legend() {
+    return QStringLiteral("区分　源泉：源泉徴収ありの口座で売却　申告：確定申告で納める売却");
+}
+
+namespace {
+
+statement_line heading(const QString& text) {
+    return {text, {}, true, false};
+}
+
+statement_line line(const QString& label, std::int64_t yen, bool total = false) {
+    return {label, wide_amount_text(yen), false, total};
+}
+
+} // namespace
+
+QStringList carry_headers() {
+    return {QStringLiteral("損失の年分"), QStringLiteral("繰り越された額"),
+            QStringLiteral("本年に差し引く"), QStringLiteral("翌年へ繰り越す")};
+}
+
+std::vector<QStringList> carry_rows(const year_report& r) {
+    const carried_losses& in = r.inputs.carried_in;
+    const carried_losses& used = r.statement.used;
+    const carried_losses& out = r.statement.carried_out;
+    const auto year_label = [&](const char* ago, int years_back) {
+        return QStringLiteral("%1（%2年分）").arg(QString::fromUtf8(ago)).arg(r.year - years_back);
+    };
+    // The loss of three years ago lapses: nothing of it carries on.
+    return {
+        {year_label("3年前", 3), wide_amount_text(in.three_years_ago),
+         wide_amount_text(used.three_years_ago), wide_amount_text(0)},
+        {year_label("2年前", 2), wide_amount_text(in.two_years_ago),
+         wide_amount_text(used.two_years_ago), wide_amount_text(out.three_years_ago)},
+        {year_label("前年", 1), wide_amount_text(in.last_year), wide_amount_text(used.last_year),
+         wide_amount_text(out.two_years_ago)},
+        // This year's own loss: what the dividends took of it, and the rest.
+        {year_label("本年", 0), wide_amount_text(r.offsets.loss),
+         wide_amount_text(r.offsets.loss_against_dividends), wide_amount_text(out.last_year)},
+    };
+}
+
+QStringList security_headers() {
+    return {QStringLiteral("区分"),       QStringLiteral("コード"),   QStringLiteral("銘柄名"),
+            QStringLiteral("株数"),       QStringLiteral("収入金額"), QStringLiteral("取得費"),
+            QStringLiteral("委託手数料"), QStringLiteral("差引金額")};
+}
+
+namespace {
+
+QStringList cells_of(const QString& treatment, const QString& code, const QString& name,
+                     const sale_totals& t) {
+    return {treatment,
+            code,
+            name,
+            wide_amount_text(t.shares),
+            wide_amount_text(t.proceeds),
+            wide_amount_text(t.cost),
+            wide_amount_text(t.fees),
+            wide_amount_text(t.net)};
+}
+
+void add_group(std::vector<security_row>& rows, const sale_group& group, const QString& treatment) {
+    if (group.securities.empty()) return;
+    for (const security_totals& s : group.securities) {
+        const QString name = s.name.empty() && s.code.empty() ? QStringLiteral("（銘柄なし）")
+                                                              : QString::fromStdString(s.name);
+        rows.push_back({cells_of(treatment, QString::fromStdString(s.code), name, s.totals)});
+    }
+    rows.push_back({cells_of(treatment, {}, QStringLiteral("小計"), group.total), true});
+}
+
+} // namespace
+
+std::vector<security_row> security_rows(const year_sales& sales) {
+    std::vector<security_row> rows;
+    add_group(rows, sales.withheld, QStringLiteral("源泉"));
+    add_group(rows, sales.own_return, QStringLiteral("申告"));
+    rows.push_back({cells_of({}, {}, QStringLiteral("合計"), sales.total), true});
+    return rows;
+}
+
+namespace {
+
+statement_table table_of(const QStringList& headers, const std::vector<QStringList>& rows,
+                         int text_columns, std::vector<int> widths, std::vector<bool> totals = {}) {
+    totals.resize(rows.size(), false);
+    return {headers, rows, std::move(totals), text_columns, std::move(widths)};
+}
+
+statement_table securities_table(const year_sales& sales) {
+    std::vector<QStringList> rows;
+    std::vector<bool> totals;
+    for (const security_row& row : security_rows(sales)) {
+        rows.push_back(row.cells);
+        totals.push_back(row.total);
+    }
+    return table_of(security_headers(), rows, 3, {8, 8, 26, 9, 16, 16, 14, 16}, totals);
+}
+
+} // namespace
+
+std::vector<statement_block> statement_document(const year_report& r) {
+    const year_statement& s = r.statement;
+    const offset_lines& o = r.offsets;
+    const tax_lines tax = tax_on(s.taxable);
+    const std::int64_t withheld = s.withheld_national + s.withheld_local;
+    return {
+        {QStringLiteral("計算明細書（上場株式等）"),
+         {},
+         {line(QStringLiteral("譲渡による収入金額"), s.proceeds),
+          line(QStringLiteral("取得費（取得価額）"), s.cost),
+          line(QStringLiteral("譲渡のための委託手数料"), s.fees),
+          line(QStringLiteral("差引金額"), s.net, true)}},
+        {QStringLiteral("譲渡の内容（銘柄ごと）"), securities_table(r.sales), {}},
+        {QStringLiteral("付表　損益通算"),
+         {},
+         {line(QStringLiteral("上場株式等の配当等（申告分離課税）"), r.inputs.dividends),
+          line(QStringLiteral("本年の譲渡損失の金額"), o.loss),
+          line(QStringLiteral("譲渡損失を配当等から差し引く額"), o.loss_against_dividends)}},
+        {QStringLiteral("付表　繰越控除"),
+         table_of(carry_headers(), carry_rows(r), 1, {34, 22, 22, 22}),
+         {line(QStringLiteral("繰越控除　譲渡所得等から"), o.carried_against_gain),
+          line(QStringLiteral("繰越控除　配当等から"), o.carried_against_dividends),
+          line(QStringLiteral("繰越控除後の譲渡所得等の金額"), o.gain_after),
+          line(QStringLiteral("繰越控除後の配当所得等の金額"), o.dividends_after)}},
+        {QStringLiteral("税額"),
+         {},
+         {line(QStringLiteral("課税される所得金額（千円未満切捨て）"), s.taxable, true),
+          line(QStringLiteral("所得税（15%）"), tax.income_tax),
+          line(QStringLiteral("復興特別所得税（所得税の2.1%）"), tax.reconstruction_tax),
+          line(QStringLiteral("所得税及び復興特別所得税（百円未満切捨て）"), s.national_tax),
+          line(QStringLiteral("住民税（5%、百円未満切捨て）"), s.local_tax),
+          line(QStringLiteral("源泉徴収税額　譲渡（証券会社の計算）"), withheld),
+          line(QStringLiteral("源泉徴収税額　配当等"), r.inputs.dividend_tax_withheld),
+          s.balance >= 0 ? line(QStringLiteral("納付する税額"), s.balance, true)
+                         : line(QStringLiteral("還付される税額"), -s.balance, true)}},
+        {QStringLiteral("取引履歴との照合（源泉徴収ありの売却）"),
+         {},
+         {line(QStringLiteral("取引履歴の譲渡税（その時の税率）"), r.sales.journal_withheld),
+          line(QStringLiteral("証券会社の計算との差額"),
+               r.sales.journal_withheld - r.sales.broker_withheld)}},
+    };
+}
+
+std::vector<statement_line> statement_lines(const year_report& r) {
+    std::vector<statement_line> lines;
+    for (const statement_block& block : statement_document(r)) {
+        if (block.lines.empty()) continue;
+        lines.push_back(heading(block.heading));
+        lines.insert(lines.end(), block.lines.begin(), block.lines.end());
+    }
+    return lines;
+}
+
+QStringList box_captions(int year) {
+    return {QStringLiteral("上場株式等の配当等"), QStringLiteral("配当等の源泉徴収税額"),
+            QStringLiteral("繰越損失 3年前（%1年分）").arg(year - 3),
+            QStringLiteral("繰越損失 2年前（%1年分）").arg(year - 2),
+            QStringLiteral("繰越損失 前年（%1年分）").arg(year - 1)};
+}
+
+QString chart_bars_caption() {
+    return QStringLiteral("月ごとの差引金額");
+}
+
+QString chart_line_caption() {
+    return QStringLiteral("累計");
+}
+
+QString month_caption(int month) {
+    return QStringLiteral("%1月").arg(month);
+}
+
+} // namespace torumea
