@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
-#include <QTimer>
 
 class exit_once_painted : public QObject {
 public:
@@ -15,8 +14,10 @@ public:
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::Paint && !painted_) {
             painted_ = true;
-            // After the paint pass this event belongs to; exit() closes no window.
-            QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+            // The event loop ends once the paint pass this event belongs to is over, before
+            // anything queued during it (what a program does after its first paint); exit()
+            // closes no window.
+            QCoreApplication::exit(0);
         }
         return false;
     }

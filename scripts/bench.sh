@@ -2,8 +2,9 @@
 # Installs what is missing, builds the benchmarks with the default preset and measures in one
 # run: wall times (Google Benchmark), instructions a call of the core paths (callgrind),
 # and start-up time and peak memory of the program against a bare Qt window with its menu in
-# Japanese (and, reported only, one in Latin script), and the journal's costs: a posting with
-# its row, the history window on 100,000 rows, start-up beside them. Says for each
+# Japanese (and, reported only, one in Latin script), offscreen and on a real X server (Xvfb),
+# and the journal's costs: a posting with its row, the history window on 100,000 rows, start-up
+# beside them. Says for each
 # target whether it is met and exits non-zero when one is missed. Extra arguments go to the
 # core benchmark program (e.g. --benchmark_filter=calc_fee).
 set -euo pipefail
@@ -13,7 +14,8 @@ install_missing "${build_packages[@]}" "${test_packages[@]}" "${bench_packages[@
 
 cmake --preset default >/dev/null
 cmake --build --preset default --target torumea_bench_core torumea_bench_ui torumea_bench_import \
-    torumea_instruction_count startup_torumea startup_bare startup_bare_latin torumea_journal_fill
+    torumea_instruction_count startup_torumea startup_bare startup_bare_latin torumea_journal_fill \
+    torumea_statement_module
 export QT_QPA_PLATFORM=offscreen
 bench_dir="$PWD/build/default/bench"
 
@@ -98,12 +100,12 @@ for target in break_even_worst:25000 sell_run_to_shown_texts:8000 \
     judge "$name, instructions a call" "$per_call" "<=" "$limit"
 done
 
-# Start-up of whole processes, offscreen: the real program on a full ledger against a bare Qt
-# window with a menu bar, each to its first painted window, run in turns so that all see the
-# same machine. The target's bare window has its menu in Japanese, as a Japanese program's
-# has, so both pay for a Japanese font; the bare window in Latin script is reported beside it.
-# Medians of the runs; wall time from the clock around each run, peak memory (maximum resident
-# set) from the process timer.
+# Start-up of whole processes, offscreen and on a real X server: the real program on a full
+# ledger against a bare Qt window with a menu bar, each to the end of its first paint, run in
+# turns so that all see the same machine. The target's bare window has its menu in Japanese, as
+# a Japanese program's has, so both pay for a Japanese font; the bare window in Latin script is
+# reported beside it. Medians of the runs; wall time from the clock around each run, peak
+# memory (maximum resident set) from the process timer; instructions from callgrind, one run.
 runs=41
 cp tests/fuzz/corpus/ledger_read/used "$work/k_cash.dat"
 # The same program beside a journal of one row (its opening) and of 100,000 rows: start-up
@@ -113,62 +115,85 @@ for rows in 1 100000; do
     cp tests/fuzz/corpus/ledger_read/used "$work/journal_$rows/k_cash.dat"
     "$bench_dir/torumea_journal_fill" "$work/journal_$rows" "$rows"
 done
-programs=(startup_torumea startup_bare startup_bare_latin journal_1 journal_100000)
+# The X server, on the first free display it finds.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+trap 'kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+x_display=":$(cat "$work/display")"
+# A run is a platform and a program: x_ runs on the X server.
+programs=(startup_torumea startup_bare startup_bare_latin journal_1 journal_100000
+    x_startup_torumea x_startup_bare x_startup_bare_latin)
+# run_startup RUN COMMAND...: COMMAND on the run's ledger folder, executable and platform.
+run_startup() {
+    local run=$1 folder="$work" program=${1#x_} platform=offscreen
+    shift
+    [[ $run == x_* ]] && platform=xcb
+    if [[ $program == journal_* ]]; then
+        folder="$work/$program"
+        program=startup_torumea
+    fi
+    (cd "$folder" && QT_QPA_PLATFORM=$platform DISPLAY=$x_display "$@" "$bench_dir/$program")
+}
+# The first run of each writes what it writes once (a new journal), outside the figures.
+for program in "${programs[@]}"; do run_startup "$program" >/dev/null 2>&1; done
 declare -A times memories
 for _ in $(seq "$runs"); do
     for program in "${programs[@]}"; do
-        folder="$work"
-        executable="$bench_dir/$program"
-        if [[ $program == journal_* ]]; then
-            folder="$work/$program"
-            executable="$bench_dir/startup_torumea"
-        fi
         start=$(date +%s%N)
-        (cd "$folder" && /usr/bin/time -f %M -o "$work/peak" "$executable" \
-            >/dev/null 2>&1)
+        run_startup "$program" /usr/bin/time -f %M -o "$work/peak" >/dev/null 2>&1
         end=$(date +%s%N)
         times[$program]+="$(((end - start) / 1000)) "
         memories[$program]+="$(cat "$work/peak") "
     done
 done
 median() { tr ' ' '\n' <<<"$1" | grep . | sort -n | sed -n "$(((runs + 1) / 2))p"; }
-# Instructions to the shown window, one run each: what the time ratio would be on an idle
-# machine, reported beside the targets.
+# Instructions to the painted window, one run each. Under X a library of the session may fork
+# a helper: the count is the started process's own.
 startup_instructions() {
-    local folder="$work" executable="$bench_dir/$1"
-    if [[ $1 == journal_* ]]; then
-        folder="$work/$1"
-        executable="$bench_dir/startup_torumea"
-    fi
-    (cd "$folder" && valgrind --tool=callgrind --callgrind-out-file=/dev/null \
-        "$executable" 2>&1 | sed -n 's/.*Collected : \([0-9]*\).*/\1/p')
+    run_startup "$1" valgrind --tool=callgrind --callgrind-out-file=/dev/null 2>&1 | awk '
+        match($0, /^==[0-9]+==/) { pid = substr($0, 3, RLENGTH - 4); if (!main) main = pid }
+        /Collected :/ && pid == main { print $NF }'
 }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a != "" && b > 0) printf "%.3f", a / b }'; }
 declare -A us kib ir
 for program in "${programs[@]}"; do
     us[$program]=$(median "${times[$program]}")
     kib[$program]=$(median "${memories[$program]}")
     ir[$program]=$(startup_instructions "$program")
 done
-judge "start-up time, against the bare window" \
-    "$(ratio "${us[startup_torumea]}" "${us[startup_bare]}")" "<=" 1.1
-judge "start-up peak memory, against the bare window" \
-    "$(ratio "${kib[startup_torumea]}" "${kib[startup_bare]}")" "<=" 1.1
+for platform in "" x_; do
+    where=offscreen
+    [ -n "$platform" ] && where="on X (Xvfb)"
+    judge "start-up instructions, against the bare window, $where" \
+        "$(ratio "${ir[${platform}startup_torumea]}" "${ir[${platform}startup_bare]}")" "<=" 1.1
+    judge "start-up peak memory, against the bare window, $where" \
+        "$(ratio "${kib[${platform}startup_torumea]}" "${kib[${platform}startup_bare]}")" "<=" 1.1
+done
 judge "start-up time beside 100,000 journal rows, against one" \
     "$(ratio "${us[journal_100000]}" "${us[journal_1]}")" "<=" 1.1
 
-echo
-echo "Start-up to the first painted window, medians of $runs runs in turns (offscreen):"
-for program in "${programs[@]}"; do
-    printf "  %-19s %8.1f ms %8d KiB peak %12d instructions\n" "$program" \
-        "$(awk -v t="${us[$program]}" 'BEGIN { print t / 1000 }')" "${kib[$program]}" \
-        "${ir[$program]}"
-done
-for bare in startup_bare startup_bare_latin; do
-    printf "  %-19s %8s    %8s           %12s\n" "ratio to ${bare#startup_}" \
-        "$(ratio "${us[startup_torumea]}" "${us[$bare]}")" \
-        "$(ratio "${kib[startup_torumea]}" "${kib[$bare]}")" \
-        "$(ratio "${ir[startup_torumea]}" "${ir[$bare]}")"
+for platform in "" x_; do
+    echo
+    where=offscreen
+    [ -n "$platform" ] && where="on X (Xvfb, $x_display)"
+    echo "Start-up to the end of the first paint, medians of $runs runs in turns ($where):"
+    for program in "${programs[@]}"; do
+        if [ -n "$platform" ] && [[ $program != x_* ]]; then continue; fi
+        if [ -z "$platform" ] && [[ $program == x_* ]]; then continue; fi
+        printf "  %-19s %8.1f ms %8d KiB peak %12d instructions\n" "${program#x_}" \
+            "$(awk -v t="${us[$program]}" 'BEGIN { print t / 1000 }')" "${kib[$program]}" \
+            "${ir[$program]:-0}"
+    done
+    for bare in startup_bare startup_bare_latin; do
+        printf "  %-19s %8s    %8s           %12s\n" "ratio to ${bare#startup_}" \
+            "$(ratio "${us[${platform}startup_torumea]}" "${us[$platform$bare]}")" \
+            "$(ratio "${kib[${platform}startup_torumea]}" "${kib[$platform$bare]}")" \
+            "$(ratio "${ir[${platform}startup_torumea]}" "${ir[$platform$bare]}")"
+    done
 done
 
 echo

@@ -55,7 +55,7 @@ test_packages=(libgtest-dev libgmock-dev libbenchmark-dev desktop-file-utils app
     xvfb locales clang-format clang clang-tidy poppler-utils "${package_packages[@]}")
 # What scripts/bench.sh needs on top: a process timer that reports peak memory, and callgrind
 # to count instructions.
-bench_packages=(time valgrind)
+bench_packages=(time valgrind xvfb)
 # What the fuzz targets need (scripts/fuzz.sh).
 fuzz_packages=(clang libclang-rt-14-dev)
 # What scripts/screenshots.sh needs on top: an X server in memory, a window manager that frames

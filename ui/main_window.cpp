@@ -13,7 +13,7 @@
 #include "ui/dialogs.h"
 #include "ui/journal/history_window.h"
 #include "ui/journal/holdings_window.h"
-#include "ui/journal/statement_window.h"
+#include "ui/journal/statement_opener.h"
 #include "ui/texts/captions.h"
 #include "ui/texts/holdings_texts.h"
 #include "ui/texts/journal_texts.h"
@@ -67,23 +67,54 @@ main_window::main_window(std::filesystem::path ledger, QWidget* parent)
 
 main_window::main_window(std::unique_ptr<ledger_session> session, QWidget* parent)
     : QWidget(parent, fixed_window_flags(Qt::Window)), session_(std::move(session)) {
-    // Under the ledger's lock, so one program at a time writes the journal too.
-    if (session_->usable() && !session_->joined()) journal_ = join_journal(*session_);
     build();
     set_cash_list();
+    m_undo_->setEnabled(false);
+    // The journal once the window is painted (a window not shown at once) or as soon as it is
+    // needed, whichever comes first.
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible() && !painted_) {
+            start_after_paint_ = true;
+            // Should no paint come (a window the desktop does not draw), not much later.
+            QTimer::singleShot(1000, this, [this] { finish_start(); });
+        } else {
+            finish_start();
+        }
+    });
+}
+
+bool main_window::event(QEvent* event) {
+    if (event->type() == QEvent::Paint && !painted_) {
+        painted_ = true;
+        // After the paint pass this event belongs to.
+        if (start_after_paint_) QTimer::singleShot(0, this, [this] { finish_start(); });
+    }
+    return QWidget::event(event);
+}
+
+void main_window::join_journal_now() {
+    if (join_tried_) return;
+    join_tried_ = true;
+    // Under the ledger's lock, so one program at a time writes the journal too.
+    if (!session_->usable() || session_->joined()) return;
+    journal_ = join_journal(*session_);
+    if (journal_.reconciled == reconciliation::rolled_forward) set_cash_list();
     refresh_undo();
+}
+
+void main_window::finish_start() {
+    if (started_) return;
+    started_ = true;
+    join_journal_now();
     // Once the window is up, so the messages have their owner on screen. A first run writes
     // its ledger at once, so a run that ends before any change still leaves one.
-    QTimer::singleShot(0, this, [this] {
-        report_load();
-        if (!session_->usable()) return;
-        report_journal();
-        const bool new_ledger = session_->found().state == file_read_result::outcome::missing &&
-                                journal_.reconciled != reconciliation::rolled_forward;
-        if (const std::optional<save_report> saved = session_->save_new_ledger())
-            report_save(*saved);
-        if (offer_rates_ && new_ledger) ask_todays_rates();
-    });
+    report_load();
+    if (!session_->usable()) return;
+    report_journal();
+    const bool new_ledger = session_->found().state == file_read_result::outcome::missing &&
+                            journal_.reconciled != reconciliation::rolled_forward;
+    if (const std::optional<save_report> saved = session_->save_new_ledger()) report_save(*saved);
+    if (offer_rates_ && new_ledger) ask_todays_rates();
 }
 
 main_window::~main_window() = default;
@@ -164,14 +195,18 @@ void main_window::build() {
     connect(m_undo_, &QAction::triggered, this, [this] { undo(); });
     connect(m_history, &QAction::triggered, this, [this] { open_history(); });
     connect(m_statement, &QAction::triggered, this, [this] {
-        if (journal* open = usable_book()) run_statement_dialog(this, *open);
+        if (journal* open = usable_book()) open_statement(this, *open);
     });
     connect(m_holdings, &QAction::triggered, this, [this] { open_holdings(); });
     connect(k_tax_clear, &QPushButton::clicked, this, [this] { clear_tax(); });
-    connect(m_tax, &QAction::triggered, this,
-            [this] { run_tax_dialog(this, ram(), settings_posting()); });
-    connect(m_fee, &QAction::triggered, this,
-            [this] { run_fee_dialog(this, ram(), settings_posting()); });
+    connect(m_tax, &QAction::triggered, this, [this] {
+        finish_start();
+        run_tax_dialog(this, ram(), settings_posting());
+    });
+    connect(m_fee, &QAction::triggered, this, [this] {
+        finish_start();
+        run_fee_dialog(this, ram(), settings_posting());
+    });
     connect(m_index, &QAction::triggered, this, [this] { open_help(); });
     connect(m_version, &QAction::triggered, this, [this] { show_version(); });
 }
@@ -186,13 +221,14 @@ void main_window::set_cash_list() {
 }
 
 void main_window::open_buy() {
+    finish_start();
     if (run_buy_dialog(this, ram(), money_text(), trade_posting(), known_securities()))
         set_cash_list();
 }
 
 // The holdings: the sell window offers them, and the holdings window shows them.
 
-std::vector<holding> main_window::current_holdings() const {
+std::vector<holding> main_window::current_holdings() {
     if (!book()) return {};
     try {
         return work_out_holdings(book()->rows_without_ledgers());
@@ -202,6 +238,7 @@ std::vector<holding> main_window::current_holdings() const {
 }
 
 bool main_window::open_sell(QWidget* parent, const std::string& chosen) {
+    finish_start();
     const bool posted =
         run_sell_dialog(parent, ram(), money_text(), trade_posting(), known_securities(),
                         price_steps(), {current_holdings(), chosen});
@@ -220,6 +257,7 @@ void main_window::open_holdings() {
 }
 
 void main_window::open_in_out() {
+    finish_start();
     if (run_in_out_dialog(this, ram(), money_text(), trade_posting())) set_cash_list();
 }
 
@@ -244,7 +282,8 @@ price_steps_keeper main_window::price_steps() {
     return steps;
 }
 
-journal* main_window::book() const {
+journal* main_window::book() {
+    join_journal_now();
     if (!journal_.link) return nullptr;
     return journal_.link->checked() ? journal_.link->book() : journal_.link->unchecked_book();
 }
@@ -275,7 +314,7 @@ bool main_window::settle_journal() {
     return lost;
 }
 
-std::vector<security_facts> main_window::known_securities() const {
+std::vector<security_facts> main_window::known_securities() {
     if (!book()) return {};
     try {
         return book()->securities();
@@ -297,6 +336,7 @@ void main_window::refresh_undo() {
 }
 
 void main_window::undo() {
+    finish_start();
     if (!book()) return;
     try {
         if (const std::optional<undo_change> change = next_undo_change(*book(), ram()))
@@ -308,6 +348,7 @@ void main_window::undo() {
 }
 
 journal* main_window::usable_book() {
+    finish_start(); // what the start has to tell, before a window reads the journal
     if (!journal_.link) return nullptr;
     // A window holds the journal while it is open: the check is settled first, so that a
     // damaged journal is never replaced under it.
@@ -357,6 +398,7 @@ post_settings_change main_window::settings_posting() {
 }
 
 bool main_window::post(const global_ram& after, const journal_row& what) {
+    finish_start(); // what the start has to tell, before the first posting
     const post_result result = session_->post(after, what);
     if (!result.posted()) {
         tell(posting_refused_text(failure_text(*result.refused)), true);
@@ -395,6 +437,7 @@ void main_window::tell(const QString& text, bool warning) {
 }
 
 void main_window::save_now() {
+    join_journal_now(); // the ledger is saved held against its journal
     const bool was_quiet = quiet_;
     quiet_ = true;
     report_save(session_->save());
@@ -408,6 +451,7 @@ void main_window::end_now() {
 }
 
 void main_window::clear_tax() {
+    finish_start();
     global_ram after = ram();
     clear_totals(after);
     if (post(after, change_of(journal_kind::clear)))
@@ -491,6 +535,7 @@ main_window::after_failure main_window::ask_after_failed_save(const QString& rea
 }
 
 bool main_window::save_at_close() {
+    join_journal_now(); // the ledger is saved held against its journal
     for (;;) {
         const ledger_session::close_report closing = session_->save_at_close();
         if (!closing.saved.failure) {

@@ -87,16 +87,25 @@ public:
     static QString refusal_text(const ledger_session&);
 
     // The journal of the run; null when it cannot be used. Read before its check is in, it is
-    // the journal as opened.
-    journal* book() const;
+    // the journal as opened. Opened here when the start has not opened it yet.
+    journal* book();
 
 protected:
+    bool event(QEvent*) override;
     void closeEvent(QCloseEvent*) override;
     // The close-time save and its questions; false when the user goes back to the program.
     bool save_at_close();
 
 private:
     void build();
+    // Opens the journal and holds the ledger against it (rolling a lost save forward), once:
+    // after the first paint, so that its library's work is not start-up's, or at once when
+    // something needs it first.
+    void join_journal_now();
+    // The rest of the start, once: the journal joined, what the start has to tell told, a new
+    // ledger written. Before the first posting and before any window that reads the journal
+    // or posts: each of those calls it first.
+    void finish_start();
     // What the start-up has to tell: a ledger that could not be used or was damaged.
     void report_load();
     // Opens the buy dialog on the record and the working balance.
@@ -121,8 +130,8 @@ private:
     // true when a sale was posted.
     bool open_sell(QWidget* parent, const std::string& chosen);
     void open_holdings();
-    std::vector<holding> current_holdings() const;
-    std::vector<security_facts> known_securities() const;
+    std::vector<holding> current_holdings();
+    std::vector<security_facts> known_securities();
     // Posts one change through the session and tells what the posting has to tell; false when
     // it was refused.
     bool post(const global_ram& after, const journal_row& what);
@@ -149,6 +158,10 @@ private:
     std::unique_ptr<ledger_session> session_;
     journal_start journal_;
     bool offer_rates_ = false;
+    bool painted_ = false;
+    bool start_after_paint_ = false;
+    bool join_tried_ = false;
+    bool started_ = false;
     bool quiet_ = false; // the session's end: what there is to tell goes to standard error
     QComboBox* k_money_ = nullptr;
     QLineEdit* t_total_tax_ = nullptr;

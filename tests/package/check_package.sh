@@ -23,6 +23,7 @@ echo "built $deb"
 # Exactly these files, nothing else.
 expected=$(sort <<EOF_FILES
 ./usr/bin/torumea
+./usr/lib/torumea/torumea_statement.so
 ./usr/share/applications/$id.desktop
 ./usr/share/doc/torumea/copyright
 ./usr/share/doc/torumea/manual/buy.png
@@ -57,6 +58,7 @@ echo "Depends: $depends"
 # needs beyond them.
 names=$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ .*//')
 for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 libsqlite3-0 \
+    libqt6charts6 libqt6printsupport6 \
     fonts-ipafont-gothic qt6-translations-l10n; do
     grep -qxF "$package" <<<"$names" || fail "Depends lacks $package"
 done
@@ -75,4 +77,11 @@ grep -q '/usr/share/common-licenses/GPL-3' "$root/usr/share/doc/torumea/copyrigh
 # The manual where the program looks for it, beside itself.
 grep -q '<title>トルメア 操作説明書</title>' "$root/usr/bin/../share/doc/torumea/manual/index.html" ||
     fail "the manual is not installed beside the program"
+# The statement window's module where the program looks for it, and every one of our symbols it
+# uses exported by the program it is loaded into.
+module="$root/usr/bin/../lib/torumea/torumea_statement.so"
+[ -f "$module" ] || fail "the statement's module is not installed beside the program"
+missing=$(comm -23 <(nm -D --undefined-only "$module" | awk '$2 ~ /7torumea/ { print $2 }' | sort -u) \
+    <(nm -D --defined-only "$root/usr/bin/torumea" | awk '{ print $3 }' | sort -u))
+[ -z "$missing" ] || fail "the program does not export what its statement module uses: $missing"
 echo "ok"

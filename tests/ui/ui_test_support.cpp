@@ -242,6 +242,8 @@ QStringList tab_order(QWidget* dialog, int steps) {
 
 void settle() {
     QApplication::processEvents();
+    // What a window queued as it was painted: the rest of the main window's start.
+    QApplication::processEvents();
 }
 
 } // namespace torumea::testing

@@ -136,7 +136,7 @@ private:
 // The names of the controls that Tab reaches, starting at the focused one: steps of them.
 QStringList tab_order(QWidget* dialog, int steps);
 
-// Lets the event loop settle after a click or a key.
+// Lets the event loop settle after a click or a key, or after a window is shown and painted.
 void settle();
 
 } // namespace torumea::testing

@@ -7,6 +7,7 @@
 #include "core/tax/statement_csv.h"
 #include "ui/journal/statement_chart.h"
 #include "ui/journal/statement_model.h"
+#include "ui/journal/statement_opener.h"
 #include "ui/journal/statement_paper.h"
 #include "ui/texts/journal_texts.h"
 #include "ui/texts/messages.h"
@@ -20,6 +21,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QSaveFile>
@@ -37,6 +39,16 @@
 namespace torumea {
 
 namespace {
+
+// Loaded as its module is, or at start where it is linked in.
+[[maybe_unused]] const bool runner_registered =
+    (register_statement_runner(&run_statement_dialog), true);
+
+// Asks for the printer and its settings in the toolkit's print dialog; false when cancelled.
+bool ask_printer(QWidget* parent, QPrinter& printer) {
+    QPrintDialog dialog(&printer, parent);
+    return dialog.exec() == QDialog::Accepted;
+}
 
 // Client area and controls, in twips: a bar of the year and the buttons on top, always in
 // view, and the body below it, scrolled when the window is smaller than it.

@@ -263,6 +263,12 @@ QString statement_journal_failed_text(const QString& reason) {
     return QStringLiteral("取引履歴を読み書きできませんでした。\r\n理由: %1").arg(reason);
 }
 
+QString statement_module_failed_text(const QString& reason) {
+    return QStringLiteral(
+               "年間損益の画面を開けませんでした。インストールを確かめてください。\r\n理由: %1")
+        .arg(reason);
+}
+
 QString todays_rates_question_text(const QString& transfer_tax, const QString& consumption_tax) {
     return QStringLiteral("新しい台帳を作りました。\n\n"
                           "今の税率で始めますか？\n"

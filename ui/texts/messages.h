@@ -83,6 +83,8 @@ QString statement_saved_text(const QString& path);
 QString statement_save_failed_text(const QString& path, const QString& reason);
 QString statement_print_failed_text();
 QString statement_journal_failed_text(const QString& reason);
+// The statement window's module could not be loaded (a broken installation).
+QString statement_module_failed_text(const QString& reason);
 // The year's figures go beyond what the sums can hold: the year is shown empty.
 QString statement_beyond_range_text(int year);
 

@@ -21,8 +21,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeDatabase>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -576,11 +574,6 @@ QString ask_save_path(QWidget* parent, const QString& title, const std::filesyst
                                     "別の名前を選んでください。")
                          .arg(QFileInfo(chosen).fileName()));
     }
-}
-
-bool ask_printer(QWidget* parent, QPrinter& printer) {
-    QPrintDialog dialog(&printer, parent);
-    return dialog.exec() == QDialog::Accepted;
 }
 
 } // namespace torumea

@@ -12,7 +12,6 @@
 
 class QAbstractItemModel;
 class QButtonGroup;
-class QPrinter;
 class QComboBox;
 class QFont;
 class QGroupBox;
@@ -145,7 +144,5 @@ void set_up_table(QTableView*, const char* name, twips_rect);
 // program's own files there (is_programs_own_file) is refused and asked again.
 QString ask_save_path(QWidget* parent, const QString& title, const std::filesystem::path& folder,
                       const QString& suggested_name, const QString& suffix);
-// Asks for the printer and its settings in the toolkit's print dialog; false when cancelled.
-bool ask_printer(QWidget* parent, QPrinter&);
 
 } // namespace torumea
