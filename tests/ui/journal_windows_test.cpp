@@ -623,7 +623,7 @@ private slots:
             when_modal([&](QWidget* chooser) {
                 auto* dialog = qobject_cast<QFileDialog*>(chooser);
                 QVERIFY(dialog);
-                dialog->selectFile(QString::fromStdString(csv.string()));
+                choose_file(dialog, QString::fromStdString(csv.string()));
                 QMetaObject::invokeMethod(dialog, "accept");
             });
             press(history, "k_export_csv");

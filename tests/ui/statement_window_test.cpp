@@ -141,7 +141,7 @@ QString save_as(QWidget* window, const char* button, const QString& path) {
                 box->accept();
             }
         });
-        dialog->selectFile(path);
+        choose_file(dialog, path);
         static_cast<QDialog*>(dialog)->accept();
     });
     QTest::mouseClick(find<QPushButton>(window, button), Qt::LeftButton);

@@ -6,9 +6,12 @@
 #include <QAction>
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QInputMethodEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -29,6 +32,14 @@ constexpr int unanswered_ms = patient_ms;
 
 void use_offscreen_platform() {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+void choose_file(QFileDialog* dialog, const QString& path) {
+    const QFileInfo file(path);
+    dialog->setDirectory(file.absolutePath());
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (!name) return watchdog::report(QStringLiteral("a file dialog without its name box"));
+    name->setText(file.fileName());
 }
 
 void when_modal(std::function<void(QWidget*)> act, int timeout_ms, bool required) {

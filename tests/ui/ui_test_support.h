@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+class QFileDialog;
+
 namespace torumea::testing {
 
 // How long a window test waits for what must come (a modal window, a file, a window hidden):
@@ -109,6 +111,10 @@ template <class Case> void add_rows(const std::vector<Case>& cases) {
 // Types text into a box as a user would: key by key, and what lies outside ASCII (full-width
 // digits, "％") as a Japanese input method commits it.
 void type_text(QWidget* box, const QString& text);
+
+// Names the file a save dialog is to take, through its own name box: selectFile() leaves that
+// box alone once it has the focus, which depends on when the window was activated.
+void choose_file(QFileDialog* dialog, const QString& path);
 
 // Makes the window holding widget the active one, as the user's click would: keys then
 // reach it the way they do on a desktop (completion, Tab from the focus widget).
