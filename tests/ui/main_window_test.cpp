@@ -870,6 +870,17 @@ private slots:
     }
 
     // Wholly Japanese, but for the path and, in a locale without Japanese, the system's reason.
+    // Standard error takes a message on one line: a phrase broken only to keep a box narrow
+    // joins up again, and a path stays apart from the words around it.
+    void a_message_on_one_line_reads_as_written() {
+        QCOMPARE(
+            one_line(QStringLiteral("この台帳ファイルは、\nもう一つのトルメアが使っています。\n"
+                                    "/home/a/k_cash.dat\n\nそちらを閉じてください。")),
+            QStringLiteral("この台帳ファイルは、もう一つのトルメアが使っています。 "
+                           "/home/a/k_cash.dat そちらを閉じてください。"));
+        QCOMPARE(one_line(QStringLiteral("a\r\nb\n")), QStringLiteral("a b"));
+    }
+
     void failure_texts_name_the_step_and_the_file_in_japanese() {
         const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
         const bool japanese = qEnvironmentVariable("LANG").startsWith(QStringLiteral("ja_JP"));

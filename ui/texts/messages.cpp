@@ -126,9 +126,26 @@ QString failure_text(const file_error& error) {
 }
 
 QString one_line(QString text) {
-    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return text;
+    // A break between two Japanese characters only kept the line short: the phrase joins up
+    // again. Next to a path or a number, one space keeps the words apart.
+    QString joined;
+    joined.reserve(text.size());
+    for (qsizetype i = 0; i < text.size();) {
+        if (text[i] != QLatin1Char('\n') && text[i] != QLatin1Char('\r')) {
+            joined += text[i++];
+            continue;
+        }
+        qsizetype end = i;
+        while (end < text.size() &&
+               (text[end] == QLatin1Char('\n') || text[end] == QLatin1Char('\r')))
+            ++end;
+        const bool japanese_before = !joined.isEmpty() && joined.back().unicode() > 0x7f;
+        const bool japanese_after = end < text.size() && text[end].unicode() > 0x7f;
+        if (!joined.isEmpty() && end < text.size() && !(japanese_before && japanese_after))
+            joined += QLatin1Char(' ');
+        i = end;
+    }
+    return joined;
 }
 
 QString unreadable_ledger_text(const QString& ledger, const QString& kept_copy, bool copy_pending) {
