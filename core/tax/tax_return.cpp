@@ -67,12 +67,7 @@ bool in_return(const return_account& account) {
 
 account_year account_year_of(const return_account& account) {
     account_year year{};
-    for (const return_sale& sale : account.sales) {
-        year.proceeds = wide_add(year.proceeds, sale.proceeds);
-        year.cost = wide_add(year.cost, sale.cost);
-        year.fees = wide_add(year.fees, sale.fees);
-    }
-    year.net = wide_sub(wide_sub(year.proceeds, year.cost), year.fees);
+    add_up_sales(account.sales, year);
 
     const dividend_sums dividends = sum_of(account.dividends);
     withholding on_dividends = dividends.withheld;

@@ -103,12 +103,7 @@ offset_lines offsets_of(const year_inputs& in) {
 
 year_statement work_out_year(const year_inputs& in) {
     year_statement year{};
-    for (const statement_sale& sale : in.sales) {
-        year.proceeds = wide_add(year.proceeds, sale.proceeds);
-        year.cost = wide_add(year.cost, sale.cost);
-        year.fees = wide_add(year.fees, sale.fees);
-    }
-    year.net = wide_sub(wide_sub(year.proceeds, year.cost), year.fees);
+    add_up_sales(in.sales, year);
 
     for (const withholding_step& step : broker_withholding(in.sales)) {
         year.withheld_national = wide_add(year.withheld_national, step.national);

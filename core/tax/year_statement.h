@@ -8,6 +8,8 @@
 // dividends is credited against what the whole year owes.
 #pragma once
 
+#include "core/numbers/numbers.h"
+
 #include <chrono>
 #include <cstdint>
 #include <vector>
@@ -43,6 +45,17 @@ struct year_statement {
 };
 // Throws calc_error on a negative dividend, tax or carried loss, or on overflow.
 year_statement work_out_year(const year_inputs&);
+
+// A year's sales added up into its 収入, 取得費, 委託手数料 and 差引金額, for the statement and an
+// account's year alike; calc_error beyond 64 bits.
+template <class Sales, class Year> void add_up_sales(const Sales& sales, Year& year) {
+    for (const auto& sale : sales) {
+        year.proceeds = wide_add(year.proceeds, sale.proceeds);
+        year.cost = wide_add(year.cost, sale.cost);
+        year.fees = wide_add(year.fees, sale.fees);
+    }
+    year.net = wide_sub(wide_sub(year.proceeds, year.cost), year.fees);
+}
 
 // What one withheld sale took (> 0) or gave back (< 0) as the broker withholds: the tax on the
 // year-to-date net gain, never below 0, at 15.315 % and at 5 %, each truncated to the yen.

@@ -4,6 +4,7 @@
 #include "core/trades/trade_command.h"
 #include "core/trades/trade_rows.h"
 #include "core/trades/trade_runs.h"
+#include "tests/core/journal_rows.h"
 #include "tests/core/todays_rates.h"
 
 #include <gtest/gtest.h>
@@ -16,24 +17,6 @@ namespace {
 using namespace std::chrono;
 
 const band_facts band{"7203", "トヨタ自動車", year(2025) / 12 / 19, year(2025) / 12 / 23};
-
-void expect_same_row(const journal_row& a, const journal_row& b) {
-    EXPECT_EQ(a.kind, b.kind);
-    EXPECT_EQ(a.order_kind, b.order_kind);
-    EXPECT_EQ(a.shares, b.shares);
-    EXPECT_EQ(a.unit_price, b.unit_price);
-    EXPECT_EQ(a.amount, b.amount);
-    EXPECT_EQ(a.commission, b.commission);
-    EXPECT_EQ(a.consumption_tax, b.consumption_tax);
-    EXPECT_EQ(a.transfer_tax, b.transfer_tax);
-    EXPECT_EQ(a.profit, b.profit);
-    EXPECT_EQ(a.position_cost, b.position_cost);
-    EXPECT_EQ(a.cash_before, b.cash_before);
-    EXPECT_EQ(a.code, b.code);
-    EXPECT_EQ(a.name, b.name);
-    EXPECT_TRUE(a.trade_date == b.trade_date);
-    EXPECT_TRUE(a.settle_date == b.settle_date);
-}
 
 journal_row with_band(journal_row row, std::int32_t before) {
     row.cash_before = before;
@@ -63,7 +46,7 @@ TEST(TradeCommand, MakesTheRecordAndRowTheRunShowed) {
             now, sale_command{500000, *sale.buy, 1000, 1700, order_kind::limit, band});
         ASSERT_TRUE(by_command);
         EXPECT_TRUE(by_command->after == sold);
-        expect_same_row(
+        testing::expect_same(
             by_command->row,
             with_band(sell_row(*sale.buy, *sale.sell, 1700, 1000, order_kind::limit), 500000));
         EXPECT_EQ(by_command->row.order_kind, 1);
@@ -87,7 +70,7 @@ TEST(TradeCommand, MakesTheRecordAndRowTheRunShowed) {
             trade_posting_of(now, cash_command{cash_direction::withdrawal, 500000, 7000, band});
         ASSERT_TRUE(cash);
         EXPECT_TRUE(cash->after == window);
-        expect_same_row(cash->row, with_band(cash_row(false, *out.cash), 500000));
+        testing::expect_same(cash->row, with_band(cash_row(false, *out.cash), 500000));
     }
 }
 

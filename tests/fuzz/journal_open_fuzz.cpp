@@ -12,6 +12,7 @@
 #include "core/trades/trade.h"
 #include "core/trades/trade_rows.h"
 #include "tests/fuzz/fuzz_check.h"
+#include "tests/fuzz/fuzz_files.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -29,37 +30,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using fuzz::check;
-
-// One folder per process, emptied before each input and removed at exit.
-struct scratch_folder {
-    fs::path path =
-        fs::temp_directory_path() / ("torumea-fuzz-journal-" + std::to_string(::getpid()));
-    scratch_folder() { empty(); }
-    ~scratch_folder() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-    void empty() const {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-        fs::create_directories(path);
-    }
-};
-
-void put(const fs::path& path, std::string_view bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    check(static_cast<bool>(out), "the test writes its files");
-}
-
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
+using fuzz::put;
+using fuzz::scratch_folder;
+using fuzz::slurp;
 
 void run(std::string_view bytes) {
-    static const scratch_folder folder;
+    static const scratch_folder folder("journal");
     folder.empty();
     std::uint32_t length = 0;
     for (std::size_t i = 0; i < 4 && i < bytes.size(); ++i)

@@ -5,6 +5,7 @@
 #include "core/ledger/file_rw.h"
 #include "core/numbers/number_text.h"
 #include "tests/fuzz/fuzz_check.h"
+#include "tests/fuzz/fuzz_files.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -21,32 +22,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using fuzz::check;
-
-// One folder per process, removed at exit; each input leaves only the ledger in it.
-struct scratch_folder {
-    fs::path path =
-        fs::temp_directory_path() / ("torumea-fuzz-ledger-" + std::to_string(::getpid()));
-    scratch_folder() {
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~scratch_folder() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-};
-
-void put(const fs::path& path, std::string_view bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    check(static_cast<bool>(out), "the test writes its ledger");
-}
-
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
+using fuzz::put;
+using fuzz::scratch_folder;
+using fuzz::slurp;
 
 // Whatever the file holds, in_flag is not its to set.
 constexpr std::uint8_t in_flag_mark = 77;
@@ -68,7 +46,7 @@ global_ram save_and_load(const fs::path& ledger, const global_ram& ram) {
 }
 
 void run(std::string_view bytes) {
-    static const scratch_folder folder;
+    static const scratch_folder folder("ledger");
     const fs::path ledger = folder.path / "k_cash.dat";
     put(ledger, bytes);
 
