@@ -8,8 +8,10 @@
 #include "core/tax/calculate.h"
 #include "core/tax/holdings.h"
 #include "core/tax/transfer_tax.h"
+#include "core/trades/correction.h"
 #include "core/trades/posting.h"
 #include "core/trades/trade.h"
+#include "core/trades/trade_command.h"
 #include "ui/dialogs.h"
 #include "ui/journal/history_window.h"
 #include "ui/journal/holdings_window.h"
@@ -142,8 +144,10 @@ void main_window::build() {
     QAction* m_fee = add_item(m_setup, "m_fee", QStringLiteral("手数料(&F)"));
     QMenu* m_edit = menu_bar->addMenu(QStringLiteral("編集(&E)"));
     m_edit->setObjectName(QStringLiteral("m_edit"));
-    m_undo_ = add_item(m_edit, "m_undo", undo_item_text(nullptr));
+    m_undo_ = add_item(m_edit, "m_undo", undo_item_text(static_cast<const undo_step*>(nullptr)));
     m_undo_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    m_redo_ = add_item(m_edit, "m_redo", redo_item_text(nullptr));
+    m_redo_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
     m_edit->addSeparator();
     QAction* m_history = add_item(m_edit, "m_history", QStringLiteral("取引履歴(&H)..."));
     m_history->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
@@ -153,6 +157,7 @@ void main_window::build() {
     m_statement->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
     // Shortcuts of the window, whether or not the menu is open.
     addAction(m_undo_);
+    addAction(m_redo_);
     addAction(m_history);
     addAction(m_holdings);
     addAction(m_statement);
@@ -193,6 +198,7 @@ void main_window::build() {
     connect(k_input, &QPushButton::clicked, this, [this] { open_in_out(); });
     connect(m_edit, &QMenu::aboutToShow, this, [this] { refresh_undo(); });
     connect(m_undo_, &QAction::triggered, this, [this] { undo(); });
+    connect(m_redo_, &QAction::triggered, this, [this] { redo(); });
     connect(m_history, &QAction::triggered, this, [this] { open_history(); });
     connect(m_statement, &QAction::triggered, this, [this] {
         if (journal* open = usable_book()) open_statement(this, *open);
@@ -325,14 +331,106 @@ std::vector<security_facts> main_window::known_securities() {
 
 void main_window::refresh_undo() {
     std::optional<undo_step> step;
+    std::optional<redo_step> again;
     if (book()) {
         try {
             step = book()->next_undo();
+            again = book()->next_redo();
         } catch (const journal_error&) {
         }
     }
-    m_undo_->setText(undo_item_text(step ? &step->target : nullptr));
+    m_undo_->setText(undo_item_text(step ? &*step : nullptr));
     m_undo_->setEnabled(step.has_value());
+    m_redo_->setText(redo_item_text(again ? &*again : nullptr));
+    m_redo_->setEnabled(again.has_value());
+}
+
+void main_window::redo() {
+    finish_start();
+    if (!book()) return;
+    try {
+        if (const std::optional<redo_change> change = next_redo_change(*book(), ram()))
+            if (post(change->after, change->row)) set_cash_list();
+    } catch (const journal_error& error) {
+        tell(redo_failed_text(journal_error_text(error)), true);
+    }
+    refresh_undo();
+}
+
+bool main_window::correct(QWidget* parent, const journal_row& target) {
+    finish_start();
+    if (!book() || !correctable(target.kind)) return false;
+    const post_trade_change post = [this, seq = target.seq](const trade_command& command) {
+        const auto made = trade_posting_of(ram(), command);
+        if (!made) return trade_outcome::cannot_post;
+        const journal_row row = complete_row(made->row, ram(), made->after);
+        return post_correction(seq, row) ? trade_outcome::posted : trade_outcome::refused;
+    };
+    // The balance the posting started from, as the balance box would have read it.
+    const QString started_from = amount_text(static_cast<std::int32_t>(target.cash_before));
+    bool posted = false;
+    if (moves_cash(target.kind)) {
+        posted = run_in_out_dialog(parent, ram(), started_from, post, &target);
+    } else if (target.kind == journal_kind::buy) {
+        posted = run_buy_dialog(parent, ram(), started_from, post, known_securities(), &target);
+    } else if (target.kind == journal_kind::sell) {
+        // The holdings as they would be without this sale, its own chosen.
+        std::vector<holding> held;
+        try {
+            std::vector<journal_row> rows = book()->rows_without_ledgers();
+            std::erase_if(rows, [&](const journal_row& row) { return row.seq == target.seq; });
+            held = work_out_holdings(rows);
+        } catch (const journal_error&) {
+        }
+        posted = run_sell_dialog(parent, ram(), started_from, post, known_securities(),
+                                 price_steps(), {std::move(held), target.code}, &target);
+    }
+    if (posted) set_cash_list();
+    return posted;
+}
+
+bool main_window::remove(QWidget* parent, const journal_row& target) {
+    finish_start();
+    if (!book() || !correctable(target.kind)) return false;
+    if (!ask_yes_no(parent, "delete_posting", program_caption(), delete_question_text(target),
+                    deletion_caption() + QStringLiteral("(&D)"), back_caption(), false))
+        return false;
+    const bool posted = post_correction(target.seq, std::nullopt);
+    if (posted) set_cash_list();
+    return posted;
+}
+
+bool main_window::post_correction(std::int64_t target,
+                                  const std::optional<journal_row>& corrected) {
+    finish_start();
+    if (!book()) return false;
+    correction_result worked;
+    try {
+        worked = work_out_correction(book()->rows_without_ledgers(), ram(), target, corrected);
+    } catch (const journal_error& error) {
+        tell(posting_refused_text(journal_error_text(error)), true);
+        return false;
+    }
+    if (!worked.plan) {
+        tell(correction_refused_text(worked), true);
+        return false;
+    }
+    return post_step(worked.plan->after, worked.plan->rows);
+}
+
+bool main_window::post_step(const global_ram& after, const std::vector<journal_row>& rows) {
+    finish_start();
+    const post_result result = session_->post_step(after, rows);
+    if (!result.posted()) {
+        tell(posting_refused_text(failure_text(*result.refused)), true);
+        return false;
+    }
+    if (journal_.link)
+        if (const std::optional<std::filesystem::path> kept = journal_.link->take_put_back())
+            tell(journal_put_back_text(*kept), true);
+    report_save(result.saved);
+    refresh_undo();
+    return true;
 }
 
 void main_window::undo() {
@@ -360,7 +458,10 @@ journal* main_window::usable_book() {
 
 void main_window::open_history() {
     if (journal* open = usable_book())
-        run_history_dialog(this, *open, journal_.link->file().parent_path());
+        run_history_dialog(
+            this, *open, journal_.link->file().parent_path(),
+            {[this](QWidget* parent, const journal_row& row) { return correct(parent, row); },
+             [this](QWidget* parent, const journal_row& row) { return remove(parent, row); }});
 }
 
 void main_window::report_journal() {

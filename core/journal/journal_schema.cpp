@@ -72,8 +72,27 @@ CREATE TABLE journal_facts (
 ) WITHOUT ROWID;
 )sql";
 
+// Steps and reversals: each row names the step it belongs to (the seq of the step's first row;
+// NULL: its own step, as every row before), and a reversal the row it reverses. The kinds'
+// check is widened in place, as SQLite documents for a constraint that only widens: every row
+// kept satisfies it. Each earlier bound is widened, whichever step took it there.
+const char* const steps_step = R"sql(
+PRAGMA writable_schema = ON;
+UPDATE sqlite_schema SET sql =
+    replace(replace(replace(sql,
+        'CHECK (kind BETWEEN 0 AND 9)', 'CHECK (kind BETWEEN 0 AND 12)'),
+        'CHECK (kind BETWEEN 0 AND 10)', 'CHECK (kind BETWEEN 0 AND 12)'),
+        'CHECK (kind BETWEEN 0 AND 11)', 'CHECK (kind BETWEEN 0 AND 12)')
+    WHERE type = 'table' AND name = 'entries';
+PRAGMA writable_schema = RESET;
+ALTER TABLE entries ADD COLUMN step INTEGER REFERENCES entries (seq);
+ALTER TABLE entries ADD COLUMN reverses INTEGER REFERENCES entries (seq);
+CREATE INDEX entries_step ON entries (step) WHERE step IS NOT NULL;
+CREATE INDEX entries_reverses ON entries (reverses) WHERE reverses IS NOT NULL;
+)sql";
+
 // Step n takes version n - 1 to n; version 0 is an empty database.
-const char* const steps[] = {version_1, version_2, version_3};
+const char* const steps[] = {version_1, version_2, version_3, steps_step};
 static_assert(std::size(steps) == journal_schema_version);
 
 } // namespace

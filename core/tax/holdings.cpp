@@ -22,7 +22,7 @@ enum class step : std::uint8_t { split, buy, sell }; // their order on one date
 // that working out a security never goes back to the rows scattered through memory.
 struct placed_row {
     std::int64_t day;
-    std::int64_t seq;
+    std::int64_t seq, in_step;
     std::int64_t shares; // split: to
     std::int64_t amount; // split: from
     std::int64_t commission, consumption_tax;
@@ -55,9 +55,11 @@ placed_row place(const journal_row& row, step kind, std::uint32_t security) {
                                  : std::numeric_limits<std::int64_t>::min();
     const std::string* name = row.name.empty() ? nullptr : &row.name;
     if (kind == step::split)
-        return {day, row.seq, row.split_to, row.split_from, 0, 0, name, security, kind};
-    return {day,  row.seq,  row.shares, row.amount, row.commission, row.consumption_tax,
-            name, security, kind};
+        return {day, row.seq, step_id(row), row.split_to, row.split_from,
+                0,   0,       name,         security,     kind};
+    return {
+        day,  row.seq,  step_id(row), row.shares, row.amount, row.commission, row.consumption_tax,
+        name, security, kind};
 }
 
 std::int64_t buy_cost(const placed_row& row) {
@@ -147,12 +149,12 @@ void fetch_early(const journal_row& row) {
     for (std::size_t at = 0; at < sizeof row; at += cache_line) __builtin_prefetch(bytes + at);
 }
 
-// One security's rows, in the order written; undone rows are still among them.
-holding work_out(std::string_view code, std::span<placed_row> placed,
-                 const std::unordered_set<std::int64_t>& undone, sale_costs* costs) {
-    if (!undone.empty()) {
+// One security's rows, in the order written; rows undone or reversed are still among them.
+holding work_out(std::string_view code, std::span<placed_row> placed, const effect_filter& effect,
+                 sale_costs* costs) {
+    if (!effect.nothing_taken_back()) {
         const auto kept = std::remove_if(placed.begin(), placed.end(), [&](const placed_row& row) {
-            return undone.contains(row.seq);
+            return !effect.counts(journal_kind::buy, row.seq, row.in_step);
         });
         placed = placed.first(static_cast<std::size_t>(kept - placed.begin()));
     }
@@ -177,8 +179,8 @@ holding work_out(std::string_view code, std::span<placed_row> placed,
 
 std::vector<holding> work_out_all(const std::vector<journal_row>& rows, sale_costs* costs) {
     // One pass over the rows, which are large and many: what each trade does is copied out, and
-    // the undo rows are noted, to be left out as in_effect does once all are known.
-    std::unordered_set<std::int64_t> undone;
+    // the undo and reversal rows are noted, to be left out as in_effect does once all are known.
+    effect_filter effect;
     security_index index_of;
     std::vector<std::string_view> codes;
     std::vector<std::size_t> counts;
@@ -187,7 +189,7 @@ std::vector<holding> work_out_all(const std::vector<journal_row>& rows, sale_cos
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const journal_row& row = rows[i];
         if (i + rows_ahead < rows.size()) fetch_early(rows[i + rows_ahead]);
-        if (undoes_a_row(row.kind)) undone.insert(row.undoes);
+        effect.note(row);
         const std::optional<step> kind = step_of(row);
         if (!kind) continue;
         const auto next = static_cast<std::uint32_t>(codes.size());
@@ -207,10 +209,11 @@ std::vector<holding> work_out_all(const std::vector<journal_row>& rows, sale_cos
     std::vector<std::size_t> fill(starts.begin(), starts.end() - 1);
     for (const placed_row& row : placed) grouped[fill[row.security]++] = row;
 
+    effect.settle();
     std::vector<holding> holdings;
     for (std::size_t i = 0; i < codes.size(); ++i) {
         const std::span<placed_row> span(grouped.data() + starts[i], counts[i]);
-        holding h = work_out(codes[i], span, undone, costs);
+        holding h = work_out(codes[i], span, effect, costs);
         if (h.shares > 0 || h.fault != holding_fault::none) holdings.push_back(std::move(h));
     }
     std::sort(holdings.begin(), holdings.end(),
@@ -233,8 +236,9 @@ sale_costs costs_of_sales(const std::vector<journal_row>& rows) {
 holding holding_with(const std::vector<journal_row>& rows, const journal_row& added) {
     std::vector<journal_row> same_code;
     for (const journal_row& row : rows) {
-        // Undo rows are kept: they may take back one of the security's rows.
-        if (row.code == added.code || undoes_a_row(row.kind)) same_code.push_back(row);
+        // Undo and reversal rows are kept: they may take back one of the security's rows.
+        if (row.code == added.code || undoes_a_row(row.kind) || reverses_a_row(row.kind))
+            same_code.push_back(row);
     }
     same_code.push_back(added);
     same_code.back().seq = rows.empty() ? 1 : rows.back().seq + 1;

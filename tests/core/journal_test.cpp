@@ -266,6 +266,22 @@ TEST_F(Journal, AVersionOneFileIsMigrated) {
     EXPECT_EQ(db.integer("PRAGMA user_version"), journal_schema_version);
 }
 
+// What the steps after version two added, taken out again: the rows' steps and reversals with
+// the kinds' wider check, and the journal's facts.
+constexpr const char* version_two_again = R"sql(
+DROP INDEX entries_step;
+DROP INDEX entries_reverses;
+ALTER TABLE entries DROP COLUMN step;
+ALTER TABLE entries DROP COLUMN reverses;
+PRAGMA writable_schema = ON;
+UPDATE sqlite_schema SET sql = replace(sql, 'CHECK (kind BETWEEN 0 AND 12)',
+                                       'CHECK (kind BETWEEN 0 AND 9)')
+    WHERE type = 'table' AND name = 'entries';
+PRAGMA writable_schema = RESET;
+DROP TABLE journal_facts;
+PRAGMA user_version = 2;
+)sql";
+
 // A version two journal, as the program before the journal's facts left it, gains them and
 // keeps its rows.
 TEST_F(Journal, AVersionTwoFileIsMigrated) {
@@ -276,7 +292,7 @@ TEST_F(Journal, AVersionTwoFileIsMigrated) {
     }
     {
         sqlite_db db(file(), false);
-        db.execute("DROP TABLE journal_facts; PRAGMA user_version = 2");
+        db.execute(version_two_again);
     }
     journal book(file());
     EXPECT_EQ(book.row_count(), 1);
@@ -284,7 +300,7 @@ TEST_F(Journal, AVersionTwoFileIsMigrated) {
     book.set_saved_at_close(1);
     EXPECT_EQ(journal(file()).saved_at_close(), 1);
     sqlite_db db(file(), false);
-    EXPECT_EQ(db.integer("PRAGMA user_version"), 3);
+    EXPECT_EQ(db.integer("PRAGMA user_version"), journal_schema_version);
 }
 
 TEST_F(Journal, SecuritiesKeepTheirLatestNameAndTheirFacts) {

@@ -3,6 +3,7 @@
 #include "core/trades/trade.h"
 #include "ui/dialogs.h"
 #include "ui/texts/captions.h"
+#include "ui/texts/journal_texts.h"
 #include "ui/texts/messages.h"
 #include "ui/toolkit/set_fig.h"
 #include "ui/trade/figure_grids.h"
@@ -80,6 +81,16 @@ void buy_window::prepare() {
     focus_selected_option(k_buy_sw_);
 }
 
+void buy_window::fill(const journal_row& row) {
+    setWindowTitle(correction_caption() + QStringLiteral(": ") + windowTitle());
+    band_->set_security(row.code, row.name);
+    if (row.trade_date) band_->set_trade_date(*row.trade_date);
+    select_option(k_buy_sw_, order_of(row) == order_kind::limit ? limit : market);
+    l_cost_->setText(QString::number(row.unit_price));
+    l_numral_->setText(QString::number(row.shares));
+    calculate();
+}
+
 void buy_window::calculate() {
     const buy_run run =
         run_buy(ram_, money_text_.toStdString(), l_cost_->text().toStdString(),
@@ -114,8 +125,12 @@ void buy_window::confirm() {
 }
 
 bool run_buy_dialog(QWidget* parent, const global_ram& ram, const QString& money_text,
-                    const post_trade_change& post, const std::vector<security_facts>& known) {
-    return show_prepared<buy_window>(parent, ram, money_text, post, known);
+                    const post_trade_change& post, const std::vector<security_facts>& known,
+                    const journal_row* filled) {
+    buy_window window(parent, ram, money_text, post, known);
+    window.prepare();
+    if (filled) window.fill(*filled);
+    return window.exec() == QDialog::Accepted;
 }
 
 } // namespace torumea
