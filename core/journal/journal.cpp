@@ -514,7 +514,7 @@ std::optional<undo_step> journal::next_undo() const {
         s.bind(1, step);
         if (!s.step()) return std::nullopt;
         journal_row back_to = read_row(s, true);
-        undo_step found{std::move(target), std::move(back_to), {}, 1};
+        undo_step found{std::move(target), std::move(back_to), {}, 1, {}};
         sqlite_statement rows(impl_->db, "SELECT " + std::string(row_columns) +
                                              " FROM entries e WHERE e.seq = ?1 OR e.step = ?1 "
                                              "ORDER BY e.seq LIMIT 1");
@@ -524,8 +524,16 @@ std::optional<undo_step> journal::next_undo() const {
                                "SELECT count(*) FROM entries WHERE seq = ?1 OR step = ?1");
         count.bind(1, step);
         if (count.step()) found.rows = count.integer(0);
+        if (reverses_a_row(found.first.kind)) found.reversed = row_at(found.first.reverses);
         return found;
     });
+}
+
+journal_row journal::row_at(std::int64_t seq) const {
+    sqlite_statement s(impl_->db,
+                       "SELECT " + std::string(row_columns) + " FROM entries e WHERE e.seq = ?1");
+    s.bind(1, seq);
+    return s.step() ? read_row(s, false) : journal_row{};
 }
 
 std::optional<redo_step> journal::next_redo() const {
@@ -558,7 +566,10 @@ std::optional<redo_step> journal::next_redo() const {
                                "SELECT count(*) FROM entries WHERE seq = ?1 OR step = ?1");
         count.bind(1, undo.undoes);
         const std::int64_t rows = count.step() ? count.integer(0) : 1;
-        return redo_step{std::move(undo), std::move(target), std::move(first_row), rows};
+        journal_row reversed =
+            reverses_a_row(first_row.kind) ? row_at(first_row.reverses) : journal_row{};
+        return redo_step{std::move(undo), std::move(target), std::move(first_row), rows,
+                         std::move(reversed)};
     });
 }
 

@@ -42,6 +42,7 @@ struct undo_step {
     journal_row back_to;
     journal_row first;
     std::int64_t rows = 1;
+    journal_row reversed; // when the step is a correction or deletion: the row it reverses
 };
 
 // What redo would do: the undo it takes back, and the undone step (its last row, whose ledger
@@ -51,6 +52,7 @@ struct redo_step {
     journal_row target;
     journal_row first;
     std::int64_t rows = 1;
+    journal_row reversed; // when the step is a correction or deletion: the row it reverses
 };
 
 class journal { // one open k_journal.db; movable, not copyable; throws journal_error
@@ -131,6 +133,8 @@ public:
 private:
     std::vector<journal_row> every_row(bool with_ledger) const;
     void insert_row(journal_row&); // within a transaction
+    // The row of seq without its ledger; a row of no kind when there is none.
+    journal_row row_at(std::int64_t seq) const;
     std::optional<std::int64_t> fact(const char* name) const;
     void set_fact(const char* name, std::int64_t value);
 

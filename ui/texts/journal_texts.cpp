@@ -145,9 +145,10 @@ QString posting_text(const journal_row& target) {
 
 // A whole step: a posting, a correction (its reversal and new posting), a deletion (the
 // reversal alone) or an import (many postings).
-QString step_text(const journal_row& last, const journal_row& first, std::int64_t rows) {
+QString step_text(const journal_row& last, const journal_row& first, std::int64_t rows,
+                  const journal_row& reversed) {
     if (reverses_a_row(first.kind)) {
-        if (rows == 1) return deletion_caption() + QStringLiteral(": ") + posting_text(first);
+        if (rows == 1) return deletion_caption() + QStringLiteral(": ") + posting_text(reversed);
         if (rows == 2) return correction_caption() + QStringLiteral(": ") + posting_text(last);
     }
     if (rows > 1) return QStringLiteral("取り込み %1件").arg(rows);
@@ -177,13 +178,15 @@ QString undo_item_text(const journal_row* target) {
 QString undo_item_text(const undo_step* step) {
     const QString item = QStringLiteral("取り消し(&U)");
     if (!step) return item;
-    return item + QStringLiteral(": ") + step_text(step->target, step->first, step->rows);
+    return item + QStringLiteral(": ") +
+           step_text(step->target, step->first, step->rows, step->reversed);
 }
 
 QString redo_item_text(const redo_step* step) {
     const QString item = QStringLiteral("やり直し(&R)");
     if (!step) return item;
-    return item + QStringLiteral(": ") + step_text(step->target, step->first, step->rows);
+    return item + QStringLiteral(": ") +
+           step_text(step->target, step->first, step->rows, step->reversed);
 }
 
 QString journal_error_text(const journal_error& error) {
