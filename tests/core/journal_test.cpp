@@ -7,6 +7,7 @@
 #include "core/journal/sqlite_db.h"
 #include "tests/core/journal_rows.h"
 #include "tests/core/ledger_folder.h"
+#include "tests/core/old_journal.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(EveryKind, JournalKinds,
                                            journal_kind::withdrawal, journal_kind::buy,
                                            journal_kind::sell, journal_kind::clear,
                                            journal_kind::settings, journal_kind::outside_change,
-                                           journal_kind::split));
+                                           journal_kind::split, journal_kind::transfer));
 
 TEST_F(Journal, AnUndoRowNamesARowThatExists) {
     journal book(file());
@@ -266,34 +267,10 @@ TEST_F(Journal, AVersionOneFileIsMigrated) {
     EXPECT_EQ(db.integer("PRAGMA user_version"), journal_schema_version);
 }
 
-// What the steps after version two added, taken out again: the rows' steps and reversals with
-// the kinds' wider check, and the journal's facts.
-constexpr const char* version_two_again = R"sql(
-DROP INDEX entries_step;
-DROP INDEX entries_reverses;
-ALTER TABLE entries DROP COLUMN step;
-ALTER TABLE entries DROP COLUMN reverses;
-PRAGMA writable_schema = ON;
-UPDATE sqlite_schema SET sql = replace(sql, 'CHECK (kind BETWEEN 0 AND 12)',
-                                       'CHECK (kind BETWEEN 0 AND 9)')
-    WHERE type = 'table' AND name = 'entries';
-PRAGMA writable_schema = RESET;
-DROP TABLE journal_facts;
-PRAGMA user_version = 2;
-)sql";
-
 // A version two journal, as the program before the journal's facts left it, gains them and
 // keeps its rows.
 TEST_F(Journal, AVersionTwoFileIsMigrated) {
-    {
-        journal book(file());
-        journal_row row = testing::full_row(journal_kind::deposit);
-        book.append(row);
-    }
-    {
-        sqlite_db db(file(), false);
-        db.execute(version_two_again);
-    }
+    testing::make_old_journal(file(), 2, {testing::full_row(journal_kind::deposit)});
     journal book(file());
     EXPECT_EQ(book.row_count(), 1);
     EXPECT_EQ(book.saved_at_close(), std::nullopt);
