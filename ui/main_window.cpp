@@ -15,6 +15,7 @@
 #include "ui/dialogs.h"
 #include "ui/journal/history_window.h"
 #include "ui/journal/holdings_window.h"
+#include "ui/journal/import_window.h"
 #include "ui/journal/statement_opener.h"
 #include "ui/texts/captions.h"
 #include "ui/texts/holdings_texts.h"
@@ -154,6 +155,8 @@ void main_window::build() {
     QAction* m_holdings = add_item(m_edit, "m_holdings", holdings_texts::menu_item());
     m_holdings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     QAction* m_statement = add_item(m_edit, "m_statement", QStringLiteral("年間損益(&Y)..."));
+    m_edit->addSeparator();
+    QAction* m_import = add_item(m_edit, "m_import", QStringLiteral("取り込み(&I)..."));
     m_statement->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
     // Shortcuts of the window, whether or not the menu is open.
     addAction(m_undo_);
@@ -200,6 +203,7 @@ void main_window::build() {
     connect(m_undo_, &QAction::triggered, this, [this] { undo(); });
     connect(m_redo_, &QAction::triggered, this, [this] { redo(); });
     connect(m_history, &QAction::triggered, this, [this] { open_history(); });
+    connect(m_import, &QAction::triggered, this, [this] { open_import(); });
     connect(m_statement, &QAction::triggered, this, [this] {
         if (journal* open = usable_book()) open_statement(this, *open);
     });
@@ -462,6 +466,20 @@ void main_window::open_history() {
             this, *open, journal_.link->file().parent_path(),
             {[this](QWidget* parent, const journal_row& row) { return correct(parent, row); },
              [this](QWidget* parent, const journal_row& row) { return remove(parent, row); }});
+}
+
+void main_window::open_import() {
+    journal* open = usable_book();
+    if (!open) return;
+    import_owner owner;
+    owner.rows = [this] { return book()->rows_without_ledgers(); };
+    owner.record = [this] { return ram(); };
+    owner.accounts = [this] { return book()->accounts(); };
+    owner.add_account = [this](const account& made) { return book()->add_account(made); };
+    owner.post_step = [this](const global_ram& after, const std::vector<journal_row>& rows) {
+        return post_step(after, rows);
+    };
+    if (run_import_dialog(this, owner, journal_.link->file().parent_path())) set_cash_list();
 }
 
 void main_window::report_journal() {

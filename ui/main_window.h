@@ -134,6 +134,7 @@ private:
     // Posts rows as one step and tells what the posting has to tell; false when refused.
     bool post_step(const global_ram& after, const std::vector<journal_row>& rows);
     void open_history();
+    void open_import();
     // The journal, or null after telling why it cannot be used.
     journal* usable_book();
     // The sell window with the holdings in its band, the one of code chosen (none when empty);
