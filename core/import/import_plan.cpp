@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <limits>
 #include <numeric>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace torumea {
@@ -58,6 +59,74 @@ std::int32_t narrow(std::int64_t value) {
         value > std::numeric_limits<std::int32_t>::max())
         throw calc_error("import");
     return static_cast<std::int32_t>(value);
+}
+
+__extension__ typedef __int128 wide_int; // shares through splits never overflow
+
+// One row in the timeline of a security's shares.
+struct share_event {
+    std::int64_t day;
+    int order;        // on one day: splits, buys, sales
+    std::int64_t seq; // the journal's rows first, then the file's in their order
+    const journal_row* row;
+    std::size_t line; // the file's; npos for the journal's
+};
+
+void leave_out_uncovered_sales(import_plan& plan, std::vector<std::size_t>& taken,
+                               const std::vector<journal_row>& rows, const effect_filter& effect) {
+    std::unordered_set<std::string> codes;
+    for (const std::size_t at : taken) codes.insert(plan.lines[at].row.code);
+    const auto day_of = [](const journal_row& row) {
+        return row.trade_date ? std::chrono::sys_days{*row.trade_date}.time_since_epoch().count()
+                              : std::numeric_limits<std::int64_t>::min();
+    };
+    const auto order_of_kind = [](journal_kind kind) {
+        return kind == journal_kind::split ? 0 : kind == journal_kind::buy ? 1 : 2;
+    };
+    std::vector<share_event> events;
+    for (const journal_row& row : rows)
+        if ((is_trade(row.kind) || row.kind == journal_kind::split) && codes.contains(row.code) &&
+            effect.counts(row))
+            events.push_back(
+                {day_of(row), order_of_kind(row.kind), row.seq, &row, std::string::npos});
+    const std::int64_t after_journal = rows.empty() ? 1 : rows.back().seq + 1;
+    for (std::size_t i = 0; i < taken.size(); ++i) {
+        const journal_row& row = plan.lines[taken[i]].row;
+        events.push_back({day_of(row), order_of_kind(row.kind),
+                          after_journal + static_cast<std::int64_t>(i), &row, taken[i]});
+    }
+    std::sort(events.begin(), events.end(), [](const share_event& a, const share_event& b) {
+        if (a.day != b.day) return a.day < b.day;
+        if (a.order != b.order) return a.order < b.order;
+        return a.seq < b.seq;
+    });
+    std::unordered_map<std::string, wide_int> held;
+    std::unordered_set<std::size_t> left_out;
+    for (const share_event& event : events) {
+        wide_int& shares = held[event.row->code];
+        switch (event.row->kind) {
+        case journal_kind::split:
+            if (event.row->split_from > 0)
+                shares = shares * event.row->split_to / event.row->split_from;
+            break;
+        case journal_kind::buy:
+            shares += event.row->shares;
+            break;
+        default:
+            if (event.line != std::string::npos && shares < event.row->shares) {
+                left_out.insert(event.line);
+                break;
+            }
+            shares -= event.row->shares;
+            break;
+        }
+    }
+    if (left_out.empty()) return;
+    for (const std::size_t at : left_out) {
+        plan.lines[at].what = import_line::outcome::skipped;
+        plan.lines[at].reason = beyond_held_text;
+    }
+    std::erase_if(taken, [&](std::size_t at) { return left_out.contains(at); });
 }
 
 } // namespace
@@ -145,39 +214,25 @@ import_plan plan_import(const broker_file& file, const std::vector<journal_row>&
     });
 
     // A sale the holding cannot cover (its buys came before the file's period and are not in
-    // the journal) is left out with its reason, so the holdings stay sound; the holdings' cost
-    // of each sale taken comes from the journal and the rows before it.
+    // the journal) is left out with its reason, so the holdings stay sound: the shares of each
+    // security followed through the journal's rows in effect and the file's, in date order.
+    leave_out_uncovered_sales(plan, taken, rows, effect);
+    std::vector<journal_row> would_be = rows;
+    std::int64_t next = rows.empty() ? 1 : rows.back().seq + 1;
+    const std::int64_t first = next;
+    for (const std::size_t at : taken) {
+        journal_row row = plan.lines[at].row;
+        row.seq = next++;
+        row.step = row.seq == first ? 0 : first;
+        would_be.push_back(std::move(row));
+    }
     std::unordered_set<std::string> faulty_before;
     for (const holding& h : work_out_holdings(rows))
         if (h.fault != holding_fault::none) faulty_before.insert(h.code);
-    std::vector<journal_row> would_be;
-    std::int64_t first = 0;
-    for (;;) { // each round leaves one sale out, or ends
-        would_be = rows;
-        std::int64_t next = rows.empty() ? 1 : rows.back().seq + 1;
-        first = next;
-        for (const std::size_t at : taken) {
-            journal_row row = plan.lines[at].row;
-            row.seq = next++;
-            row.step = row.seq == first ? 0 : first;
-            would_be.push_back(std::move(row));
-        }
-        std::int64_t fault_seq = 0;
-        bool journal_row_fault = false;
-        for (const holding& h : work_out_holdings(would_be)) {
-            if (h.fault == holding_fault::none || faulty_before.contains(h.code)) continue;
-            if (h.fault_seq < first)
-                journal_row_fault = true;
-            else if (fault_seq == 0 || h.fault_seq < fault_seq)
-                fault_seq = h.fault_seq;
-        }
-        if (journal_row_fault && plan.refusal.empty()) plan.refusal = journal_sale_text;
-        if (journal_row_fault || fault_seq == 0) break;
-        const auto at = taken.begin() + (fault_seq - first);
-        plan.lines[*at].what = import_line::outcome::skipped;
-        plan.lines[*at].reason = beyond_held_text;
-        taken.erase(at);
-    }
+    for (const holding& h : work_out_holdings(would_be))
+        if (h.fault != holding_fault::none && !faulty_before.contains(h.code) &&
+            plan.refusal.empty())
+            plan.refusal = journal_sale_text;
     const sale_costs costs = costs_of_sales(would_be);
 
     try {
