@@ -139,7 +139,7 @@ private slots:
             QVERIFY(find<QPushButton>(history, "k_correct")->isEnabled());
             when_modal([](QWidget* dialog) {
                 QCOMPARE(dialog->objectName(), QStringLiteral("buy"));
-                QVERIFY(dialog->windowTitle().startsWith(QStringLiteral("訂正")));
+                QCOMPARE(dialog->windowTitle(), QStringLiteral("買い訂正"));
                 QCOMPARE(text_of(dialog, "l_code"), QStringLiteral("7203"));
                 QCOMPARE(text_of(dialog, "l_cost"), QStringLiteral("1500"));
                 QCOMPARE(text_of(dialog, "l_numral"), QStringLiteral("100"));

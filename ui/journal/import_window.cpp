@@ -49,12 +49,23 @@ QString outcome_text(import_line::outcome what) {
     return {};
 }
 
+constexpr int reason_column = 2;
+constexpr int first_figure_column = 8; // 株数, 単価, 手数料, 受渡金額
+constexpr int reason_width_chars = 14;
+
+// A price in sen as the file gave it: whole yen with separators, or with its two decimals.
+QString price_text(std::int64_t sen) {
+    const QString yen = wide_amount_text(sen / 100);
+    if (sen % 100 == 0) return yen;
+    return yen + QStringLiteral(".%1").arg(sen % 100, 2, 10, QLatin1Char('0'));
+}
+
 const QStringList& headers() {
     static const QStringList all{
-        QStringLiteral("行"),     QStringLiteral("結果"),     QStringLiteral("口座"),
-        QStringLiteral("約定日"), QStringLiteral("コード"),   QStringLiteral("銘柄名"),
-        QStringLiteral("売買"),   QStringLiteral("株数"),     QStringLiteral("単価"),
-        QStringLiteral("手数料"), QStringLiteral("受渡金額"), QStringLiteral("理由")};
+        QStringLiteral("行"),     QStringLiteral("結果"),   QStringLiteral("理由"),
+        QStringLiteral("口座"),   QStringLiteral("約定日"), QStringLiteral("コード"),
+        QStringLiteral("銘柄名"), QStringLiteral("売買"),   QStringLiteral("株数"),
+        QStringLiteral("単価"),   QStringLiteral("手数料"), QStringLiteral("受渡金額")};
     return all;
 }
 
@@ -212,15 +223,14 @@ void import_window::show_plan() {
         const QStringList cells{
             QString::number(source.line),
             outcome_text(line.what),
+            QString::fromStdString(line.reason),
             becomes ? account_name(line.row.account) : QString::fromStdString(source.account_mark),
             date_cell(source.trade_date),
             QString::fromStdString(source.code),
             QString::fromStdString(source.name),
             source.taken() ? side : QString(),
             source.shares ? wide_amount_text(source.shares) : QString(),
-            source.price_sen ? QString::number(static_cast<double>(source.price_sen) / 100, 'f',
-                                               source.price_sen % 100 ? 2 : 0)
-                             : QString(),
+            source.price_sen ? price_text(source.price_sen) : QString(),
             source.taken() ? wide_amount_text(source.fees) +
                                  (source.fees_disagree && source.fees_in_columns
                                       ? QStringLiteral("（ファイルの手数料欄 %1）")
@@ -229,12 +239,12 @@ void import_window::show_plan() {
                            : QString(),
             line.what == import_line::outcome::taken
                 ? wide_amount_text(moved)
-                : (source.cash ? wide_amount_text(source.cash) : QString()),
-            QString::fromStdString(line.reason)};
+                : (source.cash ? wide_amount_text(source.cash) : QString())};
         for (int column = 0; column < cells.size(); ++column) {
             auto* item = new QTableWidgetItem(cells[column]);
-            if (column == 0 || (column >= 7 && column <= 10))
+            if (column == 0 || column >= first_figure_column)
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            if (column == reason_column) item->setToolTip(cells[column]);
             if (line.what != import_line::outcome::taken)
                 item->setForeground(palette().brush(QPalette::Disabled, QPalette::Text));
             view_->setItem(static_cast<int>(i), column, item);
@@ -242,6 +252,11 @@ void import_window::show_plan() {
     }
     view_->setUpdatesEnabled(true);
     view_->resizeColumnsToContents();
+    // A long reason is cut to a width that leaves the row's figures in view; whole in its tip.
+    const int widest_reason =
+        fontMetrics().horizontalAdvance(QString(reason_width_chars, QChar(0x3042)));
+    if (view_->columnWidth(reason_column) > widest_reason)
+        view_->setColumnWidth(reason_column, widest_reason);
     QString summary =
         QStringLiteral("%1（%2）: 取り込む %3件、取り込み済み %4件、取り込まない %5件")
             .arg(text_of(broker_of(file_->layout)))

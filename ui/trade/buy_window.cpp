@@ -82,7 +82,7 @@ void buy_window::prepare() {
 }
 
 void buy_window::fill(const journal_row& row) {
-    setWindowTitle(correction_caption() + QStringLiteral(": ") + windowTitle());
+    setWindowTitle(kind_text(row.kind) + correction_caption()); // short enough for any title bar
     band_->set_security(row.code, row.name);
     if (row.trade_date) band_->set_trade_date(*row.trade_date);
     select_option(k_buy_sw_, order_of(row) == order_kind::limit ? limit : market);

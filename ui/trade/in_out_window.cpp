@@ -76,7 +76,7 @@ void in_out_window::prepare() {
 }
 
 void in_out_window::fill(const journal_row& row) {
-    setWindowTitle(correction_caption() + QStringLiteral(": ") + windowTitle());
+    setWindowTitle(kind_text(row.kind) + correction_caption()); // short enough for any title bar
     if (row.trade_date) band_->set_trade_date(*row.trade_date);
     select_option(k_output_, row.kind == journal_kind::deposit ? deposit : withdrawal);
     const std::int64_t moved = row.cash_after - row.cash_before;

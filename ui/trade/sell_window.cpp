@@ -160,7 +160,7 @@ void sell_window::prepare() {
 }
 
 void sell_window::fill(const journal_row& row) {
-    setWindowTitle(correction_caption() + QStringLiteral(": ") + windowTitle());
+    setWindowTitle(kind_text(row.kind) + correction_caption()); // short enough for any title bar
     if (!chosen_) {
         band_->set_security(row.code, row.name);
         if (row.shares > 0)
