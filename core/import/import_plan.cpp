@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 #include <numeric>
 #include <unordered_map>
 #include <unordered_set>
@@ -80,13 +81,24 @@ void leave_out_uncovered_sales(import_plan& plan, std::vector<std::size_t>& take
         return row.trade_date ? std::chrono::sys_days{*row.trade_date}.time_since_epoch().count()
                               : std::numeric_limits<std::int64_t>::min();
     };
+    // On one date as the holdings take them: splits, buys, transfers, sales.
     const auto order_of_kind = [](journal_kind kind) {
-        return kind == journal_kind::split ? 0 : kind == journal_kind::buy ? 1 : 2;
+        switch (kind) {
+        case journal_kind::split:
+            return 0;
+        case journal_kind::buy:
+            return 1;
+        case journal_kind::transfer:
+            return 2;
+        default:
+            return 3;
+        }
     };
     std::vector<share_event> events;
     for (const journal_row& row : rows)
-        if ((is_trade(row.kind) || row.kind == journal_kind::split) && codes.contains(row.code) &&
-            effect.counts(row))
+        if ((is_trade(row.kind) || row.kind == journal_kind::split ||
+             row.kind == journal_kind::transfer) &&
+            codes.contains(row.code) && effect.counts(row))
             events.push_back(
                 {day_of(row), order_of_kind(row.kind), row.seq, &row, std::string::npos});
     const std::int64_t after_journal = rows.empty() ? 1 : rows.back().seq + 1;
@@ -100,14 +112,22 @@ void leave_out_uncovered_sales(import_plan& plan, std::vector<std::size_t>& take
         if (a.order != b.order) return a.order < b.order;
         return a.seq < b.seq;
     });
-    std::unordered_map<std::string, wide_int> held;
+    // Each account's shares of each security: an account's sale is covered by its own.
+    std::map<std::pair<std::string, std::int64_t>, wide_int> held;
     std::unordered_set<std::size_t> left_out;
     for (const share_event& event : events) {
-        wide_int& shares = held[event.row->code];
+        const std::string& code = event.row->code;
+        wide_int& shares = held[{code, event.row->account}];
         switch (event.row->kind) {
         case journal_kind::split:
             if (event.row->split_from > 0)
-                shares = shares * event.row->split_to / event.row->split_from;
+                for (auto& [key, count] : held)
+                    if (key.first == code)
+                        count = count * event.row->split_to / event.row->split_from;
+            break;
+        case journal_kind::transfer:
+            shares -= event.row->shares;
+            held[{code, event.row->to_account}] += event.row->shares;
             break;
         case journal_kind::buy:
             shares += event.row->shares;
