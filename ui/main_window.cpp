@@ -4,6 +4,7 @@
 #include "core/ledger/file_rw.h"
 #include "core/ledger/settings_texts.h"
 #include "core/numbers/number_text.h"
+#include "core/numbers/numbers.h"
 #include "core/session/ledger_session.h"
 #include "core/tax/calculate.h"
 #include "core/tax/holdings.h"
@@ -38,6 +39,7 @@
 #include <QVBoxLayout>
 
 #include <cstdio>
+#include <variant>
 
 namespace torumea {
 
@@ -364,11 +366,26 @@ void main_window::redo() {
 bool main_window::correct(QWidget* parent, const journal_row& target) {
     finish_start();
     if (!book() || !correctable(target.kind)) return false;
-    const post_trade_change post = [this, seq = target.seq](const trade_command& command) {
+    const post_trade_change post = [this, target](const trade_command& typed) {
+        // In the account the posting was in: the window's band does not choose it.
+        trade_command command = typed;
+        std::visit([&](auto& c) { c.band.account = target.account; }, command);
+        try {
+            if (target.account != 0) {
+                std::vector<journal_row> rows = book()->rows_without_ledgers();
+                std::erase_if(rows, [&](const journal_row& row) { return row.seq == target.seq; });
+                command = with_account_context(command, rows, book()->accounts());
+            }
+        } catch (const journal_error& error) {
+            tell(posting_refused_text(journal_error_text(error)), true);
+            return trade_outcome::refused;
+        } catch (const calc_error&) {
+            return trade_outcome::cannot_post;
+        }
         const auto made = trade_posting_of(ram(), command);
         if (!made) return trade_outcome::cannot_post;
         const journal_row row = complete_row(made->row, ram(), made->after);
-        return post_correction(seq, row) ? trade_outcome::posted : trade_outcome::refused;
+        return post_correction(target.seq, row) ? trade_outcome::posted : trade_outcome::refused;
     };
     // The balance the posting started from, as the balance box would have read it.
     const QString started_from = amount_text(static_cast<std::int32_t>(target.cash_before));
