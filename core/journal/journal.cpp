@@ -626,8 +626,8 @@ std::optional<redo_step> journal::next_redo() const {
             impl_->db,
             "SELECT " + std::string(row_columns) +
                 ", e.ledger_text FROM entries e WHERE e.kind = " + undo_kind +
-                " AND e.seq > coalesce((SELECT max(p.seq) FROM entries p WHERE p.kind <> " +
-                undo_kind + "), 0) AND NOT " + undone_test("e") +
+                " AND e.seq > coalesce((SELECT p.seq FROM entries p WHERE p.kind <> " + undo_kind +
+                " ORDER BY p.seq DESC LIMIT 1), 0) AND NOT " + undone_test("e") +
                 " AND NOT EXISTS (SELECT 1 FROM entries t WHERE t.seq = e.undoes AND t.kind = " +
                 undo_kind + ") ORDER BY e.seq DESC LIMIT 1");
         if (!s.step()) return std::nullopt;
