@@ -2,6 +2,7 @@
 // posting corrected or deleted as a reversal and a new posting, and the ledger and holdings
 // after it.
 #include "core/journal/journal.h"
+#include "core/journal/journal_schema.h"
 #include "core/ledger/file_rw.h"
 #include "core/session/journal_link.h"
 #include "core/session/journal_sync.h"
@@ -12,6 +13,7 @@
 #include "core/trades/trade_command.h"
 #include "tests/core/journal_rows.h"
 #include "tests/core/ledger_folder.h"
+#include "tests/core/old_journal.h"
 
 #include <gtest/gtest.h>
 
@@ -123,6 +125,30 @@ TEST(StepsMigration, AnOldJournalsRowsAreEachTheirOwnStep) {
     const std::vector<history_entry> page = book.page({}, std::nullopt, 10);
     EXPECT_TRUE(page[1].undone);  // row 5
     EXPECT_FALSE(page[0].undone); // the undo row itself
+    fs::remove_all(folder);
+}
+
+// A journal of the accounts' version, the one before steps: an undo of its last buy stays as it
+// was, and the rows written after the migration are steps of their own or together.
+TEST(StepsMigration, AJournalOfTheVersionBeforeStepsKeepsItsUndo) {
+    const fs::path folder = testing::fresh_folder("torumea-steps-version-4");
+    const fs::path file = folder / "k_journal.db";
+    testing::make_old_journal(file, journal_schema_version - 1,
+                              {testing::full_row(journal_kind::opening),
+                               testing::full_row(journal_kind::buy),
+                               testing::full_row(journal_kind::buy), testing::undo_of(3)});
+    journal book(file);
+    const std::vector<journal_row> rows = book.rows();
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(in_effect(rows).size(), 2u);
+    const std::optional<undo_step> next = book.next_undo();
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->target.seq, 2);
+    EXPECT_EQ(next->rows, 1);
+    std::vector<journal_row> step(2, testing::full_row(journal_kind::deposit));
+    book.append_step(step);
+    EXPECT_EQ(book.rows().back().step, 5);
+    EXPECT_FALSE(book.next_redo()); // a posting came after the undo
     fs::remove_all(folder);
 }
 
