@@ -1,6 +1,7 @@
 // Steps, corrections and redo: a journal's rows in steps that undo and redo take whole, a past
 // posting corrected or deleted as a reversal and a new posting, and the ledger and holdings
 // after it.
+#include "core/import/import_plan.h"
 #include "core/journal/journal.h"
 #include "core/journal/journal_schema.h"
 #include "core/ledger/file_rw.h"
@@ -204,6 +205,54 @@ TEST(StepsJournal, AStepIsUndoneAndRedoneWholeAndANewPostingDropsTheRedo) {
     book.append(deposit);
     EXPECT_FALSE(book.next_redo());
     EXPECT_EQ(in_effect(book.rows()).size(), 2u);
+    fs::remove_all(folder);
+}
+
+// A broker's file imported into the journal as one step, undone whole; imported again, it adds
+// nothing, and once undone its rows are new again.
+TEST(ImportStep, AnImportIsOneStepAndASecondAddsNothing) {
+    const fs::path folder = testing::fresh_folder("torumea-import-step");
+    journal book(folder / "k_journal.db");
+    journal_row opening = testing::full_row(journal_kind::opening);
+    book.append(opening);
+    account sbi;
+    sbi.name = "SBI証券 特定";
+    sbi.broker = "SBI証券";
+    const std::int64_t id = book.add_account(sbi);
+    const std::string file_text =
+        "約定日,銘柄,銘柄コード,市場,取引,期限,預り,課税,約定数量,約定単価,手数料/諸経費等,"
+        "税額,受渡日,受渡金額/決済損益\r\n"
+        "2024/12/03,トヨタ自動車,7203,東証,株式現物売,当日,特定,源泉,100,2700,--,--,"
+        "2024/12/05,269000\r\n"
+        "2024/12/02,トヨタ自動車,7203,東証,株式現物買,当日,特定,源泉,200,2650,--,--,"
+        "2024/12/04,531000\r\n";
+    const broker_file file = read_broker_file(file_text);
+    mark_accounts accounts;
+    for (const import_row* row : marks_to_map(file)) accounts[mark_key(*row)] = id;
+    global_ram now = default_ram();
+    now.cash_hist[0] = 1000000;
+    import_plan plan = plan_import(file, book.rows_without_ledgers(), now, accounts);
+    ASSERT_EQ(plan.rows.size(), 2u) << plan.refusal;
+    EXPECT_EQ(plan.rows[0].kind, journal_kind::buy); // the buy of 12/02 first
+    // Half the holding's cost, 531,000 for 200 shares, goes with the 100 sold.
+    EXPECT_EQ(plan.rows[1].position_cost, 265500);
+    EXPECT_EQ(plan.rows[1].profit, 270000 - 1000 - 265500);
+    EXPECT_EQ(plan.after.cash_hist[0], 1000000 - 531000 + 269000);
+    book.append_step(plan.rows);
+    const std::optional<undo_step> next = book.next_undo();
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->rows, 2);
+    EXPECT_EQ(next->back_to.seq, opening.seq);
+
+    const import_plan again = plan_import(file, book.rows_without_ledgers(), plan.after, accounts);
+    EXPECT_TRUE(again.rows.empty());
+    EXPECT_EQ(again.lines[0].what, import_line::outcome::recorded);
+    EXPECT_EQ(again.lines[1].what, import_line::outcome::recorded);
+
+    journal_row undo = testing::undo_of(next->first.seq);
+    book.append(undo);
+    EXPECT_EQ(in_effect(book.rows()).size(), 1u);
+    EXPECT_EQ(plan_import(file, book.rows_without_ledgers(), now, accounts).rows.size(), 2u);
     fs::remove_all(folder);
 }
 
