@@ -95,7 +95,8 @@ global_ram ledger_after(const global_ram& now, const journal_row& target,
             remove_entry(after.buy_num_hist, later.buys);
         }
     }
-    if (target.kind == journal_kind::sell && !later.cleared) {
+    // The ledger's accumulated tax and profit are the postings' in no account alone.
+    if (target.kind == journal_kind::sell && target.account == 0 && !later.cleared) {
         if (withheld(target)) {
             const std::int64_t tax = corrected ? corrected->transfer_tax : 0;
             after.total_tax = amount_add(after.total_tax, narrow(tax - target.transfer_tax));

@@ -116,6 +116,9 @@ private slots:
         const std::vector<journal_row> rows = book.rows_without_ledgers();
         QCOMPARE(rows.back().step, rows[rows.size() - 3].seq);
         QCOMPARE(rows.back().code, std::string("130A"));
+        // Each in its account's tax mode: the 特定 (源泉) buy withheld, the 一般 one not.
+        QCOMPARE(rows[rows.size() - 3].tax_sw, std::uint8_t(0));
+        QCOMPARE(rows[rows.size() - 2].tax_sw, std::uint8_t(1));
         std::vector<std::string> names;
         for (const account& a : book.accounts()) names.push_back(a.name);
         // Those of the rows written: 特定 (源泉), 一般, NISA(成); none for the 特定 (申告) sale

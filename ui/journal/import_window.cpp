@@ -295,6 +295,10 @@ void import_window::write() {
         show_warning(this, caption, posting_refused_text(journal_error_text(error)));
         return;
     }
+    // Each row in its account's own tax mode, as a trade typed in it is written.
+    for (journal_row& row : plan_.rows)
+        for (const account& a : known_)
+            if (a.id == row.account) row.tax_sw = withholds(a.kind) ? 0 : 1;
     if (owner_.post_step(plan_.after, plan_.rows)) accept();
 }
 
