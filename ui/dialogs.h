@@ -4,6 +4,7 @@
 // it has closed. No dialog holds the record itself.
 #pragma once
 
+#include "core/record/account.h"
 #include "core/record/global_ram.h"
 #include "core/record/journal_facts.h"
 #include "core/record/journal_row.h"
@@ -31,13 +32,21 @@ using post_change = record_post;
 // never changes the record itself; a refusal has been told, and the dialog stays open.
 using post_trade_change = std::function<trade_outcome(const trade_command&)>;
 
+// The accounts the buy and sell windows' band offers: the open ones, and the one chosen as the
+// window opens (0: none). Without accounts the band offers none and posts in no account.
+struct band_accounts {
+    std::vector<account> open;
+    std::int64_t chosen = 0;
+};
+
 // The trade dialogs: true when the trade was posted. A cancelled dialog leaves the record as it
 // was. known: the securities the journal holds, offered in the buy and sell windows' band.
 [[nodiscard]] bool run_in_out_dialog(QWidget* parent, const global_ram&, const QString& money_text,
                                      const post_trade_change&);
 [[nodiscard]] bool run_buy_dialog(QWidget* parent, const global_ram&, const QString& money_text,
                                   const post_trade_change&,
-                                  const std::vector<security_facts>& known);
+                                  const std::vector<security_facts>& known,
+                                  const band_accounts& accounts = {});
 
 // Which table of price steps a security trades on, kept per security by the dialog's owner:
 // finer is asked with the security's code, keep is told when the user switches it. Either may
@@ -46,6 +55,12 @@ struct price_steps_keeper {
     std::function<bool(const std::string& code)> finer;
     std::function<void(const std::string& code, bool topix500)> keep;
 };
+
+// The account a holding is in (0: none). The journal's holdings are pooled across accounts
+// for now: every one is in none.
+inline std::int64_t account_of(const holding&) {
+    return 0;
+}
 
 // The holdings the sell window's band offers, and the code of the one chosen as the window
 // opens (empty: none). Without holdings the window sells as it always has.
@@ -59,7 +74,8 @@ struct sell_holdings {
                                    const post_trade_change&,
                                    const std::vector<security_facts>& known,
                                    const price_steps_keeper& steps = {},
-                                   const sell_holdings& holdings = {});
+                                   const sell_holdings& holdings = {},
+                                   const band_accounts& accounts = {});
 
 // How a settings dialog changes the record: it hands over what the user picked or typed, and
 // its owner applies that to the record as it stands and posts it (core/trades/settings_change.h).

@@ -10,10 +10,12 @@
 #include "core/tax/transfer_tax.h"
 #include "core/trades/posting.h"
 #include "core/trades/trade.h"
+#include "ui/accounts/accounts_window.h"
 #include "ui/dialogs.h"
 #include "ui/journal/history_window.h"
 #include "ui/journal/holdings_window.h"
 #include "ui/journal/statement_opener.h"
+#include "ui/texts/account_texts.h"
 #include "ui/texts/captions.h"
 #include "ui/texts/holdings_texts.h"
 #include "ui/texts/journal_texts.h"
@@ -35,6 +37,7 @@
 #include <QVBoxLayout>
 
 #include <cstdio>
+#include <variant>
 
 namespace torumea {
 
@@ -151,6 +154,8 @@ void main_window::build() {
     m_holdings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     QAction* m_statement = add_item(m_edit, "m_statement", QStringLiteral("年間損益(&Y)..."));
     m_statement->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
+    m_edit->addSeparator();
+    QAction* m_accounts = add_item(m_edit, "m_accounts", account_texts::menu_item());
     // Shortcuts of the window, whether or not the menu is open.
     addAction(m_undo_);
     addAction(m_history);
@@ -198,6 +203,9 @@ void main_window::build() {
         if (journal* open = usable_book()) open_statement(this, *open);
     });
     connect(m_holdings, &QAction::triggered, this, [this] { open_holdings(); });
+    connect(m_accounts, &QAction::triggered, this, [this] {
+        if (journal* open = usable_book()) run_accounts_dialog(this, *open);
+    });
     connect(k_tax_clear, &QPushButton::clicked, this, [this] { clear_tax(); });
     connect(m_tax, &QAction::triggered, this, [this] {
         finish_start();
@@ -222,7 +230,8 @@ void main_window::set_cash_list() {
 
 void main_window::open_buy() {
     finish_start();
-    if (run_buy_dialog(this, ram(), money_text(), trade_posting(), known_securities()))
+    if (run_buy_dialog(this, ram(), money_text(), trade_posting(), known_securities(),
+                       accounts_of_band()))
         set_cash_list();
 }
 
@@ -237,11 +246,14 @@ std::vector<holding> main_window::current_holdings() {
     }
 }
 
-bool main_window::open_sell(QWidget* parent, const std::string& chosen) {
+bool main_window::open_sell(QWidget* parent, const std::string& chosen,
+                            std::optional<std::int64_t> account) {
     finish_start();
+    band_accounts accounts = accounts_of_band();
+    if (account) accounts.chosen = *account;
     const bool posted =
         run_sell_dialog(parent, ram(), money_text(), trade_posting(), known_securities(),
-                        price_steps(), {current_holdings(), chosen});
+                        price_steps(), {current_holdings(), chosen}, accounts);
     if (posted) set_cash_list();
     return posted;
 }
@@ -250,7 +262,9 @@ void main_window::open_holdings() {
     journal* open = usable_book();
     if (!open) return;
     holdings_actions actions;
-    actions.sell = [this](QWidget* parent, const holding& h) { return open_sell(parent, h.code); };
+    actions.sell = [this](QWidget* parent, const holding& h) {
+        return open_sell(parent, h.code, account_of(h));
+    };
     actions.post_split = [this](const journal_row& split) { return post(ram(), split); };
     actions.steps = price_steps();
     run_holdings_dialog(this, ram(), *open, std::move(actions));
@@ -389,7 +403,36 @@ post_change main_window::posting() {
 }
 
 post_trade_change main_window::trade_posting() {
-    return [this](const trade_command& command) { return post_trade(ram(), command, posting()); };
+    return [this](const trade_command& command) {
+        const trade_outcome outcome = post_trade(ram(), command, posting());
+        // The account a trade was posted in is the band's choice next time.
+        if (outcome == trade_outcome::posted && !std::holds_alternative<cash_command>(command))
+            keep_last_account(std::visit([](const auto& c) { return c.band.account; }, command));
+        return outcome;
+    };
+}
+
+band_accounts main_window::accounts_of_band() {
+    band_accounts offered;
+    if (!book()) return offered;
+    try {
+        for (account& a : book()->accounts())
+            if (!a.closed) offered.open.push_back(std::move(a));
+        const std::optional<std::int64_t> last = book()->last_account();
+        if (last) offered.chosen = *last;
+    } catch (const journal_error&) {
+        return {}; // the band then posts in no account, as it always has
+    }
+    return offered;
+}
+
+void main_window::keep_last_account(std::int64_t id) {
+    if (!book()) return;
+    try {
+        book()->set_last_account(id);
+    } catch (const journal_error&) {
+        // The band then offers the one it offered before: nothing is lost.
+    }
 }
 
 post_settings_change main_window::settings_posting() {

@@ -10,7 +10,10 @@
 #include "core/journal/journal.h"
 #include "core/journal/security_steps.h"
 #include "core/record/global_ram.h"
+#include "core/tax/nisa_room.h"
 #include "tests/core/holding_rows.h"
+#include "ui/accounts/accounts_window.h"
+#include "ui/accounts/nisa_window.h"
 #include "ui/journal/holdings_window.h"
 #include "ui/journal/split_dialog.h"
 #include "ui/journal/statement_window.h"
@@ -194,6 +197,34 @@ void holdings_picture(const global_ram& ram) {
     save(&window, "holdings");
 }
 
+// The accounts window on four accounts, one of them closed, and the NISA room of a year of
+// buys in the new NISA's two 枠.
+void accounts_pictures() {
+    const ledger_folder folder;
+    journal book(folder.path() / "k_journal.db");
+    book.add_account({0, "SBI証券 特定", "SBI証券", account_kind::specified_withheld, true, false});
+    book.add_account({0, "SBI証券 NISA成長", "SBI証券", account_kind::nisa_growth, false, false});
+    book.add_account(
+        {0, "SBI証券 NISAつみたて", "SBI証券", account_kind::nisa_tsumitate, false, false});
+    const std::int64_t closed =
+        book.add_account({0, "楽天証券 一般", "楽天証券", account_kind::general, false, false});
+    book.close_account(closed);
+    {
+        accounts_window window(nullptr, book);
+        window.show();
+        save(&window, "accounts");
+    }
+    using namespace test_rows;
+    const std::vector<nisa_event> events{
+        {day(2025, 3, 10), true, false, 1800000}, {day(2025, 11, 4), true, true, 600000},
+        {day(2026, 1, 15), true, false, 1450000}, {day(2026, 1, 15), false, false, 100000},
+        {day(2026, 6, 2), true, true, 300000},    {day(2026, 12, 1), false, false, 1000000}};
+    nisa_window window(nullptr, std::chrono::year{2026},
+                       nisa_room_in(std::chrono::year{2026}, events), true);
+    window.show();
+    save(&window, "nisa_room");
+}
+
 // The manual in the program's help window, scrolled to the holdings.
 void help_picture() {
     QWidget owner;
@@ -328,6 +359,7 @@ int main(int argc, char** argv) {
     picture(trigger("m_history"), "history", [](QWidget*) {});
     statement_picture();
     holdings_picture(ram);
+    accounts_pictures();
     help_picture();
 
     // A sale of 250 of a holding of 400, chosen in the sell window's band.

@@ -16,20 +16,24 @@ QString menu_item() {
 }
 
 QString column(int column) {
-    static const std::array<QString, 12> headers{
-        QStringLiteral("銘柄コード"), QStringLiteral("銘柄名"),     QStringLiteral("株数"),
-        QStringLiteral("取得単価"),   QStringLiteral("取得価額"),   QStringLiteral("現在値"),
-        QStringLiteral("時価評価額"), QStringLiteral("売却手取額"), QStringLiteral("譲渡益税"),
-        QStringLiteral("損益"),       QStringLiteral("損益率"),     QStringLiteral("損益分岐点")};
+    // In the order of the view's columns (ui/journal/holdings_model.h).
+    static const std::array<QString, 14> headers{
+        QStringLiteral("銘柄コード"), QStringLiteral("銘柄名"),    QStringLiteral("口座"),
+        QStringLiteral("株数"),       QStringLiteral("取得単価"),  QStringLiteral("取得価額"),
+        QStringLiteral("現在値"),     QStringLiteral("入力日"),    QStringLiteral("時価評価額"),
+        QStringLiteral("売却手取額"), QStringLiteral("譲渡益税"),  QStringLiteral("損益"),
+        QStringLiteral("損益率"),     QStringLiteral("損益分岐点")};
     if (column < 0 || column >= static_cast<int>(headers.size())) return {};
     return headers[static_cast<std::size_t>(column)];
 }
 
 QString column_tip(int column) {
     switch (column) {
-    case 3:
+    case 4:
         return QStringLiteral("取得価額 ÷ 株数、円未満切り上げ\n（総平均法に準ずる方法）");
-    case 11:
+    case 7:
+        return QStringLiteral("現在値を入力した日");
+    case 13:
         return QStringLiteral("全株を成り行きで売ったとき、\n手数料と消費税を引いて、"
                               "取得単価 × 株数を\n上回る最初の価格");
     default:
@@ -53,6 +57,10 @@ QString break_even_tip(std::int64_t cost_basis, std::int64_t exact_cost,
 
 QString total() {
     return QStringLiteral("合計");
+}
+
+QString account_total() {
+    return QStringLiteral("小計");
 }
 
 QString flagged() {

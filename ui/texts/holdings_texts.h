@@ -20,6 +20,7 @@ QString column_tip(int column); // what a header means, where it needs saying; e
 QString break_even_tip(std::int64_t cost_basis, std::int64_t exact_cost,
                        std::optional<std::int64_t> exact_break_even);
 QString total();               // 合計
+QString account_total();       // 小計: an account's total
 QString flagged();             // what a flagged holding's cells say
 QString fault(const holding&); // why a holding is flagged, with the row to look at
 QString sell_button();

@@ -76,7 +76,8 @@ order_kind chosen_kind(QButtonGroup* group) {
 
 sell_window::sell_window(QWidget* parent, const global_ram& ram, QString money_text,
                          post_trade_change post, const std::vector<security_facts>& known,
-                         price_steps_keeper steps, sell_holdings holdings)
+                         price_steps_keeper steps, sell_holdings holdings,
+                         const band_accounts& accounts)
     : fixed_dialog("sell", caption, client_width, client_height, parent), ram_(ram),
       money_text_(std::move(money_text)), post_(std::move(post)), steps_(std::move(steps)),
       holdings_(std::move(holdings)) {
@@ -126,7 +127,7 @@ sell_window::sell_window(QWidget* parent, const global_ram& ram, QString money_t
     band_ = new trade_band(this,
                            holdings_.held.empty() ? trade_band::shape::security_and_dates
                                                   : trade_band::shape::holding_security_and_dates,
-                           client_width, client_height, known);
+                           client_width, client_height, known, accounts);
     offer_holdings();
     band_->on_code_change([this] { band_->show_finer_steps(finer_steps()); });
 
@@ -275,17 +276,34 @@ void sell_window::open_exit_table() {
 
 // A sale of a holding.
 
+// The holdings of the account chosen in the band: another account chosen offers its own.
 void sell_window::offer_holdings() {
     QComboBox* choice = band_->holding_choice();
     if (!choice) return;
+    fill_holdings();
+    connect(choice, qOverload<int>(&QComboBox::activated), this,
+            [this](int index) { choose_holding(index); });
+    band_->on_account_change([this] {
+        const bool had_one = chosen_ != nullptr;
+        fill_holdings();
+        if (had_one) choose_holding(0);
+        command_.reset();
+        k_return_->setEnabled(false);
+    });
+}
+
+void sell_window::fill_holdings() {
+    QComboBox* choice = band_->holding_choice();
+    offered_.clear();
+    choice->clear();
     choice->addItem(holdings_texts::none_chosen());
+    const std::int64_t account = band_->account();
     for (const holding& h : holdings_.held) {
         if (h.fault != holding_fault::none || h.shares < 1) continue; // nothing to sell from
+        if (account_of(h) != account) continue;
         offered_.push_back(&h);
         choice->addItem(holdings_texts::choice(h));
     }
-    connect(choice, qOverload<int>(&QComboBox::activated), this,
-            [this](int index) { choose_holding(index); });
 }
 
 // Chosen, the holding fills the share count and the unit cost, and the position comes from it:
@@ -352,8 +370,10 @@ bool sell_window::band_matches_holding(const std::string& code) {
 
 bool run_sell_dialog(QWidget* parent, const global_ram& ram, const QString& money_text,
                      const post_trade_change& post, const std::vector<security_facts>& known,
-                     const price_steps_keeper& steps, const sell_holdings& holdings) {
-    return show_prepared<sell_window>(parent, ram, money_text, post, known, steps, holdings);
+                     const price_steps_keeper& steps, const sell_holdings& holdings,
+                     const band_accounts& accounts) {
+    return show_prepared<sell_window>(parent, ram, money_text, post, known, steps, holdings,
+                                      accounts);
 }
 
 } // namespace torumea

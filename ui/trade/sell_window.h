@@ -27,10 +27,11 @@ class sell_window : public fixed_dialog {
 public:
     // Reads the record and posts through post; money_text is the main window's balance box as
     // it reads. steps: which table of price steps the band's security trades on, asked at each
-    // use, and who keeps it when the exit table switches it. holdings: what the band offers.
+    // use, and who keeps it when the exit table switches it. holdings and accounts: what the
+    // band offers.
     sell_window(QWidget* parent, const global_ram&, QString money_text, post_trade_change post,
                 const std::vector<security_facts>& known, price_steps_keeper steps = {},
-                sell_holdings holdings = {});
+                sell_holdings holdings = {}, const band_accounts& accounts = {});
 
     // What the main window's button does before showing the window.
     void prepare();
@@ -50,6 +51,7 @@ private:
 
     // A sale of a holding: the band's list, the choice, the run from the holding.
     void offer_holdings();
+    void fill_holdings();
     void choose_holding(int index);
     // The code typed in the band is a holding's: it is chosen, as if picked from the list, so
     // the sale is costed from it; the shares typed stay.

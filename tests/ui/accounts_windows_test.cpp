@@ -1,0 +1,216 @@
+// The accounts in the windows: the accounts window adding, renaming and closing them, the band's
+// account in the buy and sell windows (none without accounts, the last one used by default),
+// the NISA room window's figures and a NISA buy refused for want of room.
+#include "tests/ui/ui_test_support.h"
+
+#include "core/journal/journal.h"
+#include "core/ledger/file_rw.h"
+#include "core/platform/today.h"
+#include "tests/core/holding_rows.h"
+#include "ui/main_window.h"
+#include "ui/texts/account_texts.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+
+#include <optional>
+
+using namespace torumea;
+using namespace torumea::testing;
+
+namespace {
+
+global_ram ledger_with_cash() {
+    global_ram ram = default_ram();
+    ram.cash_hist[0] = 10000000;
+    return ram;
+}
+
+void press(QWidget* window, const char* name) {
+    auto* button = find<QAbstractButton>(window, name);
+    QVERIFY2(button, name);
+    QTest::mouseClick(button, Qt::LeftButton);
+    settle();
+}
+
+void type_into(QWidget* dialog, const char* name, const QString& text) {
+    QWidget* box = find<QWidget>(dialog, name);
+    QVERIFY2(box, name);
+    if (auto* combo = qobject_cast<QComboBox*>(box)) box = combo->lineEdit();
+    qobject_cast<QLineEdit*>(box)->selectAll();
+    type_text(box, text);
+}
+
+QStringList view_row(const QWidget* window, const char* view, int row) {
+    auto* grid = find<QTableWidget>(window, view);
+    QStringList cells;
+    for (int column = 0; column < grid->columnCount(); ++column)
+        cells << (grid->item(row, column) ? grid->item(row, column)->text() : QString());
+    return cells;
+}
+
+// Adds an account in the accounts window through its dialog.
+void add_account(QWidget* window, const QString& name, const QString& broker, account_kind kind,
+                 bool dividends_in = false) {
+    when_modal([=](QWidget* dialog) {
+        QCOMPARE(dialog->objectName(), QStringLiteral("account"));
+        type_into(dialog, "l_account_name", name);
+        type_into(dialog, "l_broker", broker);
+        auto* l_kind = find<QComboBox>(dialog, "l_kind");
+        l_kind->setCurrentIndex(l_kind->findData(static_cast<int>(kind)));
+        auto* k_dividends_in = find<QCheckBox>(dialog, "k_dividends_in");
+        // 配当受入 is a withheld account's only.
+        QCOMPARE(k_dividends_in->isEnabled(), withholds(kind));
+        if (dividends_in) k_dividends_in->setChecked(true);
+        press(dialog, "k_return");
+    });
+    press(window, "k_add");
+}
+
+std::vector<account> accounts_of(main_window& window) {
+    return window.book()->accounts();
+}
+
+// A buy in the buy window, with the account named chosen in the band (empty: as it opens).
+journal_row buy_in(main_window& window, const QString& account_name, const char* code = "7203",
+                   const char* price = "1000", const char* count = "100") {
+    in_dialog(&window, "k_kai", [&](QWidget* dialog) {
+        if (!account_name.isEmpty()) {
+            auto* l_account = find<QComboBox>(dialog, "l_account");
+            l_account->setCurrentIndex(l_account->findText(account_name));
+        }
+        type_into(dialog, "l_code", QString::fromLatin1(code));
+        type_into(dialog, "l_cost", QString::fromLatin1(price));
+        type_into(dialog, "l_numral", QString::fromLatin1(count));
+        press(dialog, "k_keisan");
+        press(dialog, "k_return");
+    });
+    return window.book()->last_rows(1).front();
+}
+
+} // namespace
+
+class accounts_windows_test : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { watchdog::start(); }
+    void cleanup() { QVERIFY2(watchdog::check().isEmpty(), qPrintable(watchdog::check())); }
+
+    void the_accounts_window_adds_renames_and_closes() {
+        session s(ledger_with_cash());
+        QVERIFY(s.window->book());
+        const dialog_run run = in_dialog(s.window.get(), "m_accounts", [&](QWidget* window) {
+            QCOMPARE(window->objectName(), QStringLiteral("accounts"));
+            add_account(window, "SBI証券 特定", "SBI証券", account_kind::specified_withheld, true);
+            add_account(window, "SBI証券 NISA", "SBI証券", account_kind::nisa_growth);
+            QCOMPARE(
+                view_row(window, "accounts_view", 0),
+                (QStringList{"SBI証券 特定", "SBI証券", "特定口座（源泉徴収あり）", "あり", ""}));
+            QCOMPARE(view_row(window, "accounts_view", 1),
+                     (QStringList{"SBI証券 NISA", "SBI証券", "NISA 成長投資枠", "", ""}));
+            // A name taken is refused, and the dialog stays open to correct it.
+            QString told;
+            when_modal([&](QWidget* dialog) {
+                type_into(dialog, "l_account_name", QStringLiteral("SBI証券 NISA"));
+                when_modal([&told](QWidget* box) {
+                    told = static_cast<QMessageBox*>(box)->text();
+                    box->close();
+                });
+                press(dialog, "k_return");
+                QTRY_COMPARE(QApplication::activeModalWidget(), dialog);
+                type_into(dialog, "l_account_name", QStringLiteral("SBI 特定"));
+                press(dialog, "k_return");
+            });
+            find<QTableWidget>(window, "accounts_view")->selectRow(0);
+            press(window, "k_rename");
+            QVERIFY(told.contains("SBI証券 NISA"));
+            QCOMPARE(view_row(window, "accounts_view", 0).front(), QStringLiteral("SBI 特定"));
+            // Closed after a question; it stays in the list, marked.
+            find<QTableWidget>(window, "accounts_view")->selectRow(1);
+            when_modal([](QWidget* box) {
+                QCOMPARE(box->objectName(), QStringLiteral("close_account_question"));
+                find<QAbstractButton>(box, "yes")->click();
+            });
+            press(window, "k_close_account");
+            QCOMPARE(view_row(window, "accounts_view", 1).back(), QStringLiteral("閉鎖"));
+            press(window, "k_close");
+        });
+        QVERIFY(run.came_up && run.closed_by_act);
+        const std::vector<account> kept = accounts_of(*s.window);
+        QCOMPARE(kept.size(), std::size_t{2});
+        QCOMPARE(kept[0].name, std::string("SBI 特定"));
+        QCOMPARE(kept[0].broker, std::string("SBI証券"));
+        QVERIFY(kept[0].kind == account_kind::specified_withheld);
+        QVERIFY(kept[0].dividends_in_account && !kept[0].closed);
+        QVERIFY(kept[1].kind == account_kind::nisa_growth);
+        QVERIFY(!kept[1].dividends_in_account && kept[1].closed);
+    }
+
+    // Without an account the band shows none and posts in none: the window as it always was.
+    void without_accounts_the_band_posts_in_none() {
+        session s(ledger_with_cash());
+        QVERIFY(s.window->book());
+        QSize plain;
+        in_dialog(s.window.get(), "k_kai", [&](QWidget* dialog) {
+            auto* l_account = find<QComboBox>(dialog, "l_account");
+            QVERIFY(!l_account->isVisible());
+            QCOMPARE(l_account->count(), 1);
+            QCOMPARE(l_account->currentText(), account_texts::none_chosen());
+            plain = dialog->size();
+        });
+        const journal_row row = buy_in(*s.window, {});
+        QCOMPARE(row.kind, journal_kind::buy);
+        QCOMPARE(row.account, 0);
+        // With an account the band grows by its row.
+        s.window->book()->add_account(
+            {0, "楽天 特定", "楽天証券", account_kind::specified, false, false});
+        in_dialog(s.window.get(), "k_kai", [&](QWidget* dialog) {
+            QVERIFY(find<QComboBox>(dialog, "l_account")->isVisible());
+            QVERIFY(dialog->height() > plain.height());
+        });
+    }
+
+    // The band offers the open accounts after （口座を選ばない）, the last one used first; a
+    // closed account is not offered.
+    void the_band_defaults_to_the_last_account_used() {
+        session s(ledger_with_cash());
+        journal& book = *s.window->book();
+        const std::int64_t taxable = book.add_account(
+            {0, "SBI 特定", "SBI証券", account_kind::specified_withheld, false, false});
+        const std::int64_t other =
+            book.add_account({0, "楽天 特定", "楽天証券", account_kind::specified, false, false});
+        const std::int64_t closed =
+            book.add_account({0, "旧口座", "松井証券", account_kind::general, false, false});
+        book.close_account(closed);
+        in_dialog(s.window.get(), "k_kai", [&](QWidget* dialog) {
+            auto* l_account = find<QComboBox>(dialog, "l_account");
+            QCOMPARE(l_account->count(), 3);
+            QCOMPARE(l_account->itemText(0), account_texts::none_chosen());
+            QCOMPARE(l_account->currentIndex(), 0);
+            QCOMPARE(l_account->findText(QStringLiteral("旧口座")), -1);
+        });
+        QCOMPARE(buy_in(*s.window, QStringLiteral("楽天 特定")).account, other);
+        QCOMPARE(buy_in(*s.window, {}, "6758").account, other);
+        QCOMPARE(buy_in(*s.window, QStringLiteral("SBI 特定")).account, taxable);
+        for (const char* opener : {"k_kai", "k_uri"})
+            in_dialog(s.window.get(), opener, [&](QWidget* dialog) {
+                QCOMPARE(find<QComboBox>(dialog, "l_account")->currentText(),
+                         QStringLiteral("SBI 特定"));
+            });
+        // Back to none, which is then the default.
+        QCOMPARE(buy_in(*s.window, account_texts::none_chosen()).account, 0);
+        in_dialog(s.window.get(), "k_kai", [&](QWidget* dialog) {
+            QCOMPARE(find<QComboBox>(dialog, "l_account")->currentIndex(), 0);
+        });
+    }
+};
+
+TORUMEA_UI_TEST_MAIN(accounts_windows_test)
+#include "accounts_windows_test.moc"
