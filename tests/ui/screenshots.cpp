@@ -213,6 +213,15 @@ void accounts_pictures() {
         accounts_window window(nullptr, book);
         window.show();
         save(&window, "accounts");
+        when_modal([](QWidget* dialog) {
+            if (QLineEdit* name = edit_field(dialog, "l_account_name"))
+                name->setText(QStringLiteral("マネックス証券 特定"));
+            if (QLineEdit* broker = edit_field(dialog, "l_broker"))
+                broker->setText(QStringLiteral("マネックス証券"));
+            save(dialog, "account_dialog");
+            if (auto* d = qobject_cast<QDialog*>(dialog)) d->reject();
+        });
+        click(&window, "k_add");
     }
     using namespace test_rows;
     const std::vector<nisa_event> events{
@@ -382,6 +391,20 @@ int main(int argc, char** argv) {
         }
         type_into(d, "l_buy_num", "250");
         type_into(d, "l_sell_money", "1600");
+        click(d, "k_keisan");
+    });
+    // The band's account, once the user has accounts: the buy window in one.
+    if (journal* book = window.book()) {
+        book->add_account(
+            {0, "SBI証券 特定", "SBI証券", account_kind::specified_withheld, true, false});
+        const std::int64_t nisa =
+            book->add_account({0, "SBI証券 NISA成長", "SBI証券", account_kind::nisa_growth});
+        book->set_last_account(nisa);
+    }
+    picture(press("k_kai"), "buy_account", [](QWidget* d) {
+        type_into(d, "l_code", "6758");
+        type_into(d, "l_cost", "1000");
+        type_into(d, "l_numral", "1000");
         click(d, "k_keisan");
     });
     return all_saved ? 0 : 1;

@@ -54,8 +54,8 @@ QString freed(std::chrono::year next) {
 }
 
 QString note() {
-    return QStringLiteral("NISA 成長投資枠とつみたて投資枠の口座の取引から、簿価（約定単価 × "
-                          "株数、手数料を除く）で数えています。\n"
+    return QStringLiteral("NISA 成長投資枠とつみたて投資枠の口座の取引から、\n"
+                          "簿価（約定単価 × 株数、手数料を除く）で数えています。\n"
                           "売った分の枠は翌年の1月1日から使えます。旧NISAの口座は数えません。");
 }
 

@@ -9,6 +9,7 @@
 #include "ui/texts/journal_texts.h"
 #include "ui/texts/messages.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -103,6 +104,11 @@ QComboBox* make_account_choice(QWidget* band, band_grid& grid, const band_accoun
         l_account->addItem(QString::fromStdString(a.name), QVariant::fromValue<qint64>(a.id));
     const int chosen = l_account->findData(QVariant::fromValue<qint64>(accounts.chosen));
     l_account->setCurrentIndex(std::max(chosen, 0));
+    // A long name cut in a narrow window is seen whole in its list and its tip.
+    l_account->view()->setMinimumWidth(l_account->view()->sizeHintForColumn(0) + 24);
+    const auto tip = [l_account] { l_account->setToolTip(l_account->currentText()); };
+    tip();
+    QObject::connect(l_account, &QComboBox::currentIndexChanged, l_account, tip);
     return l_account;
 }
 
