@@ -4,13 +4,18 @@
 #include "core/ledger/file_rw.h"
 #include "core/ledger/settings_texts.h"
 #include "core/numbers/number_text.h"
+#include "core/numbers/numbers.h"
+#include "core/platform/today.h"
 #include "core/session/ledger_session.h"
 #include "core/tax/calculate.h"
 #include "core/tax/holdings.h"
+#include "core/tax/nisa_events.h"
+#include "core/tax/nisa_room.h"
 #include "core/tax/transfer_tax.h"
 #include "core/trades/posting.h"
 #include "core/trades/trade.h"
 #include "ui/accounts/accounts_window.h"
+#include "ui/accounts/nisa_window.h"
 #include "ui/dialogs.h"
 #include "ui/journal/history_window.h"
 #include "ui/journal/holdings_window.h"
@@ -20,6 +25,7 @@
 #include "ui/texts/holdings_texts.h"
 #include "ui/texts/journal_texts.h"
 #include "ui/texts/messages.h"
+#include "ui/texts/nisa_texts.h"
 #include "ui/toolkit/help.h"
 #include "ui/toolkit/set_fig.h"
 #include "ui/toolkit/toolkit.h"
@@ -36,6 +42,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
 #include <variant>
 
@@ -156,6 +163,7 @@ void main_window::build() {
     m_statement->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
     m_edit->addSeparator();
     QAction* m_accounts = add_item(m_edit, "m_accounts", account_texts::menu_item());
+    QAction* m_nisa = add_item(m_edit, "m_nisa", nisa_texts::menu_item());
     // Shortcuts of the window, whether or not the menu is open.
     addAction(m_undo_);
     addAction(m_history);
@@ -203,6 +211,7 @@ void main_window::build() {
         if (journal* open = usable_book()) open_statement(this, *open);
     });
     connect(m_holdings, &QAction::triggered, this, [this] { open_holdings(); });
+    connect(m_nisa, &QAction::triggered, this, [this] { open_nisa(); });
     connect(m_accounts, &QAction::triggered, this, [this] {
         if (journal* open = usable_book()) run_accounts_dialog(this, *open);
     });
@@ -424,6 +433,26 @@ band_accounts main_window::accounts_of_band() {
         return {}; // the band then posts in no account, as it always has
     }
     return offered;
+}
+
+void main_window::open_nisa() {
+    journal* open = usable_book();
+    if (!open) return;
+    const std::chrono::year year = today().year();
+    std::optional<nisa_room> room;
+    bool any_account = false;
+    try {
+        const std::vector<account> accounts = open->accounts();
+        any_account = std::any_of(accounts.begin(), accounts.end(),
+                                  [](const account& a) { return takes_new_nisa_room(a.kind); });
+        room = nisa_room_in(year, nisa_events_of(open->rows_without_ledgers(), accounts));
+    } catch (const journal_error& error) {
+        tell(nisa_texts::rows_unreadable(journal_error_text(error)), true);
+        return;
+    } catch (const calc_error&) {
+        // Figures beyond range: the window says so instead of showing them.
+    }
+    run_nisa_dialog(this, year, room, any_account);
 }
 
 void main_window::keep_last_account(std::int64_t id) {

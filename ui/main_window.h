@@ -134,6 +134,8 @@ private:
     // The open accounts the band offers, with the last one used chosen.
     band_accounts accounts_of_band();
     void keep_last_account(std::int64_t id);
+    // This year's NISA room from the rows of the NISA accounts.
+    void open_nisa();
     std::vector<holding> current_holdings();
     std::vector<security_facts> known_securities();
     // Posts one change through the session and tells what the posting has to tell; false when

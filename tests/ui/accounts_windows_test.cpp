@@ -210,6 +210,48 @@ private slots:
             QCOMPARE(find<QComboBox>(dialog, "l_account")->currentIndex(), 0);
         });
     }
+
+    // This year's room from the NISA accounts' rows: a 2025 sale frees its book value in 2026,
+    // this year's sale only from 2027; the rows of other accounts count for nothing.
+    void the_nisa_window_shows_this_years_room() {
+        const fixed_today now{std::chrono::year{2026} / 12 / 21};
+        session s(ledger_with_cash());
+        journal& book = *s.window->book();
+        const std::int64_t growth =
+            book.add_account({0, "SBI 成長", "SBI証券", account_kind::nisa_growth, false, false});
+        const std::int64_t tsumitate = book.add_account(
+            {0, "SBI つみたて", "SBI証券", account_kind::nisa_tsumitate, false, false});
+        const std::int64_t taxable = book.add_account(
+            {0, "SBI 特定", "SBI証券", account_kind::specified_withheld, false, false});
+        using namespace test_rows;
+        const auto post = [&](std::int64_t account, journal_row row) {
+            row.account = account;
+            row.ledger_text = ledger_text(s.window->ram());
+            book.append(row);
+        };
+        post(growth, buy(0, day(2025, 3, 10), "7203", 1000, 1800, 1000, 100));
+        post(growth, sell(0, day(2025, 11, 4), "7203", 500, 2000));
+        post(growth, buy(0, day(2026, 1, 15), "6758", 500, 2900, 1000, 100));
+        post(tsumitate, buy(0, day(2026, 2, 2), "1306", 400, 2750, 0, 0));
+        post(growth, sell(0, day(2026, 6, 2), "6758", 100, 3000));
+        post(taxable, buy(0, day(2026, 6, 2), "9984", 1000, 9000, 0, 0));
+        const dialog_run run = in_dialog(s.window.get(), "m_nisa", [](QWidget* window) {
+            QCOMPARE(window->objectName(), QStringLiteral("nisa_room"));
+            QCOMPARE(view_row(window, "nisa_view", 0),
+                     (QStringList{"成長投資枠（2026年）", "2,400,000", "1,450,000", "950,000"}));
+            QCOMPARE(
+                view_row(window, "nisa_view", 1),
+                (QStringList{"つみたて投資枠（2026年）", "1,200,000", "1,100,000", "100,000"}));
+            QCOMPARE(view_row(window, "nisa_view", 2),
+                     (QStringList{"生涯非課税限度額", "18,000,000", "3,450,000", "14,550,000"}));
+            QCOMPARE(view_row(window, "nisa_view", 3),
+                     (QStringList{"　うち成長投資枠", "12,000,000", "2,350,000", "9,650,000"}));
+            QCOMPARE(view_row(window, "nisa_view", 4),
+                     (QStringList{"今年の売却で 2027年1月1日から空く枠", "", "290,000", ""}));
+            press(window, "k_close");
+        });
+        QVERIFY(run.came_up && run.closed_by_act);
+    }
 };
 
 TORUMEA_UI_TEST_MAIN(accounts_windows_test)
