@@ -56,12 +56,6 @@ struct price_steps_keeper {
     std::function<void(const std::string& code, bool topix500)> keep;
 };
 
-// The account a holding is in (0: none). The journal's holdings are pooled across accounts
-// for now: every one is in none.
-inline std::int64_t account_of(const holding&) {
-    return 0;
-}
-
 // The holdings the sell window's band offers, and the code of the one chosen as the window
 // opens (empty: none). Without holdings the window sells as it always has.
 struct sell_holdings {

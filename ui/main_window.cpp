@@ -249,7 +249,7 @@ void main_window::open_buy() {
 std::vector<holding> main_window::current_holdings() {
     if (!book()) return {};
     try {
-        return work_out_holdings(book()->rows_without_ledgers());
+        return work_out_holdings(book()->rows_without_ledgers(), book()->accounts());
     } catch (const journal_error&) {
         return {}; // the sell window then sells as it always has
     }
@@ -272,7 +272,7 @@ void main_window::open_holdings() {
     if (!open) return;
     holdings_actions actions;
     actions.sell = [this](QWidget* parent, const holding& h) {
-        return open_sell(parent, h.code, account_of(h));
+        return open_sell(parent, h.code, h.account);
     };
     actions.post_split = [this](const journal_row& split) { return post(ram(), split); };
     actions.steps = price_steps();

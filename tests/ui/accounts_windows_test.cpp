@@ -7,6 +7,7 @@
 #include "core/ledger/file_rw.h"
 #include "core/platform/today.h"
 #include "tests/core/holding_rows.h"
+#include "ui/journal/holdings_model.h"
 #include "ui/main_window.h"
 #include "ui/texts/account_texts.h"
 
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTableView>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -92,6 +94,29 @@ journal_row buy_in(main_window& window, const QString& account_name, const char*
         press(dialog, "k_return");
     });
     return window.book()->last_rows(1).front();
+}
+
+struct two_accounts {
+    std::int64_t taxable, nisa;
+};
+
+// 7203 bought in a withheld account and in a NISA account, 8306 in none.
+two_accounts post_in_two_accounts(main_window& window) {
+    journal& book = *window.book();
+    const two_accounts a{
+        book.add_account(
+            {0, "SBI 特定", "SBI証券", account_kind::specified_withheld, false, false}),
+        book.add_account({0, "SBI 成長", "SBI証券", account_kind::nisa_growth, false, false})};
+    using namespace test_rows;
+    const auto post = [&](std::int64_t account, journal_row row) {
+        row.account = account;
+        row.ledger_text = ledger_text(window.ram());
+        book.append(row);
+    };
+    post(0, buy(0, day(2025, 4, 1), "8306", 100, 800, 0, 0, "三菱ＵＦＪ"));
+    post(a.taxable, buy(0, day(2025, 4, 1), "7203", 100, 1500, 0, 0, "トヨタ自動車"));
+    post(a.nisa, buy(0, day(2025, 5, 1), "7203", 200, 1420, 0, 0, "トヨタ自動車"));
+    return a;
 }
 
 } // namespace
@@ -251,6 +276,71 @@ private slots:
             press(window, "k_close");
         });
         QVERIFY(run.came_up && run.closed_by_act);
+    }
+
+    // Each account's holdings apart, with the account's total after them and the total of all
+    // last; the filter shows one account, or the postings in none.
+    void the_holdings_window_shows_each_accounts_holdings_and_totals() {
+        session s(ledger_with_cash());
+        const two_accounts a = post_in_two_accounts(*s.window);
+        const dialog_run run = in_dialog(s.window.get(), "m_holdings", [&](QWidget* window) {
+            auto* view = find<QTableView>(window, "holdings_view");
+            QVERIFY(!view->isColumnHidden(holdings_model::account));
+            const auto cells = [view](int row) {
+                QStringList texts;
+                for (const int c : {int{holdings_model::code}, int{holdings_model::account},
+                                    int{holdings_model::shares}, int{holdings_model::cost}})
+                    texts << view->model()->index(row, c).data().toString();
+                return texts;
+            };
+            QCOMPARE(view->model()->rowCount(), 7);
+            QCOMPARE(cells(0), (QStringList{"8306", "（口座なし）", "100", "80,000"}));
+            QCOMPARE(cells(1), (QStringList{"小計", "（口座なし）", "", "80,000"}));
+            QCOMPARE(cells(2), (QStringList{"7203", "SBI 特定", "100", "150,000"}));
+            QCOMPARE(cells(3), (QStringList{"小計", "SBI 特定", "", "150,000"}));
+            QCOMPARE(cells(4), (QStringList{"7203", "SBI 成長", "200", "284,000"}));
+            QCOMPARE(cells(5), (QStringList{"小計", "SBI 成長", "", "284,000"}));
+            QCOMPARE(cells(6), (QStringList{"合計", "", "", "514,000"}));
+            auto* filter = find<QComboBox>(window, "l_account_filter");
+            QVERIFY(filter->isVisible());
+            filter->setCurrentIndex(filter->findData(qint64{a.nisa}));
+            emit filter->activated(filter->currentIndex());
+            QCOMPARE(view->model()->rowCount(), 2);
+            QCOMPARE(cells(0), (QStringList{"7203", "SBI 成長", "200", "284,000"}));
+            QCOMPARE(cells(1), (QStringList{"合計", "", "", "284,000"}));
+        });
+        QVERIFY(run.came_up);
+    }
+
+    // The sell window's band offers the holdings of the account chosen.
+    void the_sell_windows_holdings_follow_the_account() {
+        session s(ledger_with_cash());
+        const two_accounts a = post_in_two_accounts(*s.window);
+        s.window->book()->set_last_account(a.taxable);
+        in_dialog(s.window.get(), "k_uri", [&](QWidget* dialog) {
+            auto* l_account = find<QComboBox>(dialog, "l_account");
+            auto* l_holding = find<QComboBox>(dialog, "l_holding");
+            const auto offered = [l_holding] {
+                QStringList items;
+                for (int i = 1; i < l_holding->count(); ++i) items << l_holding->itemText(i);
+                return items;
+            };
+            QCOMPARE(l_account->currentText(), QStringLiteral("SBI 特定"));
+            QCOMPARE(offered().size(), 1);
+            QVERIFY(offered().front().contains("100"));
+            l_holding->setCurrentIndex(1);
+            emit l_holding->activated(1);
+            QCOMPARE(find<QLineEdit>(dialog, "l_code")->text(), QStringLiteral("7203"));
+            l_account->setCurrentIndex(l_account->findText(QStringLiteral("SBI 成長")));
+            QCOMPARE(offered().size(), 1);
+            QVERIFY(offered().front().contains("200"));
+            // The holding chosen in the other account is let go.
+            QCOMPARE(l_holding->currentIndex(), 0);
+            QCOMPARE(find<QLineEdit>(dialog, "l_code")->text(), QString());
+            l_account->setCurrentIndex(0);
+            QCOMPARE(offered(), QStringList{l_holding->itemText(1)});
+            QVERIFY(offered().front().startsWith("8306"));
+        });
     }
 };
 

@@ -152,7 +152,7 @@ void holdings_window::reload() {
         accounts_.clear(); // the holdings then show without their accounts
     }
     fill_account_filter();
-    std::vector<holding> holdings = work_out_holdings(rows_);
+    std::vector<holding> holdings = work_out_holdings(rows_, accounts_);
     std::map<std::string, security_facts> known;
     try {
         for (security_facts& facts : book_.securities()) known[facts.code] = std::move(facts);
@@ -165,19 +165,19 @@ void holdings_window::reload() {
     for (std::size_t i = 0; i < accounts_.size(); ++i) place[accounts_[i].id] = i + 1;
     std::stable_sort(holdings.begin(), holdings.end(),
                      [&place](const holding& a, const holding& b) {
-                         return place[account_of(a)] < place[account_of(b)];
+                         return place[a.account] < place[b.account];
                      });
     std::vector<holding_line> lines;
     std::set<std::int64_t> groups;
     for (holding& h : holdings) {
-        if (shown != every_account && account_of(h) != shown) continue;
+        if (shown != every_account && h.account != shown) continue;
         holding_line line;
         if (const auto found = known.find(h.code); found != known.end()) {
             line.price = found->second.todays_price;
             line.price_date = found->second.todays_price_date;
         }
-        if (!accounts_.empty()) line.account = account_name(account_of(h));
-        groups.insert(account_of(h));
+        if (!accounts_.empty()) line.account = account_name(h.account);
+        groups.insert(h.account);
         line.held = std::move(h);
         lines.push_back(std::move(line));
     }

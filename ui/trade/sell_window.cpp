@@ -300,7 +300,7 @@ void sell_window::fill_holdings() {
     const std::int64_t account = band_->account();
     for (const holding& h : holdings_.held) {
         if (h.fault != holding_fault::none || h.shares < 1) continue; // nothing to sell from
-        if (account_of(h) != account) continue;
+        if (h.account != account) continue;
         offered_.push_back(&h);
         choice->addItem(holdings_texts::choice(h));
     }
