@@ -301,6 +301,23 @@ private slots:
             QCOMPARE(cells(4), (QStringList{"7203", "SBI 成長", "200", "284,000"}));
             QCOMPARE(cells(5), (QStringList{"小計", "SBI 成長", "", "284,000"}));
             QCOMPARE(cells(6), (QStringList{"合計", "", "", "514,000"}));
+            // A price typed is the security's, in every account; a NISA holding pays no tax, and
+            // the total of all adds up the accounts' own.
+            auto* box = find<QLineEdit>(window, "l_todays_price_2");
+            activate(box);
+            box->setFocus();
+            QTest::keyClicks(box, QStringLiteral("2000"));
+            QTest::keyClick(box, Qt::Key_Return);
+            settle();
+            const auto figure = [view](int row, int column) {
+                return view->model()->index(row, column).data().toString();
+            };
+            QCOMPARE(figure(4, holdings_model::todays_price), QStringLiteral("2,000"));
+            QVERIFY(!figure(4, holdings_model::price_date).isEmpty());
+            QCOMPARE(figure(4, holdings_model::transfer_tax), QStringLiteral("0"));
+            QVERIFY(figure(2, holdings_model::transfer_tax) != QStringLiteral("0"));
+            QCOMPARE(figure(6, holdings_model::transfer_tax),
+                     figure(2, holdings_model::transfer_tax));
             auto* filter = find<QComboBox>(window, "l_account_filter");
             QVERIFY(filter->isVisible());
             filter->setCurrentIndex(filter->findData(qint64{a.nisa}));

@@ -5,6 +5,7 @@
 #include "core/numbers/typed_numbers.h"
 #include "core/platform/today.h"
 #include "core/tax/calculate.h"
+#include "core/tax/transfer_tax.h"
 #include "ui/texts/holdings_texts.h"
 #include "ui/texts/journal_texts.h"
 
@@ -33,8 +34,10 @@ QString ratio_text(float ratio) {
 
 holdings_model::holdings_model(const global_ram& ram, price_store store, price_refused refused,
                                QObject* parent)
-    : QAbstractTableModel(parent), ram_(ram), store_(std::move(store)),
-      refused_(std::move(refused)) {}
+    : QAbstractTableModel(parent), ram_(ram), untaxed_(ram), store_(std::move(store)),
+      refused_(std::move(refused)) {
+    set_transfer_tax_rate(untaxed_, transfer_tax_rate{0});
+}
 
 void holdings_model::set_holdings(std::vector<holding_line> lines, bool account_totals) {
     beginResetModel();
@@ -55,6 +58,11 @@ const holding* holdings_model::holding_at(int row) const {
     return line ? &line->held : nullptr;
 }
 
+const global_ram& holdings_model::settings_of(const holding_line& line) const {
+    return line.untaxed ? untaxed_ : ram_;
+}
+
+// The lines of one account, or of none: taxed alike.
 holdings_total holdings_model::total_of_lines(std::size_t first, std::size_t last) const {
     std::vector<holding> held;
     std::vector<std::optional<std::int64_t>> prices;
@@ -62,26 +70,59 @@ holdings_total holdings_model::total_of_lines(std::size_t first, std::size_t las
         held.push_back(lines_[i].held);
         prices.push_back(lines_[i].price);
     }
-    return total_of(ram_, held, prices);
+    return total_of(first < last ? settings_of(lines_[first]) : ram_, held, prices);
+}
+
+holdings_total holdings_model::sum_of(const std::vector<holdings_total>& totals) {
+    holdings_total sum;
+    holding_worth worth{};
+    bool priced = false;
+    try {
+        for (const holdings_total& t : totals) {
+            sum.cost = wide_add(sum.cost, t.cost);
+            if (!t.worth) {
+                // Prices typed whose worth could not be worked out: no total of all either.
+                if (t.priced_cost > 0) return sum;
+                continue;
+            }
+            priced = true;
+            sum.priced_cost = wide_add(sum.priced_cost, t.priced_cost);
+            worth.market_value = wide_add(worth.market_value, t.worth->market_value);
+            worth.proceeds = wide_add(worth.proceeds, t.worth->proceeds);
+            worth.transfer_tax = wide_add(worth.transfer_tax, t.worth->transfer_tax);
+            worth.net_profit = wide_add(worth.net_profit, t.worth->net_profit);
+        }
+        if (!priced) return sum;
+        worth.ratio = static_cast<float>(checked_divide(static_cast<double>(worth.net_profit),
+                                                        static_cast<double>(sum.priced_cost)) *
+                                         100.0);
+        sum.worth = worth;
+    } catch (const calc_error&) {
+        sum.worth.reset();
+    }
+    return sum;
 }
 
 void holdings_model::work_out() {
     // A figure beyond the range of an amount stays blank rather than wrong.
     figures_.clear();
     for (const holding_line& line : lines_)
-        figures_.push_back(figures_of_holding(ram_, line.held, line.price));
+        figures_.push_back(figures_of_holding(settings_of(line), line.held, line.price));
     rows_.clear();
+    std::vector<holdings_total> accounts;
     std::size_t first = 0;
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         rows_.push_back({i, 0, 0, {}});
         const bool group_ends =
             i + 1 == lines_.size() || lines_[i + 1].account != lines_[i].account;
         if (account_totals_ && group_ends) {
-            rows_.push_back({std::nullopt, first, i + 1, total_of_lines(first, i + 1)});
+            accounts.push_back(total_of_lines(first, i + 1));
+            rows_.push_back({std::nullopt, first, i + 1, accounts.back()});
             first = i + 1;
         }
     }
-    rows_.push_back({std::nullopt, 0, lines_.size(), total_of_lines(0, lines_.size())});
+    rows_.push_back({std::nullopt, 0, lines_.size(),
+                     account_totals_ ? sum_of(accounts) : total_of_lines(0, lines_.size())});
 }
 
 int holdings_model::rowCount(const QModelIndex& parent) const {

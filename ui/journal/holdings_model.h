@@ -24,6 +24,7 @@ struct holding_line {
     std::optional<std::int64_t> price;                     // today's price, as kept
     std::optional<std::chrono::year_month_day> price_date; // the day it was typed
     QString account;                                       // the account's name; empty: none
+    bool untaxed = false; // in a NISA account: its sale pays no transfer tax
 };
 
 class holdings_model : public QAbstractTableModel {
@@ -76,10 +77,14 @@ private:
         holdings_total total;
     };
     void work_out();
+    const global_ram& settings_of(const holding_line&) const;
     holdings_total total_of_lines(std::size_t first, std::size_t last) const;
+    // The total of all as the sum of the accounts' totals, each taxed on its own.
+    static holdings_total sum_of(const std::vector<holdings_total>&);
     QString cell_text(int row, int column) const;
 
     const global_ram& ram_;
+    global_ram untaxed_; // the settings with no transfer tax, for a NISA account's holdings
     price_store store_;
     price_refused refused_;
     std::vector<holding_line> lines_;

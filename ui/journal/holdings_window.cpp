@@ -177,6 +177,8 @@ void holdings_window::reload() {
             line.price_date = found->second.todays_price_date;
         }
         if (!accounts_.empty()) line.account = account_name(h.account);
+        for (const account& a : accounts_)
+            if (a.id == h.account) line.untaxed = is_nisa(a.kind);
         groups.insert(h.account);
         line.held = std::move(h);
         lines.push_back(std::move(line));

@@ -76,10 +76,6 @@ QString close_button() {
     return QStringLiteral("口座を閉じる(&L)...");
 }
 
-QString delete_button() {
-    return QStringLiteral("削除(&D)...");
-}
-
 QString add_caption() {
     return QStringLiteral("口座の追加");
 }
@@ -133,14 +129,6 @@ QString close_question(const QString& name) {
 
 QString close_yes() {
     return QStringLiteral("閉じる(&L)");
-}
-
-QString delete_question(const QString& name) {
-    return QStringLiteral("「%1」を削除しますか？\nこの口座には取引の記録がありません。").arg(name);
-}
-
-QString delete_yes() {
-    return QStringLiteral("削除する(&D)");
 }
 
 QString not_kept(const QString& reason) {

@@ -23,7 +23,6 @@ QString closed();           // a closed account, in its cell
 QString add_button();
 QString rename_button();
 QString close_button(); // closes the selected account
-QString delete_button();
 
 // The dialog that adds or renames an account.
 QString add_caption();
@@ -40,9 +39,7 @@ QString nothing_selected();
 QString already_closed(const QString& name);
 // Asked before an account is closed; yes closes it.
 QString close_question(const QString& name);
-QString close_yes();
-QString delete_question(const QString& name);
-QString delete_yes(); // the other answer is back_caption()
+QString close_yes(); // the other answer is back_caption()
 // The journal could not keep the change.
 QString not_kept(const QString& reason);
 QString unreadable(const QString& reason);
