@@ -234,6 +234,32 @@ void accounts_pictures() {
     save(&window, "nisa_room");
 }
 
+// The holdings window on holdings in two accounts, each with its total.
+void holdings_by_account_picture(const global_ram& ram) {
+    using namespace test_rows;
+    const ledger_folder folder;
+    journal book(folder.path() / "k_journal.db");
+    const std::int64_t taxable =
+        book.add_account({0, "SBI証券 特定", "SBI証券", account_kind::specified_withheld, true});
+    const std::int64_t nisa =
+        book.add_account({0, "SBI証券 NISA成長", "SBI証券", account_kind::nisa_growth});
+    const auto post = [&](std::int64_t account, journal_row row) {
+        row.account = account;
+        row.ledger_text = ledger_text(ram);
+        book.append(row);
+    };
+    post(taxable, buy(0, day(2025, 4, 1), "7203", 100, 1500, 250, 25, "トヨタ自動車"));
+    post(taxable, buy(0, day(2025, 3, 3), "8306", 1000, 1180, 535, 53, "三菱ＵＦＪ銀行"));
+    post(nisa, buy(0, day(2025, 5, 12), "7203", 200, 1420, 0, 0, "トヨタ自動車"));
+    post(nisa, buy(0, day(2025, 9, 1), "6758", 300, 3120, 0, 0, "ソニーグループ"));
+    book.set_todays_price("7203", 2850);
+    book.set_todays_price("8306", 2260);
+    book.set_todays_price("6758", 3400);
+    holdings_window window(nullptr, ram, book, {});
+    window.show();
+    save(&window, "holdings_accounts");
+}
+
 // The manual in the program's help window, scrolled to the holdings.
 void help_picture() {
     QWidget owner;
@@ -369,6 +395,7 @@ int main(int argc, char** argv) {
     statement_picture();
     holdings_picture(ram);
     accounts_pictures();
+    holdings_by_account_picture(ram);
     help_picture();
 
     // A sale of 250 of a holding of 400, chosen in the sell window's band.
