@@ -6,6 +6,7 @@
 #include "core/journal/journal.h"
 #include "core/ledger/file_rw.h"
 #include "core/platform/today.h"
+#include "core/tax/holdings.h"
 #include "tests/core/holding_rows.h"
 #include "ui/journal/holdings_model.h"
 #include "ui/main_window.h"
@@ -358,6 +359,63 @@ private slots:
             QCOMPARE(offered(), QStringList{l_holding->itemText(1)});
             QVERIFY(offered().front().startsWith("8306"));
         });
+    }
+
+    // 移管: shares moved to another account keep their cost; out of a NISA account they move at
+    // the day's price, which becomes their cost. A NISA account takes none; undo takes one back.
+    void a_transfer_moves_shares_to_another_account() {
+        const fixed_today now{std::chrono::year{2026} / 12 / 21};
+        session s(ledger_with_cash());
+        const two_accounts a = post_in_two_accounts(*s.window);
+        const std::int64_t other = s.window->book()->add_account(
+            {0, "楽天 特定", "楽天証券", account_kind::specified, false, false});
+        const auto held_in = [&s](std::int64_t account) {
+            journal& book = *s.window->book();
+            for (const holding& h : work_out_holdings(book.rows(), book.accounts()))
+                if (h.account == account && h.code == "7203") return std::pair{h.shares, h.cost};
+            return std::pair<std::int64_t, std::int64_t>{0, 0};
+        };
+        const auto transfer = [&](int row, const std::function<void(QWidget*)>& fill) {
+            in_dialog(s.window.get(), "m_holdings", [&](QWidget* window) {
+                find<QTableView>(window, "holdings_view")
+                    ->setCurrentIndex(
+                        find<QTableView>(window, "holdings_view")->model()->index(row, 0));
+                when_modal([&](QWidget* dialog) {
+                    QCOMPARE(dialog->objectName(), QStringLiteral("transfer"));
+                    fill(dialog);
+                    press(dialog, "k_return");
+                });
+                press(window, "k_transfer");
+                press(window, "k_close");
+            });
+        };
+        // Rows: 8306 (none), its total, 7203 in SBI 特定, its total, 7203 in SBI 成長, …
+        transfer(2, [](QWidget* dialog) {
+            auto* to = find<QComboBox>(dialog, "l_to_account");
+            QCOMPARE(to->count(), 1); // neither the account itself nor a NISA account
+            QCOMPARE(to->currentText(), QStringLiteral("楽天 特定"));
+            QVERIFY(!dialog->findChild<QLineEdit*>(QStringLiteral("l_transfer_price")));
+            type_into(dialog, "l_transfer_shares", QStringLiteral("40"));
+        });
+        QCOMPARE(held_in(a.taxable), (std::pair<std::int64_t, std::int64_t>{60, 90000}));
+        QCOMPARE(held_in(other), (std::pair<std::int64_t, std::int64_t>{40, 60000}));
+        const journal_row row = s.window->book()->last_rows(1).front();
+        QCOMPARE(row.kind, journal_kind::transfer);
+        QCOMPARE(row.account, a.taxable);
+        QCOMPARE(row.to_account, other);
+        QCOMPARE(row.shares, 40);
+        QCOMPARE(row.position_cost, 60000);
+        // Rows now: 8306, total, 7203 SBI 特定, total, 7203 SBI 成長, …
+        transfer(4, [](QWidget* dialog) {
+            QCOMPARE(find<QComboBox>(dialog, "l_to_account")->count(), 2);
+            type_into(dialog, "l_transfer_price", QStringLiteral("2000"));
+        });
+        QCOMPARE(held_in(a.nisa), (std::pair<std::int64_t, std::int64_t>{0, 0}));
+        QCOMPARE(held_in(a.taxable), (std::pair<std::int64_t, std::int64_t>{260, 490000}));
+        s.window->findChild<QAction*>(QStringLiteral("m_undo"))->trigger();
+        settle();
+        QCOMPARE(held_in(a.nisa), (std::pair<std::int64_t, std::int64_t>{200, 284000}));
+        QCOMPARE(held_in(a.taxable), (std::pair<std::int64_t, std::int64_t>{60, 90000}));
     }
 };
 

@@ -3,6 +3,7 @@
 #include "core/market/exit_runs.h"
 #include "ui/journal/holdings_model.h"
 #include "ui/journal/split_dialog.h"
+#include "ui/journal/transfer_dialog.h"
 #include "ui/texts/account_texts.h"
 #include "ui/texts/captions.h"
 #include "ui/texts/exit_texts.h"
@@ -92,6 +93,7 @@ holdings_window::holdings_window(QWidget* parent, const global_ram& ram, journal
     QPushButton* k_table = make_layout_button(this, "k_table", exit_texts::table_caption());
     k_table->setToolTip(exit_texts::table_tip());
     QPushButton* k_split = make_layout_button(this, "k_split", holdings_texts::split_button());
+    transfer_button_ = make_layout_button(this, "k_transfer", holdings_texts::transfer_button());
     QPushButton* k_close = make_layout_button(this, "k_close", captions::close());
     first_button_ = k_sell_holding;
     filter_label_ = new QLabel(account_texts::band_label(), this);
@@ -106,6 +108,7 @@ holdings_window::holdings_window(QWidget* parent, const global_ram& ram, journal
     buttons->addWidget(k_sell_holding);
     buttons->addWidget(k_table);
     buttons->addWidget(k_split);
+    buttons->addWidget(transfer_button_);
     buttons->addStretch();
     buttons->addWidget(k_close);
     auto* layout = new QVBoxLayout(this);
@@ -121,6 +124,7 @@ holdings_window::holdings_window(QWidget* parent, const global_ram& ram, journal
     connect(k_sell_holding, &QPushButton::clicked, this, [this] { sell_selected(); });
     connect(k_table, &QPushButton::clicked, this, [this] { open_exit_table(); });
     connect(k_split, &QPushButton::clicked, this, [this] { split_selected(); });
+    connect(transfer_button_, &QPushButton::clicked, this, [this] { transfer_selected(); });
     connect(k_close, &QPushButton::clicked, this, [this] { accept(); });
     connect(l_account_filter_, qOverload<int>(&QComboBox::activated), this, [this] { reload(); });
     reload();
@@ -199,6 +203,7 @@ void holdings_window::fill_account_filter() {
         l_account_filter_->addItem(QString::fromStdString(a.name), qint64{a.id});
     l_account_filter_->setCurrentIndex(std::max(l_account_filter_->findData(chosen), 0));
     filter_label_->setVisible(!accounts_.empty());
+    transfer_button_->setVisible(!accounts_.empty());
     l_account_filter_->setVisible(!accounts_.empty());
 }
 
@@ -302,6 +307,14 @@ void holdings_window::split_selected() {
     const holding chosen = *h;
     const std::optional<journal_row> split = ask_split(this, chosen, rows_);
     if (split && actions_.post_split && actions_.post_split(*split)) reload();
+}
+
+void holdings_window::transfer_selected() {
+    const holding* h = selected_to_sell();
+    if (!h) return;
+    const holding chosen = *h;
+    const std::optional<journal_row> transfer = ask_transfer(this, chosen, accounts_, rows_);
+    if (transfer && actions_.post_split && actions_.post_split(*transfer)) reload();
 }
 
 void run_holdings_dialog(QWidget* parent, const global_ram& ram, journal& book,

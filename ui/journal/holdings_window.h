@@ -16,6 +16,7 @@
 
 class QComboBox;
 class QLabel;
+class QPushButton;
 class QTableView;
 
 namespace torumea {
@@ -26,7 +27,8 @@ class holdings_model;
 struct holdings_actions {
     // Opens the sell window on the holding, over parent; true when a sale was posted.
     std::function<bool(QWidget* parent, const holding&)> sell;
-    // Posts a split's row as a posting, so it is undone as one; the record stays as it stands.
+    // Posts a split's or a transfer's row as a posting, so it is undone as one; the record
+    // stays as it stands.
     std::function<bool(const journal_row& split)> post_split;
     // The table of price steps of each security, for the exit table.
     price_steps_keeper steps;
@@ -49,6 +51,7 @@ private:
     void sell_selected();
     void open_exit_table();
     void split_selected();
+    void transfer_selected();
     void open_price_boxes();
     void fit_to_contents();
     // The accounts' filter: every account, none or one; shown when there are accounts.
@@ -63,6 +66,7 @@ private:
     holdings_model* model_ = nullptr;
     QLabel* filter_label_ = nullptr;
     QComboBox* l_account_filter_ = nullptr;
+    QPushButton* transfer_button_ = nullptr; // shown when there are accounts
     QTableView* view_ = nullptr;
     QWidget* first_button_ = nullptr; // where Tab goes after the last price box
 };

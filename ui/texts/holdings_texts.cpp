@@ -153,6 +153,54 @@ QString other_code(const std::string& code) {
         .arg(QString::fromStdString(code));
 }
 
+QString transfer_button() {
+    // T is the exit table's.
+    return QStringLiteral("移管(&M)...");
+}
+
+QString transfer_caption() {
+    return QStringLiteral("移管");
+}
+
+QString transfer_from() {
+    return QStringLiteral("移管元");
+}
+
+QString transfer_to() {
+    return QStringLiteral("移管先");
+}
+
+QString transfer_shares() {
+    return QStringLiteral("株数");
+}
+
+QString transfer_date() {
+    return QStringLiteral("移管日");
+}
+
+QString transfer_price() {
+    return QStringLiteral("移管日の時価");
+}
+
+QString transfer_price_note() {
+    return QStringLiteral("NISAの口座から出る株は、移管日の時価（終値）が\n"
+                          "移管先での取得価額になります。");
+}
+
+QString bad_transfer_price() {
+    return QStringLiteral("移管日の時価（1 株の価格）を入力して下さい。");
+}
+
+QString bad_transfer_shares(const holding& h) {
+    return QStringLiteral("移管する株数を、1 から %1 までの数で入力して下さい。")
+        .arg(wide_amount_text(h.shares));
+}
+
+QString no_account_to_transfer_to() {
+    return QStringLiteral("移管先にできる口座がありません。\n"
+                          "編集 → 口座 で口座を追加して下さい。");
+}
+
 QString split_caption() {
     return QStringLiteral("株式分割・併合");
 }

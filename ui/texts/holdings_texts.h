@@ -40,6 +40,19 @@ QString beyond_range(const holding&);
 // A sale worked out from a holding, with another code in the band.
 QString other_code(const std::string& code);
 
+// The transfer (移管) and its dialog.
+QString transfer_button();
+QString transfer_caption();
+QString transfer_from();
+QString transfer_to();
+QString transfer_shares();
+QString transfer_date();
+QString transfer_price();      // the day's price of shares leaving a NISA account
+QString transfer_price_note(); // what that price is for
+QString bad_transfer_shares(const holding&);
+QString bad_transfer_price();
+QString no_account_to_transfer_to();
+
 // The split dialog.
 QString split_caption();
 QString split_date();
