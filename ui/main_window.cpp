@@ -7,9 +7,9 @@
 #include "core/numbers/numbers.h"
 #include "core/platform/today.h"
 #include "core/session/ledger_session.h"
+#include "core/tax/account_context.h"
 #include "core/tax/calculate.h"
 #include "core/tax/holdings.h"
-#include "core/tax/nisa_events.h"
 #include "core/tax/nisa_room.h"
 #include "core/tax/transfer_tax.h"
 #include "core/trades/posting.h"
@@ -275,6 +275,9 @@ void main_window::open_holdings() {
         return open_sell(parent, h.code, h.account);
     };
     actions.post_split = [this](const journal_row& split) { return post(ram(), split); };
+    actions.post_transfer = [this](const journal_row& transfer) {
+        return post_transfer(ram(), transfer, posting()) == trade_outcome::posted;
+    };
     actions.steps = price_steps();
     run_holdings_dialog(this, ram(), *open, std::move(actions));
 }
@@ -412,13 +415,58 @@ post_change main_window::posting() {
 }
 
 post_trade_change main_window::trade_posting() {
-    return [this](const trade_command& command) {
+    return [this](const trade_command& typed) {
+        std::optional<trade_command> in_account = with_account(typed);
+        if (!in_account) return trade_outcome::refused;
+        const trade_command& command = *in_account;
         const trade_outcome outcome = post_trade(ram(), command, posting());
+        if (outcome == trade_outcome::refused_by_account) tell_account_refusal(command);
         // The account a trade was posted in is the band's choice next time.
         if (outcome == trade_outcome::posted && !std::holds_alternative<cash_command>(command))
             keep_last_account(std::visit([](const auto& c) { return c.band.account; }, command));
         return outcome;
     };
+}
+
+std::optional<trade_command> main_window::with_account(const trade_command& command) {
+    const std::int64_t account = std::visit([](const auto& c) { return c.band.account; }, command);
+    if (account == 0 || std::holds_alternative<cash_command>(command)) return command;
+    try {
+        if (!book()) return command; // without its context the trade is refused as unknown
+        return with_account_context(command, book()->rows_without_ledgers(), book()->accounts());
+    } catch (const journal_error& error) {
+        tell(posting_refused_text(journal_error_text(error)), true);
+    } catch (const calc_error&) {
+        tell(account_texts::beyond_range(), true);
+    }
+    return std::nullopt;
+}
+
+// Told over the window that asked, which stays open to change the trade.
+void main_window::tell_account_refusal(const trade_command& command) {
+    const account_check check = check_account_trade(command);
+    const auto* buy = std::get_if<buy_command>(&command);
+    switch (check.refusal) {
+    case account_refusal::none:
+        return;
+    case account_refusal::nisa_room:
+        // Only a buy takes room.
+        if (!buy) return;
+        tell(nisa_texts::refused(
+                 buy->in_account && buy->in_account->kind == account_kind::nisa_growth,
+                 std::int64_t{buy->price} * buy->count, check.room.left, check.room.limit),
+             false);
+        return;
+    case account_refusal::old_nisa:
+        tell(account_texts::old_nisa_refusal(), false);
+        return;
+    case account_refusal::closed:
+        tell(account_texts::closed_refusal(), false);
+        return;
+    case account_refusal::unknown:
+        tell(account_texts::unknown_refusal(), true);
+        return;
+    }
 }
 
 band_accounts main_window::accounts_of_band() {

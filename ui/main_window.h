@@ -133,6 +133,11 @@ private:
     void open_holdings();
     // The open accounts the band offers, with the last one used chosen.
     band_accounts accounts_of_band();
+    // A trade in an account with what the journal knows of the account; none when the journal
+    // could not say, told.
+    std::optional<trade_command> with_account(const trade_command&);
+    // Why the account refused the trade.
+    void tell_account_refusal(const trade_command&);
     void keep_last_account(std::int64_t id);
     // This year's NISA room from the rows of the NISA accounts.
     void open_nisa();

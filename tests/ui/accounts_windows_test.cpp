@@ -417,6 +417,58 @@ private slots:
         QCOMPARE(held_in(a.nisa), (std::pair<std::int64_t, std::int64_t>{200, 284000}));
         QCOMPARE(held_in(a.taxable), (std::pair<std::int64_t, std::int64_t>{60, 90000}));
     }
+
+    // A buy beyond the NISA's room is refused with the room left named, calmly, and the buy
+    // window stays open to change it; one within the room is posted.
+    void a_nisa_buy_beyond_the_room_is_refused_and_the_window_stays_open() {
+        const fixed_today now{std::chrono::year{2026} / 12 / 21};
+        session s(ledger_with_cash());
+        journal& book = *s.window->book();
+        const std::int64_t growth =
+            book.add_account({0, "SBI 成長", "SBI証券", account_kind::nisa_growth, false, false});
+        using namespace test_rows;
+        journal_row bought = buy(0, day(2026, 3, 2), "6758", 500, 4000, 0, 0);
+        bought.account = growth;
+        bought.ledger_text = ledger_text(s.window->ram());
+        book.append(bought);
+        book.set_last_account(growth);
+        const std::int64_t rows_before = book.row_count();
+        QString told;
+        bool information = false, stayed_open = false;
+        const dialog_run run = in_dialog(s.window.get(), "k_kai", [&](QWidget* dialog) {
+            QCOMPARE(find<QComboBox>(dialog, "l_account")->currentText(),
+                     QStringLiteral("SBI 成長"));
+            type_into(dialog, "l_code", QStringLiteral("7203"));
+            type_into(dialog, "l_cost", QStringLiteral("5000"));
+            type_into(dialog, "l_numral", QStringLiteral("100"));
+            press(dialog, "k_keisan");
+            when_modal([&](QWidget* box) {
+                auto* message = qobject_cast<QMessageBox*>(box);
+                QVERIFY(message);
+                told = message->text();
+                information = message->icon() == QMessageBox::Information;
+                message->button(QMessageBox::Ok)->click();
+            });
+            press(dialog, "k_return");
+            QTRY_VERIFY(!told.isEmpty());
+            settle();
+            stayed_open = dialog->isVisible();
+            QCOMPARE(book.row_count(), rows_before);
+            // Within the 400,000 left: posted.
+            type_into(dialog, "l_numral", QStringLiteral("80"));
+            press(dialog, "k_keisan");
+            press(dialog, "k_return");
+        });
+        QVERIFY(run.came_up && run.closed_by_act);
+        QVERIFY(stayed_open);
+        QVERIFY(information);
+        for (const char* part : {"500,000", "400,000", "成長投資枠"})
+            QVERIFY2(told.contains(QString::fromUtf8(part)), qPrintable(told));
+        const journal_row row = book.last_rows(1).front();
+        QCOMPARE(row.kind, journal_kind::buy);
+        QCOMPARE(row.account, growth);
+        QCOMPARE(row.amount, 400000);
+    }
 };
 
 TORUMEA_UI_TEST_MAIN(accounts_windows_test)

@@ -135,7 +135,8 @@ holdings_actions posting_actions(journal_setup& setup, std::vector<std::string>*
             {[&setup](const std::string& code) { return finer_steps_of(*setup.book, code); },
              [&setup](const std::string& code, bool topix500) {
                  keep_finer_steps(*setup.book, code, topix500);
-             }}};
+             }},
+            [&setup](const journal_row& row) { return setup.post(row); }};
 }
 
 const QStringList no_worth{"", "", "", "", "", "", ""};

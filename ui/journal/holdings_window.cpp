@@ -314,7 +314,7 @@ void holdings_window::transfer_selected() {
     if (!h) return;
     const holding chosen = *h;
     const std::optional<journal_row> transfer = ask_transfer(this, chosen, accounts_, rows_);
-    if (transfer && actions_.post_split && actions_.post_split(*transfer)) reload();
+    if (transfer && actions_.post_transfer && actions_.post_transfer(*transfer)) reload();
 }
 
 void run_holdings_dialog(QWidget* parent, const global_ram& ram, journal& book,

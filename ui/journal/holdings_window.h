@@ -27,11 +27,12 @@ class holdings_model;
 struct holdings_actions {
     // Opens the sell window on the holding, over parent; true when a sale was posted.
     std::function<bool(QWidget* parent, const holding&)> sell;
-    // Posts a split's or a transfer's row as a posting, so it is undone as one; the record
-    // stays as it stands.
+    // Posts a split's row as a posting, so it is undone as one; the record stays as it stands.
     std::function<bool(const journal_row& split)> post_split;
     // The table of price steps of each security, for the exit table.
     price_steps_keeper steps;
+    // Posts a transfer's row (core/tax/account_moves.h) the same way.
+    std::function<bool(const journal_row& transfer)> post_transfer;
 };
 
 class holdings_window : public QDialog {

@@ -4,6 +4,7 @@
 #include "core/numbers/numbers.h"
 #include "core/numbers/typed_numbers.h"
 #include "core/platform/today.h"
+#include "core/tax/account_moves.h"
 #include "ui/texts/account_texts.h"
 #include "ui/texts/captions.h"
 #include "ui/texts/holdings_texts.h"
@@ -123,50 +124,63 @@ void transfer_dialog::confirm() {
         select_for_correction(l_transfer_shares_);
         return;
     }
-    journal_row row;
-    row.kind = journal_kind::transfer;
-    row.account = held_.account;
-    row.to_account = l_to_account_->currentData().toLongLong();
-    row.code = held_.code;
-    row.name = held_.name;
-    row.shares = *shares;
+    transfer_request request;
+    request.code = held_.code;
+    request.name = held_.name;
+    request.shares = *shares;
+    request.from_account = held_.account;
+    request.to_account = l_to_account_->currentData().toLongLong();
     const QDate date = l_transfer_date_->date();
-    row.trade_date = std::chrono::year{date.year()} /
-                     std::chrono::month{static_cast<unsigned>(date.month())} /
-                     std::chrono::day{static_cast<unsigned>(date.day())};
-    row.settle_date = row.trade_date;
-    const date_check check = check_trade_date(*row.trade_date, today(), date_rule::any_day);
+    request.date = std::chrono::year{date.year()} /
+                   std::chrono::month{static_cast<unsigned>(date.month())} /
+                   std::chrono::day{static_cast<unsigned>(date.day())};
+    const date_check check = check_trade_date(request.date, today(), date_rule::any_day);
     if (check.refusal != date_refusal::none) {
         show_warning(this, windowTitle(), date_refusal_text(check));
         l_transfer_date_->setFocus();
         return;
     }
     if (l_transfer_price_) {
-        const std::optional<std::int64_t> price =
-            typed_whole(l_transfer_price_->text().toStdString(), 1);
-        if (!price) {
+        request.price = typed_whole(l_transfer_price_->text().toStdString(), 1);
+        if (!request.price) {
             show_warning(this, windowTitle(), holdings_texts::bad_transfer_price());
             select_for_correction(l_transfer_price_);
             return;
         }
-        row.unit_price = *price;
     }
     // Moved at their cost, as a sale of them would take it, or out of a NISA account at the
     // day's price, which becomes their cost.
-    const holding after = holding_with(rows_, accounts_, row);
-    if (after.fault != holding_fault::none) {
-        show_warning(this, windowTitle(), holdings_texts::fault(after));
-        return;
-    }
+    transfer_result result;
     try {
-        if (row.unit_price > 0) row.amount = wide_mul(row.unit_price, row.shares);
-        row.position_cost = wide_mul(held_.unit_cost, row.shares);
+        result = transfer_of(rows_, accounts_, request);
     } catch (const calc_error&) {
         show_warning(this, windowTitle(), holdings_texts::beyond_range(held_));
         return;
     }
-    transfer_ = std::move(row);
-    accept();
+    switch (result.refusal) {
+    case transfer_refusal::none:
+        transfer_ = std::move(result.row);
+        accept();
+        return;
+    case transfer_refusal::no_shares:
+    case transfer_refusal::more_than_held:
+        // Beyond what a later sale leaves, too.
+        show_warning(this, windowTitle(), holdings_texts::transfer_beyond_held(result.held));
+        select_for_correction(l_transfer_shares_);
+        return;
+    case transfer_refusal::needs_price:
+        show_warning(this, windowTitle(), holdings_texts::bad_transfer_price());
+        return;
+    case transfer_refusal::gone_wrong:
+        show_warning(this, windowTitle(), holdings_texts::transfer_gone_wrong());
+        return;
+    case transfer_refusal::same_account:
+    case transfer_refusal::unknown_account:
+    case transfer_refusal::closed_account:
+    case transfer_refusal::into_nisa:
+        show_warning(this, windowTitle(), holdings_texts::transfer_not_taken());
+        return;
+    }
 }
 
 std::optional<journal_row> ask_transfer(QWidget* parent, const holding& held,

@@ -131,6 +131,26 @@ QString close_yes() {
     return QStringLiteral("閉じる(&L)");
 }
 
+QString closed_refusal() {
+    return QStringLiteral("この口座は閉じているため、記録しませんでした。\n"
+                          "別の口座を選んで下さい。");
+}
+
+QString old_nisa_refusal() {
+    return QStringLiteral("旧NISAの口座では、2024年以降の買い付けはできません。\n"
+                          "記録しませんでした。\n"
+                          "NISA 成長投資枠かつみたて投資枠の口座を選んで下さい。");
+}
+
+QString unknown_refusal() {
+    return QStringLiteral("選んだ口座が見つからないため、記録しませんでした。");
+}
+
+QString beyond_range() {
+    return QStringLiteral("この口座の取引に、扱える範囲を超える金額があります。\n"
+                          "記録しませんでした。取引履歴を確かめて下さい。");
+}
+
 QString not_kept(const QString& reason) {
     return QStringLiteral("口座の変更を記録できませんでした。\n\n%1").arg(reason);
 }

@@ -40,6 +40,13 @@ QString already_closed(const QString& name);
 // Asked before an account is closed; yes closes it.
 QString close_question(const QString& name);
 QString close_yes(); // the other answer is back_caption()
+// A trade the account refuses: closed, an old NISA after 2023, an account the journal lacks.
+QString closed_refusal();
+QString old_nisa_refusal();
+QString unknown_refusal();
+// The account's rows hold figures beyond range: its trade is not worked out.
+QString beyond_range();
+
 // The journal could not keep the change.
 QString not_kept(const QString& reason);
 QString unreadable(const QString& reason);

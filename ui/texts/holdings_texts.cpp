@@ -191,6 +191,22 @@ QString bad_transfer_price() {
     return QStringLiteral("移管日の時価（1 株の価格）を入力して下さい。");
 }
 
+QString transfer_beyond_held(std::int64_t held) {
+    return QStringLiteral("その株数は移管できません。\n"
+                          "移管元の口座の株数（%1 株）と、その後の売りを確かめて下さい。")
+        .arg(wide_amount_text(held));
+}
+
+QString transfer_gone_wrong() {
+    return QStringLiteral("この保有銘柄の取引に確かめるべきものがあるため、移管できません。\n"
+                          "取引履歴を確かめて下さい。");
+}
+
+QString transfer_not_taken() {
+    return QStringLiteral("この口座へは移管できません。\n"
+                          "NISAの口座と閉じた口座は、移管先にできません。");
+}
+
 QString bad_transfer_shares(const holding& h) {
     return QStringLiteral("移管する株数を、1 から %1 までの数で入力して下さい。")
         .arg(wide_amount_text(h.shares));

@@ -51,6 +51,9 @@ QString transfer_price();      // the day's price of shares leaving a NISA accou
 QString transfer_price_note(); // what that price is for
 QString bad_transfer_shares(const holding&);
 QString bad_transfer_price();
+QString transfer_beyond_held(std::int64_t held); // more than the account holds, then or later
+QString transfer_gone_wrong();
+QString transfer_not_taken(); // an account that takes no transfer
 QString no_account_to_transfer_to();
 
 // The split dialog.
