@@ -8,6 +8,7 @@
 #include "core/record/global_ram.h"
 #include "core/record/journal_facts.h"
 #include "core/record/journal_row.h"
+#include "core/tax/account_context.h"
 #include "core/tax/holdings.h"
 #include "core/trades/posting.h"
 #include "core/trades/settings_change.h"
@@ -15,7 +16,9 @@
 
 #include <QString>
 
+#include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,9 +37,16 @@ using post_trade_change = std::function<trade_outcome(const trade_command&)>;
 
 // The accounts the buy and sell windows' band offers: the open ones, and the one chosen as the
 // window opens (0: none). Without accounts the band offers none and posts in no account.
+// context: what the journal knows of an account for a trade of those dates (its kind, a
+// withheld account's year to date), so a sale shows the figures it will be posted with; empty
+// when it cannot say.
 struct band_accounts {
     std::vector<account> open;
     std::int64_t chosen = 0;
+    std::function<std::optional<account_context>(std::int64_t account,
+                                                 std::chrono::year_month_day trade_date,
+                                                 std::chrono::year_month_day settle_date)>
+        context;
 };
 
 // The trade dialogs: true when the trade was posted. A cancelled dialog leaves the record as it

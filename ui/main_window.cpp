@@ -477,6 +477,19 @@ band_accounts main_window::accounts_of_band() {
             if (!a.closed) offered.open.push_back(std::move(a));
         const std::optional<std::int64_t> last = book()->last_account();
         if (last) offered.chosen = *last;
+        offered.context = [this](std::int64_t account, std::chrono::year_month_day trade_date,
+                                 std::chrono::year_month_day settle_date) {
+            std::optional<account_context> context;
+            if (!book()) return context;
+            try {
+                context = account_context_of(book()->rows_without_ledgers(), book()->accounts(),
+                                             account, trade_date, settle_date);
+            } catch (const journal_error&) {
+            } catch (const calc_error&) {
+                // Either way the posting works it out again and says what is wrong.
+            }
+            return context;
+        };
     } catch (const journal_error&) {
         return {}; // the band then posts in no account, as it always has
     }

@@ -469,6 +469,36 @@ private slots:
         QCOMPARE(row.account, growth);
         QCOMPARE(row.amount, 400000);
     }
+
+    // A sale in a NISA account shows no transfer tax, as it is posted; in a withheld account
+    // the tax the broker withholds.
+    void a_sale_shows_the_tax_of_its_account() {
+        session s(ledger_with_cash());
+        const two_accounts a = post_in_two_accounts(*s.window);
+        struct sold {
+            std::int64_t account;
+            QString tax;
+        };
+        // Empty: a tax withheld, whatever it is, as long as it is the one posted.
+        for (const sold& c : {sold{a.nisa, "0"}, sold{a.taxable, {}}}) {
+            s.window->book()->set_last_account(c.account);
+            QString shown;
+            in_dialog(s.window.get(), "k_uri", [&](QWidget* dialog) {
+                type_into(dialog, "l_code", QStringLiteral("7203"));
+                type_into(dialog, "l_buy_num", QStringLiteral("100"));
+                type_into(dialog, "l_sell_money", QStringLiteral("2000"));
+                press(dialog, "k_keisan");
+                shown = cell_text(find<QTableWidget>(dialog, "sell_fig"), 4, 1);
+                press(dialog, "k_return");
+            });
+            if (!c.tax.isEmpty()) QCOMPARE(shown, c.tax);
+            const journal_row row = s.window->book()->last_rows(1).front();
+            QCOMPARE(row.kind, journal_kind::sell);
+            QCOMPARE(row.account, c.account);
+            QCOMPARE(QString(shown).remove(QLatin1Char(',')), QString::number(row.transfer_tax));
+            QVERIFY(c.tax == "0" || row.transfer_tax > 0);
+        }
+    }
 };
 
 TORUMEA_UI_TEST_MAIN(accounts_windows_test)

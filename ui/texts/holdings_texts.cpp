@@ -146,6 +146,10 @@ QString beyond_range(const holding& h) {
         .arg(QString::fromStdString(h.code), QString::fromStdString(h.name));
 }
 
+QString beyond_range_of_sale() {
+    return QStringLiteral("この売りの金額が扱える範囲を超えるため、計算できません。");
+}
+
 QString other_code(const std::string& code) {
     return QStringLiteral("保有銘柄 %1 の売却として計算しました。\n"
                           "銘柄コードを %1 に戻すか、\n"

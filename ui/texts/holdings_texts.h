@@ -37,6 +37,8 @@ QString beyond_held(const holding&);
 QString bad_count(); // a sale of a holding without a share count to sell
 // A holding whose figures leave the range a sale can be worked out in.
 QString beyond_range(const holding&);
+// A sale in an account whose figures leave the range they can be worked out in.
+QString beyond_range_of_sale();
 // A sale worked out from a holding, with another code in the band.
 QString other_code(const std::string& code);
 

@@ -1,7 +1,9 @@
 #include "ui/trade/sell_window.h"
 
+#include "core/market/exchange_calendar.h"
 #include "core/market/exit_runs.h"
 #include "core/numbers/number_text.h"
+#include "core/numbers/numbers.h"
 #include "core/trades/holding_sale.h"
 #include "core/trades/trade.h"
 #include "ui/dialogs.h"
@@ -80,7 +82,7 @@ sell_window::sell_window(QWidget* parent, const global_ram& ram, QString money_t
                          const band_accounts& accounts)
     : fixed_dialog("sell", caption, client_width, client_height, parent), ram_(ram),
       money_text_(std::move(money_text)), post_(std::move(post)), steps_(std::move(steps)),
-      holdings_(std::move(holdings)) {
+      holdings_(std::move(holdings)), accounts_(accounts) {
     QGroupBox* buy_frame = make_frame(this, buy_frame_caption, buy_frame_rect);
     k_buy_sw_ = make_option_group(this, "k_buy_sw",
                                   {{buy_frame, captions::market(), buy_market_rect},
@@ -129,6 +131,11 @@ sell_window::sell_window(QWidget* parent, const global_ram& ram, QString money_t
                                                   : trade_band::shape::holding_security_and_dates,
                            client_width, client_height, known, accounts);
     offer_holdings();
+    // A sale in an account is taxed on the account's year up to its date.
+    band_->on_date_change([this] {
+        if (band_->account() != 0) forget_run();
+    });
+    if (!band_->holding_choice()) band_->on_account_change([this] { forget_run(); });
     band_->on_code_change([this] { band_->show_finer_steps(finer_steps()); });
 
     connect(k_keisan, &QPushButton::clicked, this, [this] { calculate(); });
@@ -164,12 +171,13 @@ void sell_window::calculate() {
     choose_holding_of_typed_code();
     const std::optional<sell_run> of_holding = chosen_ ? run_of_holding() : std::nullopt;
     if (chosen_ && !of_holding) return;
-    const sell_run run =
+    sell_run run =
         of_holding
             ? *of_holding
             : run_sell(ram_, money_text_.toStdString(), l_buy_money_->currentText().toStdString(),
                        l_sell_money_->text().toStdString(), l_buy_num_->currentText().toStdString(),
                        chosen_kind(k_buy_sw_), chosen_kind(k_sell_sw_));
+    if (!in_account(run)) return;
     if (run.buy) show_figures(buy_fig_, *run.buy);
     if (run.sell) show_figures(sell_fig_, *run.sell);
     if (run.cash) show_figures(cash_fig_, *run.cash);
@@ -287,8 +295,7 @@ void sell_window::offer_holdings() {
         const bool had_one = chosen_ != nullptr;
         fill_holdings();
         if (had_one) choose_holding(0);
-        command_.reset();
-        k_return_->setEnabled(false);
+        forget_run();
     });
 }
 
@@ -359,6 +366,29 @@ void sell_window::tell_of_count(const QString& text) {
     show_warning(this, caption, text);
     l_buy_num_->setFocus();
     l_buy_num_->lineEdit()->selectAll();
+}
+
+bool sell_window::in_account(sell_run& run) {
+    const std::int64_t account = band_->account();
+    if (account == 0 || !run.sell || !run.buy || !run.cash || !accounts_.context) return true;
+    const std::chrono::year_month_day date = band_->trade_date();
+    const std::optional<account_context> context =
+        accounts_.context(account, date, settlement_date(date));
+    if (!context) return true; // the posting then says why it cannot be made
+    try {
+        run.sell = sale_in_account(*run.sell, *run.buy, *context);
+        run.cash->after = amount_add(run.cash->before, run.sell->proceeds);
+        if (run.pending) run.pending->new_cash = run.cash->after;
+    } catch (const calc_error&) {
+        show_warning(this, caption, holdings_texts::beyond_range_of_sale());
+        return false;
+    }
+    return true;
+}
+
+void sell_window::forget_run() {
+    command_.reset();
+    k_return_->setEnabled(false);
 }
 
 // A sale worked out from a holding is recorded against that holding's code only.

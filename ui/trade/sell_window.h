@@ -61,6 +61,11 @@ private:
     // Why the share count sells nothing of the holding, with the count selected to correct.
     void tell_of_count(const QString& text);
     bool band_matches_holding(const std::string& code);
+    // A sale in an account: its tax by the account's kind, as it will be posted; false when
+    // its figures go beyond range, told.
+    bool in_account(sell_run&);
+    // The figures shown are another trade's: calculated again before they are posted.
+    void forget_run();
 
     const global_ram ram_; // the record as the window opened on it
     const QString money_text_;
@@ -84,6 +89,7 @@ private:
     const price_steps_keeper steps_;
 
     sell_holdings holdings_;
+    band_accounts accounts_;
     std::vector<const holding*> offered_; // the band's list, after its first entry
     const holding* chosen_ = nullptr;     // the holding sold, if one is chosen
     std::string run_code_;                // the holding of the last complete run, if any

@@ -201,6 +201,14 @@ void trade_band::on_account_change(std::function<void()> changed) {
                 [changed = std::move(changed)](int) { changed(); });
 }
 
+std::chrono::year_month_day trade_band::trade_date() const {
+    return ymd_of(l_date_->date());
+}
+
+void trade_band::on_date_change(std::function<void()> changed) {
+    connect(l_date_, &QDateEdit::dateChanged, this, [changed = std::move(changed)] { changed(); });
+}
+
 void trade_band::set_security(const std::string& code, const std::string& name) {
     if (!l_code_) return;
     l_code_->setText(QString::fromStdString(code));

@@ -52,6 +52,10 @@ public:
     std::int64_t account() const;
     // Called whenever another account is chosen.
     void on_account_change(std::function<void()>);
+    // The trade date as the box holds it, and its settlement date, without a word to the user.
+    std::chrono::year_month_day trade_date() const;
+    // Called whenever the trade date changes.
+    void on_date_change(std::function<void()>);
 
     // The holding row's list; null in the other shapes.
     QComboBox* holding_choice() const { return l_holding_; }
