@@ -21,6 +21,7 @@
 #include "ui/texts/holdings_texts.h"
 #include "ui/texts/journal_texts.h"
 #include "ui/texts/messages.h"
+#include "ui/texts/nisa_texts.h"
 #include "ui/toolkit/application.h"
 #include "ui/toolkit/help.h"
 
@@ -35,6 +36,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QTableView>
 #include <QTest>
 
 #include <cstdio>
@@ -258,6 +260,15 @@ void holdings_by_account_picture(const global_ram& ram) {
     holdings_window window(nullptr, ram, book, {});
     window.show();
     save(&window, "holdings_accounts");
+    // The NISA holding of 7203 moved out, at the day's price.
+    auto* view = window.findChild<QTableView*>(QStringLiteral("holdings_view"));
+    view->setCurrentIndex(view->model()->index(4, 0));
+    when_modal([](QWidget* dialog) {
+        type_into(dialog, "l_transfer_price", "2850");
+        save(dialog, "transfer");
+        if (auto* d = qobject_cast<QDialog*>(dialog)) d->reject();
+    });
+    click(&window, "k_transfer");
 }
 
 // The manual in the program's help window, scrolled to the holdings.
@@ -327,6 +338,8 @@ void every_question(const global_ram& ram) {
     message_picture("message_rolled_forward", rolled_forward_text());
     message_picture("message_bad_code", bad_code_text());
     message_picture("message_other_code", holdings_texts::other_code("7203"));
+    message_picture("message_nisa_refused",
+                    nisa_texts::refused(true, 500000, 400000, nisa_limit::per_year));
 }
 
 } // namespace
