@@ -201,7 +201,7 @@ void holdings_picture(const global_ram& ram) {
 
 // The accounts window on four accounts, one of them closed, and the NISA room of a year of
 // buys in the new NISA's two 枠.
-void accounts_pictures() {
+void accounts_pictures(bool every) {
     const ledger_folder folder;
     journal book(folder.path() / "k_journal.db");
     book.add_account({0, "SBI証券 特定", "SBI証券", account_kind::specified_withheld, true, false});
@@ -215,15 +215,17 @@ void accounts_pictures() {
         accounts_window window(nullptr, book);
         window.show();
         save(&window, "accounts");
-        when_modal([](QWidget* dialog) {
-            if (QLineEdit* name = edit_field(dialog, "l_account_name"))
-                name->setText(QStringLiteral("マネックス証券 特定"));
-            if (QLineEdit* broker = edit_field(dialog, "l_broker"))
-                broker->setText(QStringLiteral("マネックス証券"));
-            save(dialog, "account_dialog");
-            if (auto* d = qobject_cast<QDialog*>(dialog)) d->reject();
-        });
-        click(&window, "k_add");
+        if (every) {
+            when_modal([](QWidget* dialog) {
+                if (QLineEdit* name = edit_field(dialog, "l_account_name"))
+                    name->setText(QStringLiteral("マネックス証券 特定"));
+                if (QLineEdit* broker = edit_field(dialog, "l_broker"))
+                    broker->setText(QStringLiteral("マネックス証券"));
+                save(dialog, "account_dialog");
+                if (auto* d = qobject_cast<QDialog*>(dialog)) d->reject();
+            });
+            click(&window, "k_add");
+        }
     }
     using namespace test_rows;
     const std::vector<nisa_event> events{
@@ -237,7 +239,7 @@ void accounts_pictures() {
 }
 
 // The holdings window on holdings in two accounts, each with its total.
-void holdings_by_account_picture(const global_ram& ram) {
+void holdings_by_account_picture(const global_ram& ram, bool every) {
     using namespace test_rows;
     const ledger_folder folder;
     journal book(folder.path() / "k_journal.db");
@@ -260,6 +262,7 @@ void holdings_by_account_picture(const global_ram& ram) {
     holdings_window window(nullptr, ram, book, {});
     window.show();
     save(&window, "holdings_accounts");
+    if (!every) return;
     // The NISA holding of 7203 moved out, at the day's price.
     auto* view = window.findChild<QTableView*>(QStringLiteral("holdings_view"));
     view->setCurrentIndex(view->model()->index(4, 0));
@@ -407,8 +410,8 @@ int main(int argc, char** argv) {
     picture(trigger("m_history"), "history", [](QWidget*) {});
     statement_picture();
     holdings_picture(ram);
-    accounts_pictures();
-    holdings_by_account_picture(ram);
+    accounts_pictures(every);
+    holdings_by_account_picture(ram, every);
     help_picture();
 
     // A sale of 250 of a holding of 400, chosen in the sell window's band.
