@@ -197,10 +197,17 @@ private slots:
         // With an account the band grows by its row.
         s.window->book()->add_account(
             {0, "楽天 特定", "楽天証券", account_kind::specified, false, false});
-        in_dialog(s.window.get(), "k_kai", [&](QWidget* dialog) {
-            QVERIFY(find<QComboBox>(dialog, "l_account")->isVisible());
-            QVERIFY(dialog->height() > plain.height());
-        });
+        for (const char* opener : {"k_kai", "k_uri"})
+            in_dialog(s.window.get(), opener, [&](QWidget* dialog) {
+                auto* l_account = find<QComboBox>(dialog, "l_account");
+                QVERIFY(l_account->isVisible());
+                // On a row of its own above the security, whole inside the window.
+                const QRect box(l_account->mapTo(dialog, QPoint(0, 0)), l_account->size());
+                const QWidget* l_code = find<QWidget>(dialog, "l_code");
+                QVERIFY(dialog->rect().contains(box));
+                QVERIFY(box.bottom() < l_code->mapTo(dialog, QPoint(0, 0)).y());
+                if (QString(opener) == "k_kai") QVERIFY(dialog->height() > plain.height());
+            });
     }
 
     // The band offers the open accounts after （口座を選ばない）, the last one used first; a
