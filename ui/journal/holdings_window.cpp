@@ -165,11 +165,16 @@ void holdings_window::reload() {
     }
     const qint64 shown = l_account_filter_->currentData().toLongLong();
     // By account in the accounts' order, the postings in none first; by code within one.
-    std::map<std::int64_t, std::size_t> place{{0, 0}};
-    for (std::size_t i = 0; i < accounts_.size(); ++i) place[accounts_[i].id] = i + 1;
+    std::map<std::int64_t, std::size_t> places{{0, 0}};
+    for (std::size_t i = 0; i < accounts_.size(); ++i) places[accounts_[i].id] = i + 1;
+    // An account the journal no longer lists goes last.
+    const auto place = [&places](std::int64_t id) {
+        const auto found = places.find(id);
+        return found == places.end() ? places.size() : found->second;
+    };
     std::stable_sort(holdings.begin(), holdings.end(),
                      [&place](const holding& a, const holding& b) {
-                         return place[a.account] < place[b.account];
+                         return place(a.account) < place(b.account);
                      });
     std::vector<holding_line> lines;
     std::set<std::int64_t> groups;
