@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -56,6 +57,23 @@ QStringList view_row(const QWidget* window, const char* view, int row) {
     for (int column = 0; column < grid->columnCount(); ++column)
         cells << (grid->item(row, column) ? grid->item(row, column)->text() : QString());
     return cells;
+}
+
+// Cells whose text is wider than their column, which the grid would cut to "…".
+QStringList cut_cells(const QWidget* window, const char* view) {
+    auto* grid = find<QTableWidget>(window, view);
+    QStringList cut;
+    const QFontMetrics metrics(grid->font());
+    for (int row = 0; row < grid->rowCount(); ++row)
+        for (int column = 0; column < grid->columnCount(); ++column) {
+            const QTableWidgetItem* item = grid->item(row, column);
+            const int width = grid->columnSpan(row, column) > 1
+                                  ? grid->visualRect(grid->model()->index(row, column)).width()
+                                  : grid->columnWidth(column);
+            if (item && metrics.horizontalAdvance(item->text()) > width)
+                cut << QStringLiteral("%1,%2 %3").arg(row).arg(column).arg(item->text());
+        }
+    return cut;
 }
 
 // Adds an account in the accounts window through its dialog.
@@ -166,6 +184,7 @@ private slots:
             });
             press(window, "k_close_account");
             QCOMPARE(view_row(window, "accounts_view", 1).back(), QStringLiteral("閉鎖"));
+            QCOMPARE(cut_cells(window, "accounts_view"), QStringList());
             press(window, "k_close");
         });
         QVERIFY(run.came_up && run.closed_by_act);
@@ -281,6 +300,7 @@ private slots:
                      (QStringList{"　うち成長投資枠", "12,000,000", "2,350,000", "9,650,000"}));
             QCOMPARE(view_row(window, "nisa_view", 4),
                      (QStringList{"今年の売却で 2027年1月1日から空く枠", "", "290,000", ""}));
+            QCOMPARE(cut_cells(window, "nisa_view"), QStringList());
             press(window, "k_close");
         });
         QVERIFY(run.came_up && run.closed_by_act);
