@@ -526,6 +526,34 @@ private slots:
             QVERIFY(c.tax == "0" || row.transfer_tax > 0);
         }
     }
+
+    // The price for a wanted net in a NISA account is worked out without the transfer tax the
+    // sale will not pay: lower than in no account, and the net is then reached.
+    void a_nisa_sales_wanted_net_takes_no_tax() {
+        session s(ledger_with_cash());
+        const two_accounts a = post_in_two_accounts(*s.window);
+        const auto price_for = [&](std::int64_t account) {
+            s.window->book()->set_last_account(account);
+            QString price, profit;
+            in_dialog(s.window.get(), "k_uri", [&](QWidget* dialog) {
+                type_into(dialog, "l_code", QStringLiteral("9999"));
+                type_into(dialog, "l_buy_money", QStringLiteral("1000"));
+                type_into(dialog, "l_buy_num", QStringLiteral("100"));
+                type_into(dialog, "l_target", QStringLiteral("10000"));
+                press(dialog, "k_reverse");
+                price = find<QLineEdit>(dialog, "l_sell_money")->text();
+                profit = cell_text(find<QTableWidget>(dialog, "sell_fig"), 5, 1);
+            });
+            return std::pair{price.remove(QLatin1Char(',')).toInt(),
+                             profit.remove(QLatin1Char(',')).toInt()};
+        };
+        const auto [nisa_price, nisa_profit] = price_for(a.nisa);
+        const auto [plain_price, plain_profit] = price_for(0);
+        QVERIFY2(nisa_price > 1000 && nisa_price < plain_price,
+                 qPrintable(QStringLiteral("%1 %2").arg(nisa_price).arg(plain_price)));
+        QVERIFY(nisa_profit >= 10000);
+        QVERIFY(plain_profit >= 10000);
+    }
 };
 
 TORUMEA_UI_TEST_MAIN(accounts_windows_test)

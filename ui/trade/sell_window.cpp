@@ -4,6 +4,7 @@
 #include "core/market/exit_runs.h"
 #include "core/numbers/number_text.h"
 #include "core/numbers/numbers.h"
+#include "core/tax/transfer_tax.h"
 #include "core/trades/holding_sale.h"
 #include "core/trades/trade.h"
 #include "ui/dialogs.h"
@@ -250,7 +251,7 @@ void sell_window::reverse() {
     const std::optional<sale_of_shares> sale = typed_sale();
     if (!sale) return;
     const reverse_run run =
-        run_reverse(ram_, *sale, l_target_->text().toStdString(), finer_steps());
+        run_reverse(settings_for_target(), *sale, l_target_->text().toStdString(), finer_steps());
     switch (run.result) {
     case reverse_run::outcome::found:
         l_sell_money_->setText(QString::fromStdString(long_to_text(run.price)));
@@ -278,8 +279,8 @@ void sell_window::open_exit_table() {
     }
     const std::optional<sale_of_shares> sale = typed_sale();
     if (!sale) return;
-    run_exit_table_dialog(this, ram_, sale->position, sale->count, sale->flag, finer_steps(),
-                          *wanted, [this](bool topix500) { keep_steps(topix500); });
+    run_exit_table_dialog(this, settings_for_target(), sale->position, sale->count, sale->flag,
+                          finer_steps(), *wanted, [this](bool topix500) { keep_steps(topix500); });
 }
 
 // A sale of a holding.
@@ -384,6 +385,17 @@ bool sell_window::in_account(sell_run& run) {
         return false;
     }
     return true;
+}
+
+const global_ram& sell_window::settings_for_target() {
+    const std::int64_t chosen = band_->account();
+    for (const account& a : accounts_.open)
+        if (a.id == chosen && is_nisa(a.kind)) {
+            untaxed_ = ram_;
+            set_transfer_tax_rate(untaxed_, transfer_tax_rate{0});
+            return untaxed_;
+        }
+    return ram_;
 }
 
 void sell_window::forget_run() {

@@ -64,6 +64,9 @@ private:
     // A sale in an account: its tax by the account's kind, as it will be posted; false when
     // its figures go beyond range, told.
     bool in_account(sell_run&);
+    // The settings the price for a wanted net and the exit table work with: a NISA sale pays
+    // no transfer tax. (A withheld account's year so far is not taken into them.)
+    const global_ram& settings_for_target();
     // The figures shown are another trade's: calculated again before they are posted.
     void forget_run();
 
@@ -90,6 +93,7 @@ private:
 
     sell_holdings holdings_;
     band_accounts accounts_;
+    global_ram untaxed_; // the record without transfer tax, for a NISA sale's target
     std::vector<const holding*> offered_; // the band's list, after its first entry
     const holding* chosen_ = nullptr;     // the holding sold, if one is chosen
     std::string run_code_;                // the holding of the last complete run, if any
