@@ -43,7 +43,9 @@ std::string date_text(const std::optional<std::chrono::year_month_day>& date) {
     return text;
 }
 
-std::optional<std::chrono::year_month_day> date_of(const std::string& text) {
+// Any other text sscanf reads as a date, as the journal always has.
+std::optional<std::chrono::year_month_day> loose_date_of(std::string_view view) {
+    const std::string text(view);
     int year = 0;
     unsigned month = 0, day = 0;
     if (std::sscanf(text.c_str(), "%d-%u-%u", &year, &month, &day) != 3) return std::nullopt;
@@ -53,13 +55,33 @@ std::optional<std::chrono::year_month_day> date_of(const std::string& text) {
     return date;
 }
 
+// "YYYY-MM-DD" as date_text writes it, read by hand: a journal of many rows has two dates a
+// row, and sscanf was a third of reading them.
+std::optional<std::chrono::year_month_day> date_of(std::string_view text) {
+    if (text.empty()) return std::nullopt;
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return loose_date_of(text);
+    int parts[3] = {0, 0, 0};
+    const int starts[3] = {0, 5, 8}, sizes[3] = {4, 2, 2};
+    for (int part = 0; part < 3; ++part)
+        for (int i = 0; i < sizes[part]; ++i) {
+            const char c = text[static_cast<std::size_t>(starts[part] + i)];
+            if (c < '0' || c > '9') return loose_date_of(text);
+            parts[part] = parts[part] * 10 + (c - '0');
+        }
+    const std::chrono::year_month_day date{std::chrono::year(parts[0]),
+                                           std::chrono::month(static_cast<unsigned>(parts[1])),
+                                           std::chrono::day(static_cast<unsigned>(parts[2]))};
+    if (!date.ok()) return std::nullopt;
+    return date;
+}
+
 journal_row read_row(const sqlite_statement& s, bool with_ledger) {
     journal_row row;
     row.seq = s.integer(0);
     row.written_at = s.integer(1);
     row.kind = static_cast<journal_kind>(s.integer(2));
-    row.trade_date = date_of(s.text(3));
-    row.settle_date = date_of(s.text(4));
+    row.trade_date = date_of(s.text_view(3));
+    row.settle_date = date_of(s.text_view(4));
     row.code = s.text(5);
     row.name = s.text(6);
     row.order_kind = static_cast<std::uint8_t>(s.integer(7));
