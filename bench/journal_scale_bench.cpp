@@ -18,6 +18,17 @@ void holdings_by_full_replay(benchmark::State& state) {
 }
 BENCHMARK(holdings_by_full_replay)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
+// From the state the journal keeps and the rows of the last weeks, as the holdings window and
+// the sell window now open; the state is made by a first opening, outside the figures.
+void holdings_from_kept_state(benchmark::State& state) {
+    const auto folder = bench::trading_journal_folder(static_cast<int>(state.range(0)));
+    journal book(journal_path(folder / "k_cash.dat"));
+    if (book.holdings() != work_out_holdings(book.rows_without_ledgers()))
+        state.SkipWithError("not the full replay's holdings");
+    for (auto _ : state) benchmark::DoNotOptimize(book.holdings());
+}
+BENCHMARK(holdings_from_kept_state)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
 // The year's statement as the window works it out: every row read, the rows in effect, the
 // year's report.
 void statement_by_full_replay(benchmark::State& state) {

@@ -231,7 +231,7 @@ void main_window::open_buy() {
 std::vector<holding> main_window::current_holdings() {
     if (!book()) return {};
     try {
-        return work_out_holdings(book()->rows_without_ledgers());
+        return book()->holdings();
     } catch (const journal_error&) {
         return {}; // the sell window then sells as it always has
     }

@@ -2,9 +2,11 @@
 
 #include "core/journal/journal_file.h"
 #include "core/journal/journal_schema.h"
+#include "core/journal/kept_holdings.h"
 #include "core/journal/sqlite_db.h"
 #include "core/ledger/ledger_paths.h"
 #include "core/platform/file_system.h"
+#include "core/platform/today.h"
 
 #include <sqlite3.h>
 
@@ -13,7 +15,9 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <optional>
+#include <tuple>
 
 namespace torumea {
 
@@ -584,6 +588,197 @@ ON CONFLICT (year) DO UPDATE SET dividends = excluded.dividends,
             .bind(6, boxes.carried_1)
             .run();
     });
+}
+
+} // namespace torumea
+
+// The kept holdings (core/journal/kept_holdings.h).
+
+namespace torumea {
+
+namespace {
+
+constexpr const char* kept_cut_fact = "kept_holdings_cut";
+constexpr const char* kept_seq_fact = "kept_holdings_seq";
+constexpr const char* kept_form_fact = "kept_holdings_form";
+
+std::string date_text_of_day(std::int64_t day) {
+    return date_text(std::chrono::year_month_day{std::chrono::sys_days{std::chrono::days{day}}});
+}
+
+std::optional<kept_holdings> read_kept(sqlite_db& db) {
+    sqlite_statement facts(db, "SELECT name, value FROM journal_facts WHERE name IN (?1, ?2, ?3)");
+    facts.bind(1, std::string_view(kept_cut_fact))
+        .bind(2, std::string_view(kept_seq_fact))
+        .bind(3, std::string_view(kept_form_fact));
+    std::optional<std::int64_t> cut, seq, form;
+    while (facts.step()) {
+        const std::string name = facts.text(0);
+        (name == kept_cut_fact ? cut : name == kept_seq_fact ? seq : form) = facts.integer(1);
+    }
+    if (!cut || !seq || form != kept_holdings_form) return std::nullopt;
+    kept_holdings kept{*cut, *seq, {}};
+    sqlite_statement s(db, "SELECT code, name, name_seq, shares, cost, commission, "
+                           "consumption_tax, fault, fault_seq FROM kept_holdings ORDER BY code");
+    while (s.step()) {
+        holding h;
+        h.code = s.text(0);
+        h.name = s.text(1);
+        h.name_seq = s.integer(2);
+        h.shares = s.integer(3);
+        h.cost = s.integer(4);
+        h.commission = s.integer(5);
+        h.consumption_tax = s.integer(6);
+        const std::int64_t fault = s.integer(7);
+        if (fault < 0 || fault > static_cast<std::int64_t>(holding_fault::out_of_range))
+            return std::nullopt;
+        h.fault = static_cast<holding_fault>(fault);
+        h.fault_seq = s.integer(8);
+        // A state not of our making (a position below nothing) is made again.
+        if (h.shares < 0 || h.cost < 0 || (h.shares == 0 && h.cost != 0)) return std::nullopt;
+        kept.positions.push_back(std::move(h));
+    }
+    return kept;
+}
+
+void write_kept(sqlite_db& db, const kept_holdings& kept) {
+    sqlite_transaction transaction(db);
+    db.execute("DELETE FROM kept_holdings");
+    sqlite_statement insert(db, R"sql(
+INSERT INTO kept_holdings (code, name, name_seq, shares, cost, commission, consumption_tax, fault,
+    fault_seq) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9))sql");
+    for (const holding& h : kept.positions) {
+        insert.reset();
+        insert.bind(1, std::string_view(h.code))
+            .bind(2, std::string_view(h.name))
+            .bind(3, h.name_seq)
+            .bind(4, h.shares)
+            .bind(5, h.cost)
+            .bind(6, h.commission)
+            .bind(7, h.consumption_tax)
+            .bind(8, static_cast<std::int64_t>(h.fault))
+            .bind(9, h.fault_seq)
+            .run();
+    }
+    sqlite_statement fact(db, "INSERT INTO journal_facts (name, value) VALUES (?1, ?2) "
+                              "ON CONFLICT (name) DO UPDATE SET value = excluded.value");
+    for (const auto& [name, value] :
+         {std::pair{kept_cut_fact, kept.cut}, std::pair{kept_seq_fact, kept.seq},
+          std::pair{kept_form_fact, kept_holdings_form}}) {
+        fact.reset();
+        fact.bind(1, std::string_view(name)).bind(2, value).run();
+    }
+    transaction.commit();
+}
+
+} // namespace
+
+std::vector<journal_row> journal::rows_dated(std::optional<std::int64_t> from,
+                                             std::optional<std::int64_t> to) const {
+    return guarded(impl_->file, [&] {
+        const std::string range =
+            !from ? "e.trade_date IS NULL"
+                  : std::string("e.trade_date >= ?1") + (to ? " AND e.trade_date < ?2" : "");
+        sqlite_statement s(impl_->db,
+                           "SELECT " + std::string(row_columns) + " FROM entries e WHERE " + range +
+                               " AND e.kind <> " +
+                               std::to_string(static_cast<int>(journal_kind::undo)) +
+                               " AND NOT EXISTS (SELECT 1 FROM entries u WHERE u.undoes = "
+                               "e.seq)");
+        const std::string from_text = from ? date_text_of_day(*from) : std::string();
+        const std::string to_text = to ? date_text_of_day(*to) : std::string();
+        if (from) s.bind(1, std::string_view(from_text));
+        if (to) s.bind(2, std::string_view(to_text));
+        std::vector<journal_row> rows;
+        while (s.step()) rows.push_back(read_row(s, false));
+        // Put in order here: asked to, SQLite would rather walk every row in seq order than
+        // the few the date index finds.
+        std::sort(rows.begin(), rows.end(),
+                  [](const journal_row& a, const journal_row& b) { return a.seq < b.seq; });
+        return rows;
+    });
+}
+
+void journal::forget_kept_holdings() {
+    guarded(impl_->file, [&] {
+        sqlite_statement s(impl_->db, "DELETE FROM journal_facts WHERE name = ?1");
+        s.bind(1, std::string_view(kept_form_fact)).run();
+    });
+}
+
+std::vector<holding> journal::holdings() {
+    sqlite_db& db = impl_->db;
+    const auto [kept_read, newest_day, last_seq] = guarded(impl_->file, [&] {
+        std::optional<kept_holdings> kept = read_kept(db);
+        std::optional<std::int64_t> newest;
+        {
+            sqlite_statement s(db, "SELECT max(trade_date) FROM entries");
+            if (s.step())
+                if (const auto date = date_of(s.text_view(0))) newest = day_number_of(*date);
+        }
+        const std::int64_t last = db.integer("SELECT coalesce(max(seq), 0) FROM entries");
+        // Every row written since the state was kept must leave it as it is.
+        if (kept && kept->seq < last) {
+            sqlite_statement s(db, "SELECT " + std::string(row_columns) +
+                                       " FROM entries e WHERE e.seq > ?1 ORDER BY e.seq");
+            s.bind(1, kept->seq);
+            sqlite_statement target(db, "SELECT " + std::string(row_columns) +
+                                            " FROM entries e WHERE e.seq = ?1");
+            while (kept && s.step()) {
+                const journal_row row = read_row(s, false);
+                std::optional<journal_row> undone;
+                if (undoes_a_row(row.kind)) {
+                    target.reset();
+                    target.bind(1, row.undoes);
+                    if (target.step()) undone = read_row(target, false);
+                }
+                if (!still_holds(*kept, row, undone)) kept.reset();
+            }
+        }
+        return std::tuple{std::move(kept), newest, last};
+    });
+    std::optional<kept_holdings> kept = kept_read;
+    // The cut trails the newest trade date, and never today: a date typed in the future would
+    // put every later row behind it.
+    const std::int64_t today_day = day_number_of(today());
+    const std::int64_t newest = std::min(newest_day.value_or(today_day), today_day);
+    bool changed = false;
+    if (!kept) {
+        // Made again from every row: the rows without a trade date first, then a year at a
+        // time, so that never more than a year's rows are held at once.
+        kept = kept_holdings{std::numeric_limits<std::int64_t>::min(), 0,
+                             positions_after({}, rows_dated(std::nullopt, std::nullopt))};
+        changed = true;
+    }
+    if (changed || is_stale(*kept, newest)) {
+        const std::int64_t cut = cut_for(newest);
+        std::int64_t from = kept->cut;
+        if (from == std::numeric_limits<std::int64_t>::min()) {
+            const std::optional<std::pair<int, int>> years = year_range();
+            from = years ? day_number_of(std::chrono::year{years->first} / 1 / 1) : cut;
+        }
+        while (from < cut) {
+            const std::chrono::year_month_day start{std::chrono::sys_days{std::chrono::days{from}}};
+            const std::int64_t next = std::min(
+                cut, day_number_of(std::chrono::year{static_cast<int>(start.year()) + 1} / 1 / 1));
+            kept->positions = positions_after(kept->positions, rows_dated(from, next));
+            from = next;
+        }
+        kept->cut = std::max(kept->cut, cut);
+        changed = true;
+    }
+    if (kept->seq != last_seq) {
+        kept->seq = last_seq;
+        changed = true;
+    }
+    if (changed) {
+        try {
+            guarded(impl_->file, [&] { write_kept(db, *kept); });
+        } catch (const journal_error&) {
+            // Worked out all the same; kept at a later opening.
+        }
+    }
+    return held_of(positions_after(kept->positions, rows_dated(kept->cut, std::nullopt)));
 }
 
 } // namespace torumea

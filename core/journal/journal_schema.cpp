@@ -72,8 +72,24 @@ CREATE TABLE journal_facts (
 ) WITHOUT ROWID;
 )sql";
 
+// The holdings kept as they stood before a cut date (core/journal/kept_holdings.h); the cut,
+// the row they were taken at and their form are facts of the journal.
+const char* const kept_holdings_step = R"sql(
+CREATE TABLE kept_holdings (
+    code TEXT PRIMARY KEY,
+    name TEXT NOT NULL,
+    name_seq INTEGER NOT NULL,
+    shares INTEGER NOT NULL,
+    cost INTEGER NOT NULL,
+    commission INTEGER NOT NULL,
+    consumption_tax INTEGER NOT NULL,
+    fault INTEGER NOT NULL,
+    fault_seq INTEGER NOT NULL
+) WITHOUT ROWID;
+)sql";
+
 // Step n takes version n - 1 to n; version 0 is an empty database.
-const char* const steps[] = {version_1, version_2, version_3};
+const char* const steps[] = {version_1, version_2, version_3, kept_holdings_step};
 static_assert(std::size(steps) == journal_schema_version);
 
 } // namespace

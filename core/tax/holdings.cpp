@@ -72,6 +72,11 @@ std::int64_t buy_cost(const placed_row& row) {
 // One security's cost with the parts of it that were fees.
 class position {
 public:
+    position() = default;
+    explicit position(const holding& kept)
+        : basis_(cost_basis::resumed(kept.shares, kept.cost)), commission_(kept.commission),
+          consumption_tax_(kept.consumption_tax) {}
+
     // The fault the row would cause, or none when it was applied; a sale's 取得費 goes to
     // costs when given.
     holding_fault apply(const placed_row& row, sale_costs* costs) {
@@ -147,9 +152,11 @@ void fetch_early(const journal_row& row) {
     for (std::size_t at = 0; at < sizeof row; at += cache_line) __builtin_prefetch(bytes + at);
 }
 
-// One security's rows, in the order written; undone rows are still among them.
+// One security's rows, in the order written; undone rows are still among them. From the kept
+// state `start` when there is one.
 holding work_out(std::string_view code, std::span<placed_row> placed,
-                 const std::unordered_set<std::int64_t>& undone, sale_costs* costs) {
+                 const std::unordered_set<std::int64_t>& undone, sale_costs* costs,
+                 const holding* start) {
     if (!undone.empty()) {
         const auto kept = std::remove_if(placed.begin(), placed.end(), [&](const placed_row& row) {
             return undone.contains(row.seq);
@@ -158,12 +165,24 @@ holding work_out(std::string_view code, std::span<placed_row> placed,
     }
     holding out;
     out.code = code;
-    const auto named = std::find_if(placed.rbegin(), placed.rend(),
-                                    [](const placed_row& row) { return row.name != nullptr; });
-    if (named != placed.rend()) out.name = *named->name;
+    if (start) {
+        out.name = start->name;
+        out.name_seq = start->name_seq;
+    }
+    // The name of the newest row written that has one.
+    for (const placed_row& row : placed)
+        if (row.name != nullptr && row.seq >= out.name_seq) {
+            out.name = *row.name;
+            out.name_seq = row.seq;
+        }
+    if (start && start->fault != holding_fault::none) {
+        out.fault = start->fault;
+        out.fault_seq = start->fault_seq;
+        return out;
+    }
     if (!std::is_sorted(placed.begin(), placed.end(), before))
         std::stable_sort(placed.begin(), placed.end(), before);
-    position held;
+    position held = start ? position(*start) : position();
     for (const placed_row& row : placed) {
         out.fault = held.apply(row, costs);
         if (out.fault != holding_fault::none) {
@@ -175,13 +194,25 @@ holding work_out(std::string_view code, std::span<placed_row> placed,
     return out;
 }
 
-std::vector<holding> work_out_all(const std::vector<journal_row>& rows, sale_costs* costs) {
+// Every security's position after the rows, from the kept state `start`; all of them with
+// `every`, else the holdings alone.
+std::vector<holding> work_out_all(const std::vector<holding>& start,
+                                  const std::vector<journal_row>& rows, sale_costs* costs,
+                                  bool every) {
     // One pass over the rows, which are large and many: what each trade does is copied out, and
     // the undo rows are noted, to be left out as in_effect does once all are known.
     std::unordered_set<std::int64_t> undone;
     security_index index_of;
     std::vector<std::string_view> codes;
     std::vector<std::size_t> counts;
+    std::vector<const holding*> starts_of;
+    for (const holding& kept : start) {
+        const auto next = static_cast<std::uint32_t>(codes.size());
+        if (index_of(kept.code, next) != next) continue; // a code twice: the first counts
+        codes.push_back(kept.code);
+        counts.push_back(0);
+        starts_of.push_back(&kept);
+    }
     std::vector<placed_row> placed;
     placed.reserve(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -195,6 +226,7 @@ std::vector<holding> work_out_all(const std::vector<journal_row>& rows, sale_cos
         if (at == next) {
             codes.push_back(row.code);
             counts.push_back(0);
+            starts_of.push_back(nullptr);
         }
         ++counts[at];
         placed.push_back(place(row, *kind, at));
@@ -210,8 +242,9 @@ std::vector<holding> work_out_all(const std::vector<journal_row>& rows, sale_cos
     std::vector<holding> holdings;
     for (std::size_t i = 0; i < codes.size(); ++i) {
         const std::span<placed_row> span(grouped.data() + starts[i], counts[i]);
-        holding h = work_out(codes[i], span, undone, costs);
-        if (h.shares > 0 || h.fault != holding_fault::none) holdings.push_back(std::move(h));
+        holding h = work_out(codes[i], span, undone, costs, starts_of[i]);
+        if (every || h.shares > 0 || h.fault != holding_fault::none)
+            holdings.push_back(std::move(h));
     }
     std::sort(holdings.begin(), holdings.end(),
               [](const holding& a, const holding& b) { return a.code < b.code; });
@@ -221,12 +254,27 @@ std::vector<holding> work_out_all(const std::vector<journal_row>& rows, sale_cos
 } // namespace
 
 std::vector<holding> work_out_holdings(const std::vector<journal_row>& rows) {
-    return work_out_all(rows, nullptr);
+    return work_out_all({}, rows, nullptr, false);
+}
+
+bool counts_in_holdings(const journal_row& row) {
+    return step_of(row).has_value();
+}
+
+std::vector<holding> positions_after(const std::vector<holding>& start,
+                                     const std::vector<journal_row>& rows) {
+    return work_out_all(start, rows, nullptr, true);
+}
+
+std::vector<holding> held_of(std::vector<holding> positions) {
+    std::erase_if(positions,
+                  [](const holding& h) { return h.shares <= 0 && h.fault == holding_fault::none; });
+    return positions;
 }
 
 sale_costs costs_of_sales(const std::vector<journal_row>& rows) {
     sale_costs costs;
-    work_out_all(rows, &costs);
+    work_out_all({}, rows, &costs, false);
     return costs;
 }
 

@@ -29,6 +29,9 @@ struct holding {
     // A holding whose rows went wrong has every figure above 0: never a wrong average.
     holding_fault fault = holding_fault::none;
     std::int64_t fault_seq = 0; // the row at which it went wrong
+    std::int64_t name_seq = 0;  // the row the name was taken from; 0: none
+
+    friend bool operator==(const holding&, const holding&) = default;
 };
 
 // The holdings the rows leave, by code: every security with shares held and every one whose
@@ -41,6 +44,19 @@ struct holding {
 // each in the order written. Linear in the rows: a security's rows are sorted only when they
 // were not written in that order.
 std::vector<holding> work_out_holdings(const std::vector<journal_row>& rows);
+
+// Whether a row is one that holdings read (a buy, a sale or a split of a security).
+bool counts_in_holdings(const journal_row&);
+
+// Holdings carried on from a kept state. `start` is what positions_after gave for earlier rows
+// (every security they named, nothing held included); every row counted here must come after
+// all of those in the order above (a later trade date, or the same date and no earlier step), so
+// that the result is what the rows together give. Undo rows among `rows` take back rows among
+// them only.
+std::vector<holding> positions_after(const std::vector<holding>& start,
+                                     const std::vector<journal_row>& rows);
+// The holdings among positions: those held and those gone wrong, by code.
+std::vector<holding> held_of(std::vector<holding> positions);
 
 // The 取得費 each sale of a security takes from its holding, by the sale's seq: what the year's
 // statement counts, however the sale was typed. A sale the rows cannot cost from a holding

@@ -276,7 +276,7 @@ TEST_F(Journal, AVersionTwoFileIsMigrated) {
     }
     {
         sqlite_db db(file(), false);
-        db.execute("DROP TABLE journal_facts; PRAGMA user_version = 2");
+        db.execute("DROP TABLE kept_holdings; DROP TABLE journal_facts; PRAGMA user_version = 2");
     }
     journal book(file());
     EXPECT_EQ(book.row_count(), 1);
@@ -284,7 +284,30 @@ TEST_F(Journal, AVersionTwoFileIsMigrated) {
     book.set_saved_at_close(1);
     EXPECT_EQ(journal(file()).saved_at_close(), 1);
     sqlite_db db(file(), false);
-    EXPECT_EQ(db.integer("PRAGMA user_version"), 3);
+    EXPECT_EQ(db.integer("PRAGMA user_version"), journal_schema_version);
+}
+
+// A version three journal, as the program before the kept holdings left it, gains their table
+// and keeps its rows; its holdings are made from them.
+TEST_F(Journal, AVersionThreeFileIsMigrated) {
+    {
+        journal book(file());
+        journal_row row = testing::full_row(journal_kind::buy);
+        book.append(row);
+    }
+    {
+        sqlite_db db(file(), false);
+        db.execute("DROP TABLE kept_holdings; PRAGMA user_version = 3");
+    }
+    journal book(file());
+    EXPECT_EQ(book.row_count(), 1);
+    const std::vector<holding> held = book.holdings();
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_EQ(held[0].shares, testing::full_row(journal_kind::buy).shares);
+    sqlite_db db(file(), false);
+    EXPECT_EQ(db.integer("PRAGMA user_version"), journal_schema_version);
+    // Kept as of its row, the row itself after the cut: rows of the last weeks are read.
+    EXPECT_EQ(db.integer("SELECT value FROM journal_facts WHERE name = 'kept_holdings_seq'"), 1);
 }
 
 TEST_F(Journal, SecuritiesKeepTheirLatestNameAndTheirFacts) {

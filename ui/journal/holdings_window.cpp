@@ -117,15 +117,14 @@ holdings_window::~holdings_window() {
 }
 
 void holdings_window::reload() {
+    std::vector<holding> holdings;
     try {
-        rows_ = book_.rows_without_ledgers();
+        holdings = book_.holdings();
     } catch (const journal_error& error) {
-        rows_.clear();
         QTimer::singleShot(0, this, [this, reason = journal_error_text(error)] {
             show_warning(this, holdings_texts::caption(), holdings_texts::rows_unreadable(reason));
         });
     }
-    std::vector<holding> holdings = work_out_holdings(rows_);
     std::map<std::string, std::optional<std::int64_t>> known;
     try {
         for (security_facts& facts : book_.securities()) known[facts.code] = facts.todays_price;
@@ -235,7 +234,16 @@ void holdings_window::split_selected() {
         return;
     }
     const holding chosen = *h;
-    const std::optional<journal_row> split = ask_split(this, chosen, rows_);
+    // The security's rows, read when a split is asked for: the holdings themselves need them not.
+    std::vector<journal_row> rows;
+    try {
+        rows = book_.rows_without_ledgers();
+    } catch (const journal_error& error) {
+        show_warning(this, holdings_texts::caption(),
+                     holdings_texts::rows_unreadable(journal_error_text(error)));
+        return;
+    }
+    const std::optional<journal_row> split = ask_split(this, chosen, rows);
     if (split && actions_.post_split && actions_.post_split(*split)) reload();
 }
 

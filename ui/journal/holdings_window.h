@@ -52,7 +52,6 @@ private:
     const global_ram ram_; // the settings the window works out worth and exits with
     journal& book_;
     holdings_actions actions_;
-    std::vector<journal_row> rows_;
     holdings_model* model_ = nullptr;
     QTableView* view_ = nullptr;
     QWidget* first_button_ = nullptr; // where Tab goes after the last price box
