@@ -513,7 +513,9 @@ void journal::each(const journal_filter& filter,
 
 std::optional<std::pair<int, int>> journal::year_range() const {
     return guarded(impl_->file, [&]() -> std::optional<std::pair<int, int>> {
-        sqlite_statement s(impl_->db, "SELECT min(trade_date), max(trade_date) FROM entries");
+        // Apart, each is one step of the date index; together they scan all of it.
+        sqlite_statement s(impl_->db, "SELECT (SELECT min(trade_date) FROM entries), "
+                                      "(SELECT max(trade_date) FROM entries)");
         if (!s.step()) return std::nullopt;
         const auto first = date_of(s.text(0)), last = date_of(s.text(1));
         if (!first || !last) return std::nullopt;
