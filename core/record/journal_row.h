@@ -91,5 +91,7 @@ constexpr bool withheld(const journal_row& row) {
 
 // The rows that still count, in the order given: undo rows and the rows they undid left out.
 std::vector<journal_row> in_effect(const std::vector<journal_row>& rows);
+// The same in place, for rows no longer needed whole: no copy of them all.
+std::vector<journal_row> in_effect(std::vector<journal_row>&& rows);
 
 } // namespace torumea

@@ -101,6 +101,11 @@ TEST(Holdings, UndoneRowsDoNotCount) {
     expect_holding(held[0], "7203", 300, 434660, 1449); // 1,448.87 up
     EXPECT_EQ(held[0].name, "トヨタ自動車");
     EXPECT_EQ(work_out_holdings(in_effect(rows))[0].cost, 434660);
+    // Taken in place, the rows in effect are the same rows.
+    const std::vector<journal_row> kept = in_effect(rows);
+    const std::vector<journal_row> moved = in_effect(std::vector<journal_row>(rows));
+    ASSERT_EQ(moved.size(), kept.size());
+    for (std::size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(moved[i].seq, kept[i].seq);
 }
 
 TEST(Holdings, ASplitCountsFromItsDateOnBeforeThatDatesTrades) {
