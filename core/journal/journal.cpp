@@ -687,70 +687,63 @@ namespace {
 constexpr const char* kept_cut_fact = "kept_holdings_cut";
 constexpr const char* kept_seq_fact = "kept_holdings_seq";
 constexpr const char* kept_form_fact = "kept_holdings_form";
+constexpr const char* kept_pooled_fact = "kept_holdings_pooled";
 
 std::string date_text_of_day(std::int64_t day) {
     return date_text(std::chrono::year_month_day{std::chrono::sys_days{std::chrono::days{day}}});
 }
 
-std::optional<kept_holdings> read_kept(sqlite_db& db) {
-    sqlite_statement facts(db, "SELECT name, value FROM journal_facts WHERE name IN (?1, ?2, ?3)");
+std::optional<kept_holdings> read_kept(sqlite_db& db, std::int64_t pooled) {
+    sqlite_statement facts(db, "SELECT name, value FROM journal_facts WHERE name IN (?1, ?2, ?3, "
+                               "?4)");
     facts.bind(1, std::string_view(kept_cut_fact))
         .bind(2, std::string_view(kept_seq_fact))
-        .bind(3, std::string_view(kept_form_fact));
-    std::optional<std::int64_t> cut, seq, form;
+        .bind(3, std::string_view(kept_form_fact))
+        .bind(4, std::string_view(kept_pooled_fact));
+    std::optional<std::int64_t> cut, seq, form, pooled_then;
     while (facts.step()) {
         const std::string name = facts.text(0);
-        (name == kept_cut_fact ? cut : name == kept_seq_fact ? seq : form) = facts.integer(1);
+        std::optional<std::int64_t>& value = name == kept_cut_fact    ? cut
+                                             : name == kept_seq_fact  ? seq
+                                             : name == kept_form_fact ? form
+                                                                      : pooled_then;
+        value = facts.integer(1);
     }
-    if (!cut || !seq || form != kept_holdings_form) return std::nullopt;
+    if (!cut || !seq || form != kept_holdings_form || pooled_then != pooled) return std::nullopt;
     kept_holdings kept{*cut, *seq, {}};
-    sqlite_statement s(db, "SELECT code, name, name_seq, shares, cost, commission, "
-                           "consumption_tax, fault, fault_seq FROM kept_holdings ORDER BY code");
+    sqlite_statement s(db, "SELECT code, name, name_seq, pools FROM kept_holdings ORDER BY code");
     while (s.step()) {
-        holding h;
-        h.code = s.text(0);
-        h.name = s.text(1);
-        h.name_seq = s.integer(2);
-        h.shares = s.integer(3);
-        h.cost = s.integer(4);
-        h.commission = s.integer(5);
-        h.consumption_tax = s.integer(6);
-        const std::int64_t fault = s.integer(7);
-        if (fault < 0 || fault > static_cast<std::int64_t>(holding_fault::out_of_range))
-            return std::nullopt;
-        h.fault = static_cast<holding_fault>(fault);
-        h.fault_seq = s.integer(8);
-        // A state not of our making (a position below nothing) is made again.
-        if (h.shares < 0 || h.cost < 0 || (h.shares == 0 && h.cost != 0)) return std::nullopt;
-        kept.positions.push_back(std::move(h));
+        security_state state;
+        state.code = s.text(0);
+        state.name = s.text(1);
+        state.name_seq = s.integer(2);
+        std::optional<std::vector<pool_state>> pools = pools_of_text(s.text_view(3));
+        if (!pools) return std::nullopt;
+        state.pools = std::move(*pools);
+        kept.securities.push_back(std::move(state));
     }
     return kept;
 }
 
-void write_kept(sqlite_db& db, const kept_holdings& kept) {
+void write_kept(sqlite_db& db, const kept_holdings& kept, std::int64_t pooled) {
     sqlite_transaction transaction(db);
     db.execute("DELETE FROM kept_holdings");
-    sqlite_statement insert(db, R"sql(
-INSERT INTO kept_holdings (code, name, name_seq, shares, cost, commission, consumption_tax, fault,
-    fault_seq) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9))sql");
-    for (const holding& h : kept.positions) {
+    sqlite_statement insert(db, "INSERT INTO kept_holdings (code, name, name_seq, pools) VALUES "
+                                "(?1, ?2, ?3, ?4)");
+    for (const security_state& state : kept.securities) {
+        const std::string pools = pools_text(state.pools);
         insert.reset();
-        insert.bind(1, std::string_view(h.code))
-            .bind(2, std::string_view(h.name))
-            .bind(3, h.name_seq)
-            .bind(4, h.shares)
-            .bind(5, h.cost)
-            .bind(6, h.commission)
-            .bind(7, h.consumption_tax)
-            .bind(8, static_cast<std::int64_t>(h.fault))
-            .bind(9, h.fault_seq)
+        insert.bind(1, std::string_view(state.code))
+            .bind(2, std::string_view(state.name))
+            .bind(3, state.name_seq)
+            .bind(4, std::string_view(pools))
             .run();
     }
     sqlite_statement fact(db, "INSERT INTO journal_facts (name, value) VALUES (?1, ?2) "
                               "ON CONFLICT (name) DO UPDATE SET value = excluded.value");
     for (const auto& [name, value] :
          {std::pair{kept_cut_fact, kept.cut}, std::pair{kept_seq_fact, kept.seq},
-          std::pair{kept_form_fact, kept_holdings_form}}) {
+          std::pair{kept_form_fact, kept_holdings_form}, std::pair{kept_pooled_fact, pooled}}) {
         fact.reset();
         fact.bind(1, std::string_view(name)).bind(2, value).run();
     }
@@ -794,8 +787,10 @@ void journal::forget_kept_holdings() {
 
 std::vector<holding> journal::holdings() {
     sqlite_db& db = impl_->db;
+    const std::vector<account> known_accounts = accounts();
+    const std::int64_t pooled = pooled_accounts_mark(known_accounts);
     const auto [kept_read, newest_day, last_seq] = guarded(impl_->file, [&] {
-        std::optional<kept_holdings> kept = read_kept(db);
+        std::optional<kept_holdings> kept = read_kept(db, pooled);
         std::optional<std::int64_t> newest;
         {
             sqlite_statement s(db, "SELECT max(trade_date) FROM entries");
@@ -832,8 +827,9 @@ std::vector<holding> journal::holdings() {
     if (!kept) {
         // Made again from every row: the rows without a trade date first, then a year at a
         // time, so that never more than a year's rows are held at once.
-        kept = kept_holdings{std::numeric_limits<std::int64_t>::min(), 0,
-                             positions_after({}, rows_dated(std::nullopt, std::nullopt))};
+        kept =
+            kept_holdings{std::numeric_limits<std::int64_t>::min(), 0,
+                          states_after({}, rows_dated(std::nullopt, std::nullopt), known_accounts)};
         changed = true;
     }
     if (changed || is_stale(*kept, newest)) {
@@ -847,7 +843,8 @@ std::vector<holding> journal::holdings() {
             const std::chrono::year_month_day start{std::chrono::sys_days{std::chrono::days{from}}};
             const std::int64_t next = std::min(
                 cut, day_number_of(std::chrono::year{static_cast<int>(start.year()) + 1} / 1 / 1));
-            kept->positions = positions_after(kept->positions, rows_dated(from, next));
+            kept->securities =
+                states_after(kept->securities, rows_dated(from, next), known_accounts);
             from = next;
         }
         kept->cut = std::max(kept->cut, cut);
@@ -859,12 +856,13 @@ std::vector<holding> journal::holdings() {
     }
     if (changed) {
         try {
-            guarded(impl_->file, [&] { write_kept(db, *kept); });
+            guarded(impl_->file, [&] { write_kept(db, *kept, pooled); });
         } catch (const journal_error&) {
             // Worked out all the same; kept at a later opening.
         }
     }
-    return held_of(positions_after(kept->positions, rows_dated(kept->cut, std::nullopt)));
+    return holdings_of(
+        states_after(kept->securities, rows_dated(kept->cut, std::nullopt), known_accounts));
 }
 
 } // namespace torumea

@@ -131,21 +131,15 @@ CREATE INDEX entries_trade_date ON entries (trade_date);
 ALTER TABLE securities ADD COLUMN todays_price_date TEXT;
 )sql";
 
-// The holdings kept as they stood before a cut date (core/journal/kept_holdings.h); the cut,
-// the row they were taken at and their form are facts of the journal.
+// The holdings kept as they stood before a cut date, a row a security with its pools in the
+// text of core/journal/kept_holdings.h; the cut, the row they were taken at, their form and the
+// accounts pooled are facts of the journal.
 const char* const kept_holdings_step = R"sql(
 CREATE TABLE kept_holdings (
-    account INTEGER NOT NULL DEFAULT 0,
-    code TEXT NOT NULL,
+    code TEXT PRIMARY KEY,
     name TEXT NOT NULL,
     name_seq INTEGER NOT NULL,
-    shares INTEGER NOT NULL,
-    cost INTEGER NOT NULL,
-    commission INTEGER NOT NULL,
-    consumption_tax INTEGER NOT NULL,
-    fault INTEGER NOT NULL,
-    fault_seq INTEGER NOT NULL,
-    PRIMARY KEY (account, code)
+    pools TEXT NOT NULL
 ) WITHOUT ROWID;
 )sql";
 

@@ -1,5 +1,7 @@
 #include "core/journal/kept_holdings.h"
 
+#include <charconv>
+
 namespace torumea {
 
 namespace {
@@ -7,7 +9,23 @@ namespace {
 // Kinds whose effect on holdings the kept state was made for; a kind added later makes the
 // state again until it is reviewed here.
 constexpr bool kind_reviewed(journal_kind kind) {
-    return static_cast<int>(kind) <= static_cast<int>(journal_kind::split);
+    return static_cast<int>(kind) <= static_cast<int>(journal_kind::split) ||
+           kind == journal_kind::transfer;
+}
+
+// The number at the front of text, and text after it and one separator.
+std::optional<std::int64_t> take_number(std::string_view& text) {
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc()) return std::nullopt;
+    text.remove_prefix(static_cast<std::size_t>(end - text.data()));
+    return value;
+}
+
+bool take(std::string_view& text, char separator) {
+    if (text.empty() || text.front() != separator) return false;
+    text.remove_prefix(1);
+    return true;
 }
 
 // Whether a row counted in holdings lies behind the cut.
@@ -37,6 +55,70 @@ day_number cut_for(day_number newest) {
 
 bool is_stale(const kept_holdings& kept, day_number newest) {
     return kept.cut < newest - 2 * kept_holdings_lag;
+}
+
+std::string pools_text(const std::vector<pool_state>& pools) {
+    std::string text;
+    for (const pool_state& p : pools) {
+        if (!text.empty()) text += ';';
+        for (const std::int64_t value : {p.key, p.shares, p.cost, p.commission, p.consumption_tax,
+                                         static_cast<std::int64_t>(p.fault), p.fault_seq})
+            text += std::to_string(value) + ',';
+        text.back() = ':';
+        bool first = true;
+        for (const auto& [account, shares] : p.shares_of) {
+            if (!first) text += ',';
+            first = false;
+            text += std::to_string(account) + '=' + std::to_string(shares);
+        }
+    }
+    return text;
+}
+
+std::optional<std::vector<pool_state>> pools_of_text(std::string_view text) {
+    std::vector<pool_state> pools;
+    while (!text.empty()) {
+        if (!pools.empty() && !take(text, ';')) return std::nullopt;
+        std::int64_t values[7];
+        for (int i = 0; i < 7; ++i) {
+            const std::optional<std::int64_t> value = take_number(text);
+            if (!value || !take(text, i < 6 ? ',' : ':')) return std::nullopt;
+            values[i] = *value;
+        }
+        if (values[5] < 0 || values[5] > static_cast<std::int64_t>(holding_fault::out_of_range))
+            return std::nullopt;
+        pool_state p{values[0],
+                     values[1],
+                     values[2],
+                     values[3],
+                     values[4],
+                     {},
+                     static_cast<holding_fault>(values[5]),
+                     values[6]};
+        // A state not of our making (a pool below nothing) is made again.
+        if (p.shares < 0 || p.cost < 0 || (p.shares == 0 && p.cost != 0)) return std::nullopt;
+        while (!text.empty() && text.front() != ';') {
+            if (!p.shares_of.empty() && !take(text, ',')) return std::nullopt;
+            const std::optional<std::int64_t> account = take_number(text);
+            if (!account || !take(text, '=')) return std::nullopt;
+            const std::optional<std::int64_t> shares = take_number(text);
+            if (!shares || !p.shares_of.emplace(*account, *shares).second) return std::nullopt;
+        }
+        pools.push_back(std::move(p));
+    }
+    return pools;
+}
+
+std::int64_t pooled_accounts_mark(const std::vector<account>& accounts) {
+    // FNV-1a over the ids of the general accounts, in id order.
+    std::uint64_t mark = 14695981039346656037u;
+    for (const account& a : accounts)
+        if (a.kind == account_kind::general)
+            for (int shift = 0; shift < 64; shift += 8) {
+                mark ^= static_cast<std::uint64_t>(a.id) >> shift & 0xff;
+                mark *= 1099511628211u;
+            }
+    return static_cast<std::int64_t>(mark >> 1);
 }
 
 } // namespace torumea

@@ -7,8 +7,11 @@
 // The state holds while every row written after `seq` leaves the rows before the cut alone:
 // checked at each opening (still_holds), so a back-dated row or an undo reaching behind the cut
 // is seen without being told. Anything else that changes rows behind it (a row rewritten or
-// taken out, a kind of row the state was not made for) calls journal::forget_kept_holdings();
-// the next opening makes the state again from every row, a year at a time.
+// taken out) calls journal::forget_kept_holdings(); a kind of row the state was not made for
+// (a dividend, a reversal) has it made again by itself, until kind_reviewed in
+// kept_holdings.cpp knows the kind. The next opening makes the state again from every row, a
+// year at a time. The state is per security: each pool (core/tax/holdings.h) with its accounts'
+// shares; accounts pooled otherwise than when it was kept have it made again.
 #pragma once
 
 #include "core/record/journal_row.h"
@@ -16,6 +19,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace torumea {
@@ -24,13 +29,23 @@ namespace torumea {
 using day_number = std::int64_t;
 
 struct kept_holdings {
-    day_number cut = 0;             // the state covers rows dated before this day
-    std::int64_t seq = 0;           // and every row written up to this one
-    std::vector<holding> positions; // by code, nothing held included
+    day_number cut = 0;                     // the state covers rows dated before this day
+    std::int64_t seq = 0;                   // and every row written up to this one
+    std::vector<security_state> securities; // by code
 };
 
 // The form of the kept state this program makes; a state of another form is made again.
-inline constexpr std::int64_t kept_holdings_form = 1;
+inline constexpr std::int64_t kept_holdings_form = 2;
+
+// A security's pools as the table keeps them: each pool "key,shares,cost,commission,
+// consumption_tax,fault,fault_seq" with its accounts' shares after a colon as "account=shares"
+// apart by commas, the pools apart by semicolons. Empty when the text is not of that form.
+std::string pools_text(const std::vector<pool_state>&);
+std::optional<std::vector<pool_state>> pools_of_text(std::string_view);
+
+// Which accounts are pooled as `general`, as one number: a state kept under other accounts is
+// made again.
+std::int64_t pooled_accounts_mark(const std::vector<account>&);
 
 // Rows from the cut on, read at each opening: the cut trails the newest trade date by this
 // much, so that a row typed a few weeks late leaves the state as it is; once it trails by twice

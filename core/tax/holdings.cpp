@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 #include <span>
 #include <string_view>
 #include <unordered_map>
@@ -16,7 +17,7 @@ namespace {
 
 __extension__ typedef __int128 wide_int;
 
-enum class step : std::uint8_t { split, buy, sell }; // their order on one date
+enum class step : std::uint8_t { split, buy, transfer, sell }; // their order on one date
 
 // What a row does to its security, copied out of the row in the one pass over the journal, so
 // that working out a security never goes back to the rows scattered through memory.
@@ -26,8 +27,9 @@ struct placed_row {
     std::int64_t shares; // split: to
     std::int64_t amount; // split: from
     std::int64_t commission, consumption_tax;
-    const std::string* name; // null when the row has none
-    std::uint32_t security;  // its place among the securities
+    std::int64_t account, to_account; // a transfer: amount is price × shares, 0 keeping the cost
+    const std::string* name;          // null when the row has none
+    std::uint32_t security;           // its place among the securities
     step kind;
 };
 
@@ -44,6 +46,8 @@ std::optional<step> step_of(const journal_row& row) {
         return step::buy;
     case journal_kind::sell:
         return step::sell;
+    case journal_kind::transfer:
+        return step::transfer;
     default:
         return std::nullopt;
     }
@@ -55,9 +59,21 @@ placed_row place(const journal_row& row, step kind, std::uint32_t security) {
                                  : std::numeric_limits<std::int64_t>::min();
     const std::string* name = row.name.empty() ? nullptr : &row.name;
     if (kind == step::split)
-        return {day, row.seq, row.split_to, row.split_from, 0, 0, name, security, kind};
-    return {day,  row.seq,  row.shares, row.amount, row.commission, row.consumption_tax,
-            name, security, kind};
+        return {day, row.seq, row.split_to, row.split_from, 0, 0, 0, 0, name, security, kind};
+    // A transfer at a price (an old NISA's end) takes price × shares as the cost; else it keeps
+    // the cost it moves.
+    const std::int64_t amount = kind == step::transfer && row.unit_price <= 0 ? 0 : row.amount;
+    return {day,
+            row.seq,
+            row.shares,
+            amount,
+            row.commission,
+            row.consumption_tax,
+            row.account,
+            row.to_account,
+            name,
+            security,
+            kind};
 }
 
 std::int64_t buy_cost(const placed_row& row) {
@@ -69,13 +85,24 @@ std::int64_t buy_cost(const placed_row& row) {
     return sum;
 }
 
+// What a transfer moves from one pool to another.
+struct moved {
+    std::int64_t shares, cost, commission, consumption_tax;
+};
+
 // One security's cost with the parts of it that were fees.
 class position {
 public:
     position() = default;
-    explicit position(const holding& kept)
+    explicit position(const pool_state& kept)
         : basis_(cost_basis::resumed(kept.shares, kept.cost)), commission_(kept.commission),
           consumption_tax_(kept.consumption_tax) {}
+    void keep(pool_state& out) const {
+        out.shares = basis_.shares();
+        out.cost = basis_.cost();
+        out.commission = commission_;
+        out.consumption_tax = consumption_tax_;
+    }
 
     // The fault the row would cause, or none when it was applied; a sale's 取得費 goes to
     // costs when given.
@@ -97,6 +124,8 @@ public:
                 consumption_tax_ = pro_rata(consumption_tax_, basis_.shares(), held);
                 break;
             }
+            case step::transfer: // moved between pools by the pools themselves
+                break;
             case step::split:
                 if (row.shares > 0 && row.amount > 0 &&
                     wide_int{basis_.shares()} * row.shares % row.amount != 0)
@@ -110,10 +139,29 @@ public:
         return holding_fault::none;
     }
 
-    void fill(holding& out) const {
-        out.shares = basis_.shares();
+    // Shares moved to another pool keep their cost: the unit cost times the shares, as a sale
+    // takes it, with their part of the fees. Throws calc_error beyond the shares held.
+    moved take(std::int64_t shares) {
+        const std::int64_t held = basis_.shares();
+        moved out{shares, basis_.sell(shares), 0, 0};
+        const std::int64_t commission = pro_rata(commission_, basis_.shares(), held);
+        const std::int64_t consumption_tax = pro_rata(consumption_tax_, basis_.shares(), held);
+        out.commission = commission_ - commission;
+        out.consumption_tax = consumption_tax_ - consumption_tax;
+        commission_ = commission;
+        consumption_tax_ = consumption_tax;
+        return out;
+    }
+    void put(const moved& in) {
+        basis_.buy(in.shares, in.cost);
+        commission_ += in.commission;
+        consumption_tax_ += in.consumption_tax;
+    }
+
+    std::int64_t shares() const { return basis_.shares(); }
+    std::int64_t unit_cost() const { return basis_.unit_cost(); }
+    void fill_whole(holding& out) const {
         out.cost = basis_.cost();
-        out.unit_cost = basis_.unit_cost();
         out.commission = commission_;
         out.consumption_tax = consumption_tax_;
     }
@@ -152,61 +200,184 @@ void fetch_early(const journal_row& row) {
     for (std::size_t at = 0; at < sizeof row; at += cache_line) __builtin_prefetch(bytes + at);
 }
 
+// The shares of one security costed together: one account's, or every `general` account's,
+// each account's shares kept apart.
+struct pool {
+    position held;
+    std::map<std::int64_t, std::int64_t> shares_of; // by account
+    holding_fault fault = holding_fault::none;
+    std::int64_t fault_seq = 0;
+
+    pool() = default;
+    explicit pool(const pool_state& kept)
+        : held(kept), shares_of(kept.shares_of), fault(kept.fault), fault_seq(kept.fault_seq) {}
+    pool_state kept(std::int64_t key) const {
+        pool_state out;
+        out.key = key;
+        held.keep(out);
+        out.shares_of = shares_of;
+        out.fault = fault;
+        out.fault_seq = fault_seq;
+        return out;
+    }
+
+    bool failed() const { return fault != holding_fault::none; }
+    void fail(holding_fault why, std::int64_t seq, std::int64_t account) {
+        fault = why;
+        fault_seq = seq;
+        shares_of.try_emplace(account, 0);
+    }
+};
+
+// A split of every pool's shares: each account's too must stay whole.
+void split_pool(pool& p, const placed_row& row) {
+    for (auto& [account, shares] : p.shares_of)
+        if (row.shares > 0 && row.amount > 0 && wide_int{shares} * row.shares % row.amount != 0)
+            return p.fail(holding_fault::uneven_split, row.seq, account);
+    if (const holding_fault fault = p.held.apply(row, nullptr); fault != holding_fault::none)
+        return p.fail(fault, row.seq, p.shares_of.empty() ? 0 : p.shares_of.begin()->first);
+    for (auto& [account, shares] : p.shares_of) shares = shares * row.shares / row.amount;
+}
+
+void move_shares(pool& from, pool& to, const placed_row& row) {
+    if (from.failed()) { // the cost moved is not known
+        if (&from != &to && !to.failed()) to.fail(from.fault, row.seq, row.to_account);
+        return;
+    }
+    if (row.shares <= 0) return from.fail(holding_fault::out_of_range, row.seq, row.account);
+    std::int64_t& held = from.shares_of[row.account];
+    if (row.shares > held) return from.fail(holding_fault::sold_beyond_held, row.seq, row.account);
+    if (&from != &to) {
+        try {
+            moved out = from.held.take(row.shares);
+            if (row.amount > 0) out = {row.shares, row.amount, 0, 0}; // at the day's price
+            if (!to.failed()) to.held.put(out);
+        } catch (const calc_error&) {
+            return from.fail(holding_fault::out_of_range, row.seq, row.account);
+        }
+    }
+    held -= row.shares;
+    if (!to.failed()) to.shares_of[row.to_account] += row.shares;
+}
+
+void apply(std::map<std::int64_t, pool>& pools, const pool_keys& keys, const placed_row& row,
+           sale_costs* costs) {
+    if (row.kind == step::split) {
+        if (pools.empty()) pools[keys(row.account)]; // a split before anything held is checked too
+        for (auto& [key, p] : pools)
+            if (!p.failed()) split_pool(p, row);
+        return;
+    }
+    pool& p = pools[keys(row.account)];
+    if (row.kind == step::transfer) return move_shares(p, pools[keys(row.to_account)], row);
+    if (p.failed()) return;
+    std::int64_t& held = p.shares_of[row.account];
+    if (row.kind == step::sell && row.shares > held)
+        return p.fail(holding_fault::sold_beyond_held, row.seq, row.account);
+    if (const holding_fault fault = p.held.apply(row, costs); fault != holding_fault::none)
+        return p.fail(fault, row.seq, row.account);
+    held += row.kind == step::buy ? row.shares : -row.shares;
+}
+
+// A pool's holdings, one an account: a pool of several accounts at its unit cost, its cost and
+// fees pro rata to each account's shares, the last account taking what is left.
+void holdings_of_pool(const pool& p, const holding& named, std::vector<holding>& out) {
+    if (p.failed()) {
+        for (const auto& [account, shares] : p.shares_of) {
+            holding h = named;
+            h.account = account;
+            h.fault = p.fault;
+            h.fault_seq = p.fault_seq;
+            out.push_back(std::move(h));
+        }
+        return;
+    }
+    holding left = named;
+    p.held.fill_whole(left);
+    std::int64_t shares_left = p.held.shares();
+    for (const auto& [account, shares] : p.shares_of) {
+        if (shares <= 0) continue;
+        holding h = named;
+        h.account = account;
+        h.shares = shares;
+        h.unit_cost = p.held.unit_cost();
+        if (shares == shares_left) {
+            h.cost = left.cost;
+            h.commission = left.commission;
+            h.consumption_tax = left.consumption_tax;
+        } else {
+            h.cost = pro_rata(left.cost, shares, shares_left);
+            h.commission = pro_rata(left.commission, shares, shares_left);
+            h.consumption_tax = pro_rata(left.consumption_tax, shares, shares_left);
+            left.cost -= h.cost;
+            left.commission -= h.commission;
+            left.consumption_tax -= h.consumption_tax;
+        }
+        shares_left -= shares;
+        out.push_back(std::move(h));
+    }
+}
+
 // One security's rows, in the order written; undone rows are still among them. From the kept
-// state `start` when there is one.
-holding work_out(std::string_view code, std::span<placed_row> placed,
-                 const std::unordered_set<std::int64_t>& undone, sale_costs* costs,
-                 const holding* start) {
+// state `start` when there is one; its holdings go to `out`, or its state to `states`.
+void work_out(std::string_view code, std::span<placed_row> placed,
+              const std::unordered_set<std::int64_t>& undone, const pool_keys& keys,
+              sale_costs* costs, const security_state* start, std::vector<holding>* out,
+              std::vector<security_state>* states) {
     if (!undone.empty()) {
         const auto kept = std::remove_if(placed.begin(), placed.end(), [&](const placed_row& row) {
             return undone.contains(row.seq);
         });
         placed = placed.first(static_cast<std::size_t>(kept - placed.begin()));
     }
-    holding out;
-    out.code = code;
+    security_state state;
+    state.code = code;
     if (start) {
-        out.name = start->name;
-        out.name_seq = start->name_seq;
+        state.name = start->name;
+        state.name_seq = start->name_seq;
     }
     // The name of the newest row written that has one.
     for (const placed_row& row : placed)
-        if (row.name != nullptr && row.seq >= out.name_seq) {
-            out.name = *row.name;
-            out.name_seq = row.seq;
+        if (row.name != nullptr && row.seq >= state.name_seq) {
+            state.name = *row.name;
+            state.name_seq = row.seq;
         }
-    if (start && start->fault != holding_fault::none) {
-        out.fault = start->fault;
-        out.fault_seq = start->fault_seq;
-        return out;
-    }
     if (!std::is_sorted(placed.begin(), placed.end(), before))
         std::stable_sort(placed.begin(), placed.end(), before);
-    position held = start ? position(*start) : position();
-    for (const placed_row& row : placed) {
-        out.fault = held.apply(row, costs);
-        if (out.fault != holding_fault::none) {
-            out.fault_seq = row.seq;
-            return out;
-        }
+    std::map<std::int64_t, pool> pools; // by pool key
+    if (start)
+        for (const pool_state& kept : start->pools) pools.emplace(kept.key, pool(kept));
+    for (const placed_row& row : placed) apply(pools, keys, row, costs);
+    if (states) {
+        for (const auto& [key, p] : pools) state.pools.push_back(p.kept(key));
+        states->push_back(std::move(state));
+        return;
     }
-    held.fill(out);
-    return out;
+    holding named;
+    named.code = code;
+    named.name = state.name;
+    for (const auto& [key, p] : pools) holdings_of_pool(p, named, *out);
 }
 
-// Every security's position after the rows, from the kept state `start`; all of them with
-// `every`, else the holdings alone.
-std::vector<holding> work_out_all(const std::vector<holding>& start,
-                                  const std::vector<journal_row>& rows, sale_costs* costs,
-                                  bool every) {
+void sort_holdings(std::vector<holding>& holdings) {
+    std::sort(holdings.begin(), holdings.end(), [](const holding& a, const holding& b) {
+        return a.code != b.code ? a.code < b.code : a.account < b.account;
+    });
+}
+
+// Every security's holdings after the rows, or with `states` their states, from the kept states
+// `start`.
+std::vector<holding> work_out_all(const std::vector<journal_row>& rows, const pool_keys& keys,
+                                  sale_costs* costs, const std::vector<security_state>& start = {},
+                                  std::vector<security_state>* states = nullptr) {
     // One pass over the rows, which are large and many: what each trade does is copied out, and
     // the undo rows are noted, to be left out as in_effect does once all are known.
     std::unordered_set<std::int64_t> undone;
     security_index index_of;
     std::vector<std::string_view> codes;
     std::vector<std::size_t> counts;
-    std::vector<const holding*> starts_of;
-    for (const holding& kept : start) {
+    std::vector<const security_state*> starts_of;
+    for (const security_state& kept : start) {
         const auto next = static_cast<std::uint32_t>(codes.size());
         if (index_of(kept.code, next) != next) continue; // a code twice: the first counts
         codes.push_back(kept.code);
@@ -242,43 +413,40 @@ std::vector<holding> work_out_all(const std::vector<holding>& start,
     std::vector<holding> holdings;
     for (std::size_t i = 0; i < codes.size(); ++i) {
         const std::span<placed_row> span(grouped.data() + starts[i], counts[i]);
-        holding h = work_out(codes[i], span, undone, costs, starts_of[i]);
-        if (every || h.shares > 0 || h.fault != holding_fault::none)
-            holdings.push_back(std::move(h));
+        work_out(codes[i], span, undone, keys, costs, starts_of[i], &holdings, states);
     }
-    std::sort(holdings.begin(), holdings.end(),
-              [](const holding& a, const holding& b) { return a.code < b.code; });
+    if (states)
+        std::sort(states->begin(), states->end(),
+                  [](const security_state& a, const security_state& b) { return a.code < b.code; });
+    sort_holdings(holdings);
     return holdings;
 }
 
 } // namespace
 
-std::vector<holding> work_out_holdings(const std::vector<journal_row>& rows) {
-    return work_out_all({}, rows, nullptr, false);
+pool_keys::pool_keys(const std::vector<account>& accounts) {
+    for (const account& a : accounts)
+        if (a.kind == account_kind::general) general_.insert(a.id);
 }
 
-bool counts_in_holdings(const journal_row& row) {
-    return step_of(row).has_value();
+std::int64_t pool_keys::operator()(std::int64_t account) const {
+    return general_.contains(account) ? general_pool : account;
 }
 
-std::vector<holding> positions_after(const std::vector<holding>& start,
-                                     const std::vector<journal_row>& rows) {
-    return work_out_all(start, rows, nullptr, true);
+std::vector<holding> work_out_holdings(const std::vector<journal_row>& rows,
+                                       const std::vector<account>& accounts) {
+    return work_out_all(rows, pool_keys(accounts), nullptr);
 }
 
-std::vector<holding> held_of(std::vector<holding> positions) {
-    std::erase_if(positions,
-                  [](const holding& h) { return h.shares <= 0 && h.fault == holding_fault::none; });
-    return positions;
-}
-
-sale_costs costs_of_sales(const std::vector<journal_row>& rows) {
+sale_costs costs_of_sales(const std::vector<journal_row>& rows,
+                          const std::vector<account>& accounts) {
     sale_costs costs;
-    work_out_all({}, rows, &costs, false);
+    work_out_all(rows, pool_keys(accounts), &costs);
     return costs;
 }
 
-holding holding_with(const std::vector<journal_row>& rows, const journal_row& added) {
+holding holding_with(const std::vector<journal_row>& rows, const std::vector<account>& accounts,
+                     const journal_row& added) {
     std::vector<journal_row> same_code;
     for (const journal_row& row : rows) {
         // Undo rows are kept: they may take back one of the security's rows.
@@ -286,12 +454,49 @@ holding holding_with(const std::vector<journal_row>& rows, const journal_row& ad
     }
     same_code.push_back(added);
     same_code.back().seq = rows.empty() ? 1 : rows.back().seq + 1;
-    for (holding& h : work_out_holdings(same_code))
-        if (h.code == added.code) return std::move(h);
+    for (holding& h : work_out_holdings(same_code, accounts))
+        if (h.code == added.code && h.account == added.account) return std::move(h);
     holding none;
     none.code = added.code;
     none.name = added.name;
+    none.account = added.account;
     return none;
+}
+
+std::vector<holding> work_out_holdings(const std::vector<journal_row>& rows) {
+    return work_out_holdings(rows, {});
+}
+
+bool counts_in_holdings(const journal_row& row) {
+    return step_of(row).has_value();
+}
+
+std::vector<security_state> states_after(const std::vector<security_state>& start,
+                                         const std::vector<journal_row>& rows,
+                                         const std::vector<account>& accounts) {
+    std::vector<security_state> states;
+    work_out_all(rows, pool_keys(accounts), nullptr, start, &states);
+    return states;
+}
+
+std::vector<holding> holdings_of(const std::vector<security_state>& states) {
+    std::vector<holding> holdings;
+    for (const security_state& state : states) {
+        holding named;
+        named.code = state.code;
+        named.name = state.name;
+        for (const pool_state& kept : state.pools) holdings_of_pool(pool(kept), named, holdings);
+    }
+    sort_holdings(holdings);
+    return holdings;
+}
+
+sale_costs costs_of_sales(const std::vector<journal_row>& rows) {
+    return costs_of_sales(rows, {});
+}
+
+holding holding_with(const std::vector<journal_row>& rows, const journal_row& added) {
+    return holding_with(rows, {}, added);
 }
 
 } // namespace torumea

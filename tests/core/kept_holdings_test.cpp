@@ -23,8 +23,8 @@ void expect_same(const std::vector<holding>& fast, const std::vector<holding>& r
     for (std::size_t i = 0; i < fast.size(); ++i) {
         SCOPED_TRACE(replay[i].code);
         EXPECT_EQ(fast[i].code, replay[i].code);
+        EXPECT_EQ(fast[i].account, replay[i].account);
         EXPECT_EQ(fast[i].name, replay[i].name);
-        EXPECT_EQ(fast[i].name_seq, replay[i].name_seq);
         EXPECT_EQ(fast[i].shares, replay[i].shares);
         EXPECT_EQ(fast[i].cost, replay[i].cost);
         EXPECT_EQ(fast[i].unit_cost, replay[i].unit_cost);
@@ -44,8 +44,9 @@ public:
         db_.execute("BEGIN");
         sqlite_statement s(db_, R"sql(
 INSERT INTO entries (written_at, kind, trade_date, code, name, shares, unit_price, amount,
-    commission, consumption_tax, undoes, split_to, split_from, ledger_text)
-VALUES (1, ?1, nullif(?2, ''), ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ''))sql");
+    commission, consumption_tax, undoes, split_to, split_from, ledger_text, account, to_account)
+VALUES (1, ?1, nullif(?2, ''), ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, '', nullif(?13, 0),
+    nullif(?14, 0)))sql");
         for (const journal_row& row : rows) {
             char date[16] = "";
             if (row.trade_date)
@@ -67,6 +68,8 @@ VALUES (1, ?1, nullif(?2, ''), ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ''))sq
                                                  : std::nullopt)
                 .bind(11, row.split_to)
                 .bind(12, row.split_from)
+                .bind(13, row.account)
+                .bind(14, row.to_account)
                 .run();
         }
         db_.execute("COMMIT");
@@ -104,7 +107,16 @@ public:
             if (roll >= 70 && roll < 75) row.trade_date.reset();
             row.code = std::to_string(1300 + random_() % 12);
             if (random_() % 4 == 0) row.name = "銘柄" + std::to_string(random_() % 3);
-            if (roll >= 75 && roll < 80) {
+            row.account = static_cast<std::int64_t>(random_() % 5); // 0: none; 2 and 3 general
+            if (roll >= 80 && roll < 110) { // a transfer, at its cost or at a day's price
+                row.kind = journal_kind::transfer;
+                row.to_account = static_cast<std::int64_t>(random_() % 5);
+                row.shares = 100;
+                if (random_() % 3 == 0) {
+                    row.unit_price = 1200;
+                    row.amount = 120000;
+                }
+            } else if (roll >= 75 && roll < 80) {
                 row.kind = journal_kind::split;
                 row.split_to = 2 + random_() % 2;
                 row.split_from = 1 + random_() % 2;
@@ -130,6 +142,21 @@ private:
     std::vector<std::int64_t> written_;
 };
 
+// Accounts 1 to 4 of a journal: a withheld one, two general ones pooled together, a NISA one.
+void add_accounts(journal& book) {
+    for (const account_kind kind : {account_kind::specified_withheld, account_kind::general,
+                                    account_kind::general, account_kind::nisa_growth}) {
+        account a;
+        a.name = "口座";
+        a.kind = kind;
+        book.add_account(a);
+    }
+}
+
+std::vector<holding> replayed(const journal& book) {
+    return work_out_holdings(book.rows(), book.accounts());
+}
+
 class KeptHoldings : public ::testing::Test {
 protected:
     void SetUp() override { folder = testing::fresh_folder("kept-holdings"); }
@@ -146,22 +173,27 @@ TEST_F(KeptHoldings, AreTheFullReplayOfEveryRowAsTheJournalGrows) {
         SCOPED_TRACE(seed);
         fs::remove(file());
         journal book(file());
+        add_accounts(book);
         row_writer writer(file());
         trading rows(seed);
         std::int64_t seq = 1;
         for (int batch = 0; batch < 12; ++batch) {
             writer.write(rows.next(batch % 3 == 0 ? 400 : 37, seq));
             if (batch % 4 == 3) book.reopen();
-            expect_same(book.holdings(), work_out_holdings(book.rows()));
+            expect_same(book.holdings(), replayed(book));
         }
         // Opened again as it was left: the kept state alone.
-        expect_same(journal(file()).holdings(), work_out_holdings(book.rows()));
+        expect_same(journal(file()).holdings(), replayed(book));
+        // An account that becomes general pools differently: the state is made again.
+        writer.db().execute("UPDATE accounts SET kind = 2 WHERE id = 1");
+        expect_same(book.holdings(), replayed(book));
     }
 }
 
 // A row rewritten in place is not seen by the checks: forgetting the state is the writer's.
 TEST_F(KeptHoldings, AreMadeAgainOnceForgotten) {
     journal book(file());
+    add_accounts(book);
     row_writer writer(file());
     trading rows(7);
     std::int64_t seq = 1;
@@ -172,7 +204,7 @@ TEST_F(KeptHoldings, AreMadeAgainOnceForgotten) {
     writer.db().execute("UPDATE entries SET shares = 100, amount = 100000, kind = 3 WHERE seq = "
                         "2");
     book.forget_kept_holdings();
-    expect_same(book.holdings(), work_out_holdings(book.rows()));
+    expect_same(book.holdings(), replayed(book));
 }
 
 // A trade dated after today leaves the cut at today, so later rows of today stay after it.
@@ -189,7 +221,7 @@ TEST_F(KeptHoldings, AFutureDateDoesNotPutTheRowsOfTodayBehindTheCut) {
     future.shares = 100;
     future.amount = 100000;
     writer.write({future});
-    expect_same(book.holdings(), work_out_holdings(book.rows()));
+    expect_same(book.holdings(), replayed(book));
     sqlite_db db(file(), false);
     const std::int64_t cut = db.integer("SELECT value FROM journal_facts WHERE name = "
                                         "'kept_holdings_cut'");
@@ -197,7 +229,7 @@ TEST_F(KeptHoldings, AFutureDateDoesNotPutTheRowsOfTodayBehindTheCut) {
     journal_row now = future;
     now.trade_date = year{2024} / 6 / 3;
     writer.write({now});
-    expect_same(book.holdings(), work_out_holdings(book.rows()));
+    expect_same(book.holdings(), replayed(book));
 }
 
 } // namespace
