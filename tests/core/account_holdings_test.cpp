@@ -123,6 +123,27 @@ TEST(AccountHoldings, TotalsPerAccountAndInAll) {
     EXPECT_EQ(total_of(ram, held, prices).cost, 420000);
 }
 
+// In a NISA account a holding's worth owes no transfer tax; in a taxable one it does.
+TEST(AccountHoldings, ANisaHoldingsWorthIsUntaxed) {
+    std::vector<account> kinds = accounts;
+    kinds[0].kind = account_kind::nisa_growth;
+    const std::vector<journal_row> rows = {in(1, buy(1, day(2025, 4, 1), "7203", 100, 1000, 0, 0)),
+                                           in(3, buy(2, day(2025, 4, 1), "7203", 100, 1000, 0, 0))};
+    const std::vector<holding> held = work_out_holdings(rows, kinds);
+    const global_ram ram = default_ram();
+    const holding_worth taxable = worth_in_account(ram, held[1], 2000, account_kind::specified);
+    EXPECT_GT(taxable.transfer_tax, 0);
+    const holding_worth nisa = worth_in_account(ram, held[0], 2000, account_kind::nisa_growth);
+    EXPECT_EQ(nisa.transfer_tax, 0);
+    EXPECT_EQ(nisa.net_profit, nisa.proceeds - 100000);
+    EXPECT_EQ(nisa.net_profit, taxable.net_profit + taxable.transfer_tax);
+    const std::vector<account_total> totals = totals_by_account(ram, held, {2000, 2000}, kinds);
+    ASSERT_EQ(totals.size(), 2u);
+    EXPECT_EQ(totals[0].total.worth->transfer_tax, 0);
+    EXPECT_EQ(totals[0].total.worth->net_profit, nisa.net_profit);
+    EXPECT_EQ(totals[1].total.worth->transfer_tax, taxable.transfer_tax);
+}
+
 // Accounts as above with the NISA's 成長投資枠 (6) and an old つみたて (7) besides.
 std::vector<account> with_nisa() {
     std::vector<account> all = accounts;
