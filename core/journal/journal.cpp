@@ -688,6 +688,7 @@ constexpr const char* kept_cut_fact = "kept_holdings_cut";
 constexpr const char* kept_seq_fact = "kept_holdings_seq";
 constexpr const char* kept_form_fact = "kept_holdings_form";
 constexpr const char* kept_pooled_fact = "kept_holdings_pooled";
+constexpr const char* kept_mark_fact = "kept_holdings_mark";
 
 std::string date_text_of_day(std::int64_t day) {
     return date_text(std::chrono::year_month_day{std::chrono::sys_days{std::chrono::days{day}}});
@@ -695,21 +696,24 @@ std::string date_text_of_day(std::int64_t day) {
 
 std::optional<kept_holdings> read_kept(sqlite_db& db, std::int64_t pooled) {
     sqlite_statement facts(db, "SELECT name, value FROM journal_facts WHERE name IN (?1, ?2, ?3, "
-                               "?4)");
+                               "?4, ?5)");
     facts.bind(1, std::string_view(kept_cut_fact))
         .bind(2, std::string_view(kept_seq_fact))
         .bind(3, std::string_view(kept_form_fact))
-        .bind(4, std::string_view(kept_pooled_fact));
-    std::optional<std::int64_t> cut, seq, form, pooled_then;
+        .bind(4, std::string_view(kept_pooled_fact))
+        .bind(5, std::string_view(kept_mark_fact));
+    std::optional<std::int64_t> cut, seq, form, pooled_then, mark;
     while (facts.step()) {
         const std::string name = facts.text(0);
-        std::optional<std::int64_t>& value = name == kept_cut_fact    ? cut
-                                             : name == kept_seq_fact  ? seq
-                                             : name == kept_form_fact ? form
-                                                                      : pooled_then;
+        std::optional<std::int64_t>& value = name == kept_cut_fact      ? cut
+                                             : name == kept_seq_fact    ? seq
+                                             : name == kept_form_fact   ? form
+                                             : name == kept_pooled_fact ? pooled_then
+                                                                        : mark;
         value = facts.integer(1);
     }
-    if (!cut || !seq || form != kept_holdings_form || pooled_then != pooled) return std::nullopt;
+    if (!cut || !seq || !mark || form != kept_holdings_form || pooled_then != pooled)
+        return std::nullopt;
     kept_holdings kept{*cut, *seq, {}};
     sqlite_statement s(db, "SELECT code, name, name_seq, pools FROM kept_holdings ORDER BY code");
     while (s.step()) {
@@ -722,6 +726,8 @@ std::optional<kept_holdings> read_kept(sqlite_db& db, std::int64_t pooled) {
         state.pools = std::move(*pools);
         kept.securities.push_back(std::move(state));
     }
+    // A state changed since it was written (by hand, or a page gone bad) is made again.
+    if (kept_holdings_mark(kept) != *mark) return std::nullopt;
     return kept;
 }
 
@@ -743,7 +749,8 @@ void write_kept(sqlite_db& db, const kept_holdings& kept, std::int64_t pooled) {
                               "ON CONFLICT (name) DO UPDATE SET value = excluded.value");
     for (const auto& [name, value] :
          {std::pair{kept_cut_fact, kept.cut}, std::pair{kept_seq_fact, kept.seq},
-          std::pair{kept_form_fact, kept_holdings_form}, std::pair{kept_pooled_fact, pooled}}) {
+          std::pair{kept_form_fact, kept_holdings_form}, std::pair{kept_pooled_fact, pooled},
+          std::pair{kept_mark_fact, kept_holdings_mark(kept)}}) {
         fact.reset();
         fact.bind(1, std::string_view(name)).bind(2, value).run();
     }

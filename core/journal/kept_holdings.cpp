@@ -109,16 +109,52 @@ std::optional<std::vector<pool_state>> pools_of_text(std::string_view text) {
     return pools;
 }
 
+namespace {
+
+// FNV-1a, 64 bits.
+class mark_maker {
+public:
+    void add(std::string_view bytes) {
+        for (const char c : bytes) {
+            mark_ ^= static_cast<unsigned char>(c);
+            mark_ *= 1099511628211u;
+        }
+        add_byte(0xff); // ends the text: "ab" "c" is not "a" "bc"
+    }
+    void add(std::int64_t value) {
+        for (int shift = 0; shift < 64; shift += 8)
+            add_byte(static_cast<unsigned char>(static_cast<std::uint64_t>(value) >> shift));
+    }
+    std::int64_t mark() const { return static_cast<std::int64_t>(mark_ >> 1); }
+
+private:
+    void add_byte(unsigned char byte) {
+        mark_ ^= byte;
+        mark_ *= 1099511628211u;
+    }
+    std::uint64_t mark_ = 14695981039346656037u;
+};
+
+} // namespace
+
+std::int64_t kept_holdings_mark(const kept_holdings& kept) {
+    mark_maker mark;
+    mark.add(kept.cut);
+    mark.add(kept.seq);
+    for (const security_state& state : kept.securities) {
+        mark.add(state.code);
+        mark.add(state.name);
+        mark.add(state.name_seq);
+        mark.add(pools_text(state.pools));
+    }
+    return mark.mark();
+}
+
 std::int64_t pooled_accounts_mark(const std::vector<account>& accounts) {
-    // FNV-1a over the ids of the general accounts, in id order.
-    std::uint64_t mark = 14695981039346656037u;
+    mark_maker mark;
     for (const account& a : accounts)
-        if (a.kind == account_kind::general)
-            for (int shift = 0; shift < 64; shift += 8) {
-                mark ^= static_cast<std::uint64_t>(a.id) >> shift & 0xff;
-                mark *= 1099511628211u;
-            }
-    return static_cast<std::int64_t>(mark >> 1);
+        if (a.kind == account_kind::general) mark.add(a.id);
+    return mark.mark();
 }
 
 } // namespace torumea

@@ -43,6 +43,10 @@ inline constexpr std::int64_t kept_holdings_form = 2;
 std::string pools_text(const std::vector<pool_state>&);
 std::optional<std::vector<pool_state>> pools_of_text(std::string_view);
 
+// The whole state as one number, kept beside it: a state that does not give its number is not
+// the one written and is made again.
+std::int64_t kept_holdings_mark(const kept_holdings&);
+
 // Which accounts are pooled as `general`, as one number: a state kept under other accounts is
 // made again.
 std::int64_t pooled_accounts_mark(const std::vector<account>&);

@@ -207,6 +207,26 @@ TEST_F(KeptHoldings, AreMadeAgainOnceForgotten) {
     expect_same(book.holdings(), replayed(book));
 }
 
+// A kept state changed behind the journal's back, well formed or not, is made again.
+TEST_F(KeptHoldings, AStateChangedOnDiskIsMadeAgain) {
+    journal book(file());
+    add_accounts(book);
+    row_writer writer(file());
+    trading rows(5);
+    std::int64_t seq = 1;
+    writer.write(rows.next(900, seq));
+    const std::vector<holding> right = replayed(book);
+    for (const char* change :
+         {"UPDATE kept_holdings SET pools = replace(pools, '=', '=1')", // more shares
+          "UPDATE kept_holdings SET pools = 'garbage'",
+          "UPDATE kept_holdings SET pools = '0,100,-5,0,0,0,0:0=100'"}) {
+        SCOPED_TRACE(change);
+        expect_same(book.holdings(), right);
+        writer.db().execute(change);
+        expect_same(book.holdings(), right);
+    }
+}
+
 // A trade dated after today leaves the cut at today, so later rows of today stay after it.
 TEST_F(KeptHoldings, AFutureDateDoesNotPutTheRowsOfTodayBehindTheCut) {
     journal book(file());
