@@ -8,6 +8,7 @@
 #include "core/tax/calculate.h"
 #include "core/tax/holdings.h"
 #include "core/tax/transfer_tax.h"
+#include "core/trades/cash_in.h"
 #include "core/trades/posting.h"
 #include "core/trades/trade.h"
 #include "ui/dialogs.h"
@@ -252,6 +253,9 @@ void main_window::open_holdings() {
     holdings_actions actions;
     actions.sell = [this](QWidget* parent, const holding& h) { return open_sell(parent, h.code); };
     actions.post_split = [this](const journal_row& split) { return post(ram(), split); };
+    actions.post_cash_in = [this](const journal_row& row, std::int64_t cash) {
+        return post_cash_in(row, cash);
+    };
     actions.steps = price_steps();
     run_holdings_dialog(this, ram(), *open, std::move(actions));
 }
@@ -409,6 +413,17 @@ bool main_window::post(const global_ram& after, const journal_row& what) {
             tell(journal_put_back_text(*kept), true);
     report_save(result.saved);
     refresh_undo();
+    return true;
+}
+
+bool main_window::post_cash_in(const journal_row& row, std::int64_t cash) {
+    const auto posting = cash_in_posting(ram(), row, cash);
+    if (!posting) {
+        tell(cash_in_beyond_range_text(), true);
+        return false;
+    }
+    if (!post(posting->after, posting->row)) return false;
+    set_cash_list();
     return true;
 }
 

@@ -135,6 +135,8 @@ private:
     // Posts one change through the session and tells what the posting has to tell; false when
     // it was refused.
     bool post(const global_ram& after, const journal_row& what);
+    // A row that pays cash in, posted with the record gaining the cash; false when refused.
+    bool post_cash_in(const journal_row&, std::int64_t cash);
     // post() as the dialogs take it.
     post_change posting();
     // The trade windows' commands, worked out on the record as it stands and posted.

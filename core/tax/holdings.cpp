@@ -14,8 +14,6 @@ namespace torumea {
 
 namespace {
 
-__extension__ typedef __int128 wide_int;
-
 enum class step : std::uint8_t { split, buy, sell }; // their order on one date
 
 // What a row does to its security, copied out of the row in the one pass over the journal, so
@@ -83,6 +81,12 @@ public:
                 consumption_tax_ += row.consumption_tax;
                 break;
             case step::sell: {
+                if (row.shares == 0) {
+                    // The fraction of a split sold for cash takes the 取得費 the split left.
+                    if (costs) (*costs)[row.seq] = fraction_cost_;
+                    fraction_cost_ = 0;
+                    break;
+                }
                 if (row.shares > basis_.shares()) return holding_fault::sold_beyond_held;
                 const std::int64_t held = basis_.shares();
                 const std::int64_t taken = basis_.sell(row.shares);
@@ -92,12 +96,14 @@ public:
                 consumption_tax_ = pro_rata(consumption_tax_, basis_.shares(), held);
                 break;
             }
-            case step::split:
-                if (row.shares > 0 && row.amount > 0 &&
-                    wide_int{basis_.shares()} * row.shares % row.amount != 0)
-                    return holding_fault::uneven_split;
-                basis_.split(row.shares, row.amount);
+            case step::split: {
+                // Whole shares are kept; the fraction's cost waits for its sale.
+                const std::int64_t before = basis_.cost();
+                fraction_cost_ = basis_.split_with_fraction(row.shares, row.amount);
+                commission_ = pro_rata(commission_, basis_.cost(), before);
+                consumption_tax_ = pro_rata(consumption_tax_, basis_.cost(), before);
                 break;
+            }
             }
         } catch (const calc_error&) {
             return holding_fault::out_of_range;
@@ -116,6 +122,7 @@ public:
 private:
     cost_basis basis_;
     std::int64_t commission_ = 0, consumption_tax_ = 0; // never more than the cost
+    std::int64_t fraction_cost_ = 0; // the 取得費 of the last split's fraction, not yet sold
 };
 
 // Each code's place among the securities. Codes are a few ASCII characters, so most are looked
@@ -244,6 +251,37 @@ holding holding_with(const std::vector<journal_row>& rows, const journal_row& ad
     none.code = added.code;
     none.name = added.name;
     return none;
+}
+
+split_check check_split(const std::vector<journal_row>& rows, const journal_row& split) {
+    split_check check;
+    check.after = holding_with(rows, split);
+    if (check.after.fault != holding_fault::none || !split.trade_date) return check;
+    std::vector<journal_row> same_code;
+    for (const journal_row& row : rows)
+        if (row.code == split.code || undoes_a_row(row.kind)) same_code.push_back(row);
+    std::int64_t seq = rows.empty() ? 1 : rows.back().seq + 1;
+    // The shares held before the split's date: its own date's trades are in the new shares.
+    std::vector<journal_row> before;
+    for (const journal_row& row : same_code)
+        if (undoes_a_row(row.kind) || (row.trade_date && *row.trade_date < *split.trade_date))
+            before.push_back(row);
+    std::int64_t held = 0;
+    for (const holding& h : work_out_holdings(before))
+        if (h.code == split.code) held = h.shares;
+    if (split.split_from <= 0 || split.split_to <= 0) return check;
+    check.fraction = number_detail::wide_int{held} * split.split_to % split.split_from != 0;
+    same_code.push_back(split);
+    same_code.back().seq = seq++;
+    journal_row sale = split;
+    sale.kind = journal_kind::sell;
+    sale.shares = 0;
+    sale.seq = seq;
+    same_code.push_back(sale);
+    const sale_costs costs = costs_of_sales(same_code);
+    if (const auto found = costs.find(seq); found != costs.end())
+        check.fraction_cost = found->second;
+    return check;
 }
 
 } // namespace torumea

@@ -10,6 +10,7 @@
 #include "core/numbers/number_text.h"
 #include "core/platform/today.h"
 #include "core/session/journal_sync.h"
+#include "core/trades/cash_in.h"
 #include "core/trades/posting.h"
 #include "tests/core/holding_rows.h"
 #include "tests/core/todays_rates.h"
@@ -133,7 +134,11 @@ holdings_actions posting_actions(journal_setup& setup, std::vector<std::string>*
             {[&setup](const std::string& code) { return finer_steps_of(*setup.book, code); },
              [&setup](const std::string& code, bool topix500) {
                  keep_finer_steps(*setup.book, code, topix500);
-             }}};
+             }},
+            [&setup](const journal_row& row, std::int64_t cash) {
+                const std::optional<trade_posting> posting = cash_in_posting(setup.ram, row, cash);
+                return posting && setup.post(posting->row, posting->after);
+            }};
 }
 
 const QStringList no_worth{"", "", "", "", "", ""};
@@ -338,7 +343,42 @@ private slots:
         QCOMPARE(row_texts(view, 0).mid(2, 3), (QStringList{"150", "1,490", "223,500"}));
     }
 
-    void a_split_that_leaves_a_fraction_or_has_no_ratio_is_refused() {
+    // 150 shares at 223,500 merged 4 → 1: 37 kept, half a share (2 of the 150) sold for cash.
+    void a_split_with_a_fraction_keeps_the_whole_shares_and_its_cash_is_a_sale() {
+        journal_setup setup;
+        post_worked_journal(setup);
+        const std::int32_t cash_before = setup.ram.cash_hist[0];
+        holdings_window window(nullptr, setup.ram, *setup.book, posting_actions(setup));
+        window.show();
+        select_row(&window, 0);
+        const std::size_t rows_before = setup.book->rows().size();
+        QString kept;
+        when_modal([&](QWidget* dialog) {
+            find<QLineEdit>(dialog, "l_split_from")->setText("4");
+            find<QLineEdit>(dialog, "l_split_to")->setText("1");
+            kept = find<QLabel>(dialog, "t_split_kept")->text();
+            find<QLineEdit>(dialog, "l_fraction_cash")->setText("2,900");
+            click(dialog, "k_return");
+        });
+        click(&window, "k_split");
+        QCOMPARE(kept, QStringLiteral("分割後 37 株（端数の取得費 2,980 円）"));
+        const QTableView* view = view_of(&window);
+        QCOMPARE(row_texts(view, 0).mid(2, 3), (QStringList{"37", "5,960", "220,520"}));
+        const std::vector<journal_row> rows = setup.book->rows();
+        QCOMPARE(rows.size(), rows_before + 2);
+        QCOMPARE(rows[rows.size() - 2].kind, journal_kind::split);
+        const journal_row& sale = rows.back();
+        QCOMPARE(sale.kind, journal_kind::sell);
+        QCOMPARE(sale.shares, 0);
+        QCOMPARE(sale.amount, 2900);
+        QCOMPARE(sale.position_cost, 2980);
+        QCOMPARE(sale.profit, -80);
+        QCOMPARE(sale.cash_before, std::int64_t{cash_before});
+        QCOMPARE(setup.ram.cash_hist[0], cash_before + 2900);
+        QCOMPARE(costs_of_sales(rows).at(sale.seq), 2980);
+    }
+
+    void a_split_without_a_ratio_or_with_cash_but_no_fraction_is_refused() {
         journal_setup setup;
         post_worked_journal(setup);
         holdings_window window(nullptr, setup.ram, *setup.book, posting_actions(setup));
@@ -348,9 +388,13 @@ private slots:
         QStringList told;
         bool stayed_open = false;
         when_modal([&](QWidget* dialog) {
-            for (const char* ratio : {"4", "0"}) {
-                find<QLineEdit>(dialog, "l_split_from")->setText(ratio);
-                find<QLineEdit>(dialog, "l_split_to")->setText("1");
+            const struct {
+                const char *from, *to, *cash;
+            } cases[] = {{"0", "1", ""}, {"1", "2", "500"}, {"4", "1", "-1"}};
+            for (const auto& c : cases) {
+                find<QLineEdit>(dialog, "l_split_from")->setText(c.from);
+                find<QLineEdit>(dialog, "l_split_to")->setText(c.to);
+                find<QLineEdit>(dialog, "l_fraction_cash")->setText(c.cash);
                 when_modal([&told](QWidget* box) {
                     told << static_cast<QMessageBox*>(box)->text();
                     box->close();
@@ -363,9 +407,10 @@ private slots:
         });
         click(&window, "k_split");
         QVERIFY(stayed_open);
-        QCOMPARE(told.size(), 2);
-        QVERIFY(told[0].contains("端数")); // 150 shares, 4 → 1: 37.5
-        QVERIFY(told[1].contains("比率"));
+        QCOMPARE(told.size(), 3);
+        QVERIFY(told[0].contains("比率"));
+        QVERIFY(told[1].contains("端数が出ません")); // 150 → 300: no fraction
+        QVERIFY(told[2].contains("端数株式処分代金"));
         QCOMPARE(setup.book->rows().size(), rows_before);
     }
 

@@ -255,7 +255,6 @@ void every_question(const global_ram& ram) {
         if (auto* d = qobject_cast<QDialog*>(split)) d->reject();
     });
     (void)ask_split(nullptr, h, {});
-    message_picture("message_uneven_split", holdings_texts::uneven_split(3, 2));
     message_picture("message_kept_aside",
                     journal_kept_aside_text("/home/user/k_journal.db.unreadable"));
     message_picture("message_rolled_forward", rolled_forward_text());

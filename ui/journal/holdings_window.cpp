@@ -235,8 +235,11 @@ void holdings_window::split_selected() {
         return;
     }
     const holding chosen = *h;
-    const std::optional<journal_row> split = ask_split(this, chosen, rows_);
-    if (split && actions_.post_split && actions_.post_split(*split)) reload();
+    const std::optional<split_entry> entry = ask_split(this, chosen, rows_);
+    if (!entry || !actions_.post_split || !actions_.post_split(entry->split)) return;
+    if (entry->fraction_sale && actions_.post_cash_in)
+        actions_.post_cash_in(*entry->fraction_sale, entry->fraction_sale->amount);
+    reload();
 }
 
 void run_holdings_dialog(QWidget* parent, const global_ram& ram, journal& book,

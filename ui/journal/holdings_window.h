@@ -27,6 +27,8 @@ struct holdings_actions {
     std::function<bool(const journal_row& split)> post_split;
     // The table of price steps of each security, for the exit table.
     price_steps_keeper steps;
+    // Posts a row that pays cash in (a split's fraction sold): the record gains the cash.
+    std::function<bool(const journal_row&, std::int64_t cash)> post_cash_in;
 };
 
 class holdings_window : public QDialog {
