@@ -24,6 +24,7 @@ enum class journal_kind : std::uint8_t {
     outside_change = 7, // the ledger as found after someone else changed it
     undo = 8,           // undoes the row `undoes`
     split = 9,          // every split_from shares of `code` became split_to from trade_date on
+    dividend = 11,      // a dividend of `code` paid into cash (see journal_row)
 };
 
 // What each kind is. The deposit and withdrawal move cash in or out.
@@ -74,6 +75,11 @@ struct journal_row {
     std::string ledger_text; // the whole ledger file's text after the row
     std::int64_t undoes = 0; // an undo row: the seq it undoes
     std::int64_t split_to = 0, split_from = 0;
+    // A dividend: trade_date its 権利確定日, settle_date the day it was paid, shares, unit_price
+    // the yen per share in hundredths (32.50 yen: 3250), amount the gross (shares × per share,
+    // truncated), transfer_tax the 所得税及び復興特別所得税 withheld, local_tax the 住民税
+    // withheld, profit the net paid into cash.
+    std::int64_t local_tax = 0;
 };
 
 // The order kind of a buy or a sale.

@@ -241,6 +241,11 @@ fs::path test_data() {
     return copied != nullptr && *copied != '\0' ? fs::path(copied) : fs::path(TORUMEA_TEST_DATA);
 }
 
+// What the return's marks added, taken out again: a journal as the version before left it.
+const char* const undo_return_marks_step = "DROP TABLE year_marks; DROP TABLE declared_accounts; "
+                                           "ALTER TABLE year_boxes DROP COLUMN dividend_local_tax; "
+                                           "ALTER TABLE entries DROP COLUMN local_tax";
+
 TEST_F(Journal, AVersionOneFileIsMigrated) {
     fs::copy_file(test_data() / "k_journal_v1.db", file());
     journal book(file());
@@ -276,6 +281,7 @@ TEST_F(Journal, AVersionTwoFileIsMigrated) {
     }
     {
         sqlite_db db(file(), false);
+        db.execute(undo_return_marks_step);
         db.execute("DROP TABLE journal_facts; PRAGMA user_version = 2");
     }
     journal book(file());
@@ -284,7 +290,36 @@ TEST_F(Journal, AVersionTwoFileIsMigrated) {
     book.set_saved_at_close(1);
     EXPECT_EQ(journal(file()).saved_at_close(), 1);
     sqlite_db db(file(), false);
-    EXPECT_EQ(db.integer("PRAGMA user_version"), 3);
+    EXPECT_EQ(db.integer("PRAGMA user_version"), journal_schema_version);
+}
+
+// A version three journal gains the return's marks; its one-sum dividend tax is split into
+// 所得税 and 住民税 in the proportion of 15.315 to 5, and a dividend's 住民税 is kept.
+TEST_F(Journal, AVersionThreeFileGainsTheReturnsMarks) {
+    {
+        sqlite_db db(file(), true);
+        bring_schema_up_to_date(db, 0);
+        db.execute(undo_return_marks_step);
+        db.execute("PRAGMA user_version = 3; INSERT INTO year_boxes (year, dividends, "
+                   "dividend_tax) VALUES (2025, 20000, 4063)");
+    }
+    journal book(file());
+    EXPECT_EQ(book.boxes_of(2025).dividend_tax, 3063);
+    EXPECT_EQ(book.boxes_of(2025).dividend_local_tax, 1000);
+    EXPECT_FALSE(book.marks_of(2025).filed);
+    EXPECT_TRUE(book.marks_of(2025).declared.empty());
+    book.set_marks(2024, {true, {}});
+    book.set_marks(2025, {false, {3, 0}});
+    book.set_marks(2025, {true, {0, 2}});
+    EXPECT_TRUE(book.marks_of(2024).filed);
+    EXPECT_TRUE(book.marks_of(2025).filed);
+    EXPECT_EQ(book.marks_of(2025).declared, (std::vector<std::int64_t>{0, 2}));
+    journal_row row = testing::full_row(journal_kind::sell);
+    row.local_tax = 5000;
+    book.append(row);
+    EXPECT_EQ(book.rows().back().local_tax, 5000);
+    sqlite_db db(file(), false);
+    EXPECT_EQ(db.integer("PRAGMA user_version"), journal_schema_version);
 }
 
 TEST_F(Journal, SecuritiesKeepTheirLatestNameAndTheirFacts) {

@@ -161,18 +161,24 @@ TEST(YearReport, EarlierYearsOfTheJournalFeedTheCarriedLosses) {
     std::map<int, year_boxes> typed;
     typed[2024] = {0, 0, 0, 30000, 0};
     // The 2025 boxes' carried losses are the journal's to work out and are not read.
-    typed[2025] = {20000, 4063, 1, 2, 3};
+    typed[2025] = {20000, 3063, 1, 2, 3, 1000};
     const boxes_of_year boxes = [&](int y) { return typed[y]; };
+    // 2024's loss was filed, and 2025's withheld sales are declared to take it.
+    std::map<int, year_marks> marked;
+    marked[2024].filed = true;
+    marked[2025].declared = {0};
+    const marks_of_year marks = [&](int y) { return marked[y]; };
 
-    const year_report r2024 = report_of_year(rows, 2024, boxes);
+    const year_report r2024 = report_of_year(rows, 2024, boxes, marks);
     EXPECT_EQ(r2024.first_year, 2024);
     EXPECT_TRUE(r2024.carried_typed);
     EXPECT_EQ(r2024.statement.net, -100000);
     EXPECT_EQ(r2024.statement.carried_out.three_years_ago, 30000);
     EXPECT_EQ(r2024.statement.carried_out.last_year, 100000);
 
-    const year_report r = report_of_year(rows, 2025, boxes);
+    const year_report r = report_of_year(rows, 2025, boxes, marks);
     EXPECT_FALSE(r.carried_typed);
+    EXPECT_TRUE(r.carried_from_filed);
     EXPECT_EQ(r.inputs.carried_in.three_years_ago, 30000);
     EXPECT_EQ(r.inputs.carried_in.two_years_ago, 0);
     EXPECT_EQ(r.inputs.carried_in.last_year, 100000);
@@ -181,8 +187,27 @@ TEST(YearReport, EarlierYearsOfTheJournalFeedTheCarriedLosses) {
     EXPECT_EQ(r.statement.used.last_year, 81235);
     EXPECT_EQ(r.statement.carried_out.two_years_ago, 18765);
     EXPECT_EQ(r.statement.taxable, 0);
-    EXPECT_EQ(r.statement.balance, -(13972 + 4561 + 4063));
+    EXPECT_EQ(r.result.national_balance, -(13972 + 3063));
+    EXPECT_EQ(r.result.local_balance, -(4561 + 1000));
     EXPECT_EQ(r.offsets.carried_against_dividends, 20000);
+
+    // Unfiled, 2024's loss carries nothing, and the withheld sales left undeclared are not in
+    // the return: the dividends typed are taxed as withheld.
+    marked[2024].filed = false;
+    marked[2025].declared.clear();
+    const year_report unfiled = report_of_year(rows, 2025, boxes, marks);
+    EXPECT_FALSE(unfiled.carried_from_filed);
+    EXPECT_EQ(unfiled.inputs.carried_in.last_year, 0);
+    EXPECT_EQ(unfiled.inputs.carried_in.three_years_ago, 0);
+    EXPECT_EQ(unfiled.result.taxable_dividends, 20000);
+    EXPECT_EQ(unfiled.result.national_balance, 0);
+    EXPECT_EQ(unfiled.result.local_balance, 0);
+    ASSERT_EQ(unfiled.advice.size(), 1u);
+    EXPECT_FALSE(unfiled.advice[0].declared);
+    // Declared, the gain of 91,235 and the dividends are taxed on 91,000 and 20,000: 16,999 and
+    // 5,500 against 17,035 and 5,561 withheld, 36 + 61 yen back.
+    EXPECT_EQ(unfiled.advice[0].tax_change, -97);
+    EXPECT_EQ(unfiled.advice[0].carry_change, 0);
 
     // Before the journal, everything is typed.
     typed[2023] = {0, 0, 7, 8, 9};

@@ -97,6 +97,8 @@ QString kind_text(journal_kind kind) {
         return QStringLiteral("取り消し");
     case journal_kind::split:
         return QStringLiteral("株式分割");
+    case journal_kind::dividend:
+        return QStringLiteral("配当金");
     }
     return QStringLiteral("?");
 }
@@ -131,6 +133,9 @@ QString undo_item_text(const journal_row* target) {
         break;
     case journal_kind::split:
         what += QStringLiteral(" %1→%2").arg(target->split_from).arg(target->split_to);
+        break;
+    case journal_kind::dividend:
+        what += QStringLiteral(" %1円").arg(wide_amount_text(target->profit));
         break;
     default:
         break;
