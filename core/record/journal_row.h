@@ -24,7 +24,8 @@ enum class journal_kind : std::uint8_t {
     outside_change = 7, // the ledger as found after someone else changed it
     undo = 8,           // undoes the row `undoes`
     split = 9,          // every split_from shares of `code` became split_to from trade_date on
-    dividend = 11,      // a dividend of `code` paid into cash (see journal_row)
+    transfer = 10, // 移管: `shares` of `code` from `account` to `to_account`, keeping the cost
+    dividend = 11, // a dividend of `code` paid into cash (see journal_row)
 };
 
 // What each kind is. The deposit and withdrawal move cash in or out.
@@ -66,7 +67,8 @@ struct journal_row {
     std::int64_t transfer_tax = 0;
     std::int64_t profit = 0;
     // A sale: the cost of the shares sold as the sell run took it (buy_figures::total of the
-    // position, from the holding when one was chosen). 0 for other kinds.
+    // position, from the holding when one was chosen); a transfer: the cost moved. 0 for other
+    // kinds.
     std::int64_t position_cost = 0;
     std::uint8_t tax_sw = 0; // the account's tax mode when written: withheld
     std::int64_t cash_before = 0;
@@ -75,6 +77,8 @@ struct journal_row {
     std::string ledger_text; // the whole ledger file's text after the row
     std::int64_t undoes = 0; // an undo row: the seq it undoes
     std::int64_t split_to = 0, split_from = 0;
+    std::int64_t account = 0;    // the account posted in (core/record/account.h); 0: none
+    std::int64_t to_account = 0; // a transfer's destination; 0 for other kinds
     // A dividend: trade_date its 権利確定日, settle_date the day it was paid, shares, unit_price
     // the yen per share in hundredths (32.50 yen: 3250), amount the gross (shares × per share,
     // truncated), transfer_tax the 所得税及び復興特別所得税 withheld, local_tax the 住民税

@@ -13,6 +13,7 @@ journal_row with_facts(journal_row row, std::int32_t started_from, const band_fa
     row.name = band.name;
     row.trade_date = band.trade_date;
     row.settle_date = band.settle_date;
+    row.account = band.account;
     return row;
 }
 

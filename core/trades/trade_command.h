@@ -21,6 +21,7 @@ struct band_facts {
     std::string code; // ASCII; empty: no security
     std::string name;
     std::chrono::year_month_day trade_date, settle_date;
+    std::int64_t account = 0; // the band's l_account (core/record/account.h); 0: none
 };
 
 // Every command carries the balance its run started from: the balance box, chosen or typed.

@@ -7,6 +7,7 @@
 #include "core/journal/sqlite_db.h"
 #include "tests/core/journal_rows.h"
 #include "tests/core/ledger_folder.h"
+#include "tests/core/old_journal.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(EveryKind, JournalKinds,
                                            journal_kind::withdrawal, journal_kind::buy,
                                            journal_kind::sell, journal_kind::clear,
                                            journal_kind::settings, journal_kind::outside_change,
-                                           journal_kind::split));
+                                           journal_kind::split, journal_kind::transfer,
+                                           journal_kind::dividend));
 
 TEST_F(Journal, AnUndoRowNamesARowThatExists) {
     journal book(file());
@@ -241,11 +243,6 @@ fs::path test_data() {
     return copied != nullptr && *copied != '\0' ? fs::path(copied) : fs::path(TORUMEA_TEST_DATA);
 }
 
-// What the return's marks added, taken out again: a journal as the version before left it.
-const char* const undo_return_marks_step = "DROP TABLE year_marks; DROP TABLE declared_accounts; "
-                                           "ALTER TABLE year_boxes DROP COLUMN dividend_local_tax; "
-                                           "ALTER TABLE entries DROP COLUMN local_tax";
-
 TEST_F(Journal, AVersionOneFileIsMigrated) {
     fs::copy_file(test_data() / "k_journal_v1.db", file());
     journal book(file());
@@ -274,16 +271,7 @@ TEST_F(Journal, AVersionOneFileIsMigrated) {
 // A version two journal, as the program before the journal's facts left it, gains them and
 // keeps its rows.
 TEST_F(Journal, AVersionTwoFileIsMigrated) {
-    {
-        journal book(file());
-        journal_row row = testing::full_row(journal_kind::deposit);
-        book.append(row);
-    }
-    {
-        sqlite_db db(file(), false);
-        db.execute(undo_return_marks_step);
-        db.execute("DROP TABLE journal_facts; PRAGMA user_version = 2");
-    }
+    testing::make_old_journal(file(), 2, {testing::full_row(journal_kind::deposit)});
     journal book(file());
     EXPECT_EQ(book.row_count(), 1);
     EXPECT_EQ(book.saved_at_close(), std::nullopt);
@@ -293,15 +281,16 @@ TEST_F(Journal, AVersionTwoFileIsMigrated) {
     EXPECT_EQ(db.integer("PRAGMA user_version"), journal_schema_version);
 }
 
-// A version three journal gains the return's marks; its one-sum dividend tax is split into
-// 所得税 and 住民税 in the proportion of 15.315 to 5, and a dividend's 住民税 is kept.
-TEST_F(Journal, AVersionThreeFileGainsTheReturnsMarks) {
+// A version four journal (the accounts) gains the return's marks; its one-sum dividend tax is split
+// into 所得税 and 住民税 in the proportion of 15.315 to 5, and a dividend's 住民税 is kept.
+TEST_F(Journal, AVersionFourFileGainsTheReturnsMarks) {
     {
         sqlite_db db(file(), true);
-        bring_schema_up_to_date(db, 0);
-        db.execute(undo_return_marks_step);
-        db.execute("PRAGMA user_version = 3; INSERT INTO year_boxes (year, dividends, "
-                   "dividend_tax) VALUES (2025, 20000, 4063)");
+        run_schema_steps(db, 0, 4);
+        db.execute(("PRAGMA application_id = " + std::to_string(journal_application_id) +
+                    "; PRAGMA user_version = 4; INSERT INTO year_boxes (year, dividends, "
+                    "dividend_tax) VALUES (2025, 20000, 4063)")
+                       .c_str());
     }
     journal book(file());
     EXPECT_EQ(book.boxes_of(2025).dividend_tax, 3063);
