@@ -16,12 +16,14 @@
 #include "ui/journal/holdings_window.h"
 #include "ui/journal/statement_opener.h"
 #include "ui/texts/captions.h"
+#include "ui/texts/dividend_texts.h"
 #include "ui/texts/holdings_texts.h"
 #include "ui/texts/journal_texts.h"
 #include "ui/texts/messages.h"
 #include "ui/toolkit/help.h"
 #include "ui/toolkit/set_fig.h"
 #include "ui/toolkit/toolkit.h"
+#include "ui/trade/dividend_window.h"
 #include "ui/trade/sell_window.h"
 
 #include <QApplication>
@@ -150,6 +152,7 @@ void main_window::build() {
     m_history->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
     QAction* m_holdings = add_item(m_edit, "m_holdings", holdings_texts::menu_item());
     m_holdings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    QAction* m_dividend = add_item(m_edit, "m_dividend", dividend_texts::menu_item());
     QAction* m_statement = add_item(m_edit, "m_statement", QStringLiteral("年間損益(&Y)..."));
     m_statement->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
     // Shortcuts of the window, whether or not the menu is open.
@@ -199,6 +202,7 @@ void main_window::build() {
         if (journal* open = usable_book()) open_statement(this, *open);
     });
     connect(m_holdings, &QAction::triggered, this, [this] { open_holdings(); });
+    connect(m_dividend, &QAction::triggered, this, [this] { open_dividend(); });
     connect(k_tax_clear, &QPushButton::clicked, this, [this] { clear_tax(); });
     connect(m_tax, &QAction::triggered, this, [this] {
         finish_start();
@@ -258,6 +262,23 @@ void main_window::open_holdings() {
     };
     actions.steps = price_steps();
     run_holdings_dialog(this, ram(), *open, std::move(actions));
+}
+
+void main_window::open_dividend() {
+    journal* open = usable_book();
+    if (!open) return;
+    dividend_context context;
+    try {
+        context.known = open->securities();
+        context.accounts = open->accounts();
+        context.chosen_account = open->last_account().value_or(0);
+        context.rows = open->rows_without_ledgers();
+    } catch (const journal_error&) {
+        // The window still takes a dividend typed whole; the journal says why at the posting.
+    }
+    (void)run_dividend_dialog(this, std::move(context), [this](const journal_row& row) {
+        return post_cash_in(row, row.profit);
+    });
 }
 
 void main_window::open_in_out() {

@@ -130,6 +130,7 @@ private:
     // true when a sale was posted.
     bool open_sell(QWidget* parent, const std::string& chosen);
     void open_holdings();
+    void open_dividend();
     std::vector<holding> current_holdings();
     std::vector<security_facts> known_securities();
     // Posts one change through the session and tells what the posting has to tell; false when

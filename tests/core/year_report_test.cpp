@@ -286,3 +286,36 @@ TEST(YearReport, ASaleOfAHoldingTakesTheHoldingsCost) {
 
 } // namespace
 } // namespace torumea
+
+namespace torumea {
+namespace {
+
+// A dividend counts in the year it was paid, with the postings of its tax treatment: declared
+// with the withheld sales it offsets their loss, and its 所得税 and 住民税 are credited apart.
+TEST(YearReport, ADividendPostingCountsInTheYearItWasPaid) {
+    std::vector<journal_row> rows =
+        journal_of({{std::chrono::year{2025} / 3 / 3, std::chrono::year{2025} / 3 / 5, "7203",
+                     "トヨタ", 100, 300000, 360000, 0, 0, 0, 0}});
+    journal_row paid;
+    paid.seq = 3;
+    paid.kind = journal_kind::dividend;
+    paid.code = "7203";
+    paid.trade_date = std::chrono::year{2024} / 12 / 30;
+    paid.settle_date = std::chrono::year{2025} / 3 / 25;
+    paid.amount = 100000;
+    paid.transfer_tax = 15315;
+    paid.local_tax = 5000;
+    rows.push_back(paid);
+    const marks_of_year declared = [](int) { return year_marks{false, {0}}; };
+    const year_report r = report_of_year(rows, 2025, no_boxes(), declared);
+    // The loss of 60,000 leaves 40,000 of the dividend taxed: the worked refund of 9,189.
+    EXPECT_EQ(r.result.taxable_dividends, 40000);
+    EXPECT_EQ(r.result.national_balance, -9189);
+    EXPECT_EQ(r.result.local_balance, -3000);
+    EXPECT_EQ(report_of_year(rows, 2024, no_boxes(), declared).result.dividends, 0);
+    // Undeclared, the withheld account's dividend stays as withheld.
+    EXPECT_EQ(report_of_year(rows, 2025, no_boxes()).result.national_balance, 0);
+}
+
+} // namespace
+} // namespace torumea
