@@ -4,6 +4,8 @@
 #include "core/numbers/numbers.h"
 #include "core/tax/calculate.h"
 
+#include <map>
+
 namespace torumea {
 
 buy_figures position_of_sale(const global_ram& ram, const holding& held, std::int64_t shares,
@@ -99,6 +101,23 @@ holdings_total total_of(const global_ram& ram, const std::vector<holding>& holdi
         total.worth.reset();
     }
     return total;
+}
+
+std::vector<account_total>
+totals_by_account(const global_ram& ram, const std::vector<holding>& holdings,
+                  const std::vector<std::optional<std::int64_t>>& prices) {
+    std::map<std::int64_t,
+             std::pair<std::vector<holding>, std::vector<std::optional<std::int64_t>>>>
+        by_account;
+    for (std::size_t i = 0; i < holdings.size(); ++i) {
+        auto& [held, priced] = by_account[holdings[i].account];
+        held.push_back(holdings[i]);
+        priced.push_back(i < prices.size() ? prices[i] : std::nullopt);
+    }
+    std::vector<account_total> totals;
+    for (const auto& [account, of] : by_account)
+        totals.push_back({account, total_of(ram, of.first, of.second)});
+    return totals;
 }
 
 holding_figures figures_of_holding(const global_ram& ram, const holding& h,

@@ -74,4 +74,14 @@ struct holdings_total {
 holdings_total total_of(const global_ram&, const std::vector<holding>&,
                         const std::vector<std::optional<std::int64_t>>& prices);
 
+// The same per account (core/tax/holdings.h), by id, 0 for the holdings in no account: prices
+// as for total_of, one a holding.
+struct account_total {
+    std::int64_t account = 0;
+    holdings_total total;
+};
+std::vector<account_total>
+totals_by_account(const global_ram&, const std::vector<holding>&,
+                  const std::vector<std::optional<std::int64_t>>& prices);
+
 } // namespace torumea
