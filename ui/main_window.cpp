@@ -4,7 +4,9 @@
 #include "core/ledger/file_rw.h"
 #include "core/ledger/settings_texts.h"
 #include "core/numbers/number_text.h"
+#include "core/numbers/numbers.h"
 #include "core/session/ledger_session.h"
+#include "core/tax/account_context.h"
 #include "core/tax/calculate.h"
 #include "core/tax/holdings.h"
 #include "core/tax/transfer_tax.h"
@@ -288,6 +290,19 @@ void main_window::open_in_out() {
 
 price_steps_keeper main_window::price_steps() {
     price_steps_keeper steps;
+    steps.year_to_date_net = [this](const band_facts& band) -> std::int64_t {
+        if (!book() || band.account == 0) return 0;
+        try {
+            const std::optional<account_context> context =
+                account_context_of(book()->rows_without_ledgers(), book()->accounts(), band.account,
+                                   band.trade_date, band.settle_date);
+            return context && withholds(context->kind) ? context->year_to_date_net : 0;
+        } catch (const journal_error&) {
+            return 0;
+        } catch (const calc_error&) {
+            return 0;
+        }
+    };
     steps.finer = [this](const std::string& code) {
         if (!book()) return false;
         try {

@@ -61,9 +61,10 @@ std::optional<year_month_day> paid_of(const journal_row& row) {
 
 // One pass over the rows, which are many and large: what the statement needs of them is taken
 // here once.
-journal_sales collect(const std::vector<journal_row>& rows, int to) {
+journal_sales collect(const std::vector<journal_row>& rows, int to,
+                      const std::vector<account>& known = {}) {
     journal_sales found;
-    const sale_costs costs = costs_of_sales(rows);
+    const sale_costs costs = costs_of_sales(rows, known);
     std::optional<int>& first = found.first_year;
     for (const journal_row& row : rows) {
         // A row's settlement never comes before its trade.
@@ -165,7 +166,24 @@ bool declares(const year_marks& marks, std::int64_t account) {
 // then the dividends typed for the year.
 std::vector<statement_account> accounts_of(const std::vector<dated_sale>& sales,
                                            const std::vector<const journal_row*>& dividends,
-                                           const year_boxes& boxes, const year_marks& marks) {
+                                           const year_boxes& boxes, const year_marks& marks,
+                                           const std::vector<account>& known) {
+    // The postings of an account the journal knows go to that account, by id.
+    std::map<std::int64_t, statement_account> by_account;
+    const auto account_of = [&](const journal_row& row) -> statement_account* {
+        if (row.account == 0) return nullptr;
+        const auto found = std::find_if(known.begin(), known.end(),
+                                        [&](const account& a) { return a.id == row.account; });
+        if (found == known.end()) return nullptr;
+        statement_account& a = by_account[found->id];
+        a.id = found->id;
+        a.name = found->name;
+        a.account.kind = found->kind;
+        a.account.dividends_in_account = found->dividends_in_account;
+        a.account.declared =
+            found->kind != account_kind::specified_withheld || declares(marks, a.id);
+        return &a;
+    };
     statement_account withheld_pool, own_pool;
     withheld_pool.account.kind = account_kind::specified_withheld;
     withheld_pool.account.declared = declares(marks, 0);
@@ -173,14 +191,19 @@ std::vector<statement_account> accounts_of(const std::vector<dated_sale>& sales,
     own_pool.account.declared = true;
     for (const dated_sale& sale : sales) {
         const statement_sale& s = sale.sale;
-        (s.withheld ? withheld_pool : own_pool)
+        statement_account* in = account_of(*sale.row);
+        (in           ? *in
+         : s.withheld ? withheld_pool
+                      : own_pool)
             .account.sales.push_back({s.settled, s.proceeds, s.cost, s.fees});
     }
     for (const journal_row* row : dividends) {
         const return_dividend d{*paid_of(*row), row->amount, row->transfer_tax, row->local_tax};
-        (withheld(*row) ? withheld_pool : own_pool).account.dividends.push_back(d);
+        statement_account* in = account_of(*row);
+        (in ? *in : withheld(*row) ? withheld_pool : own_pool).account.dividends.push_back(d);
     }
     std::vector<statement_account> accounts;
+    for (auto& [id, a] : by_account) accounts.push_back(std::move(a));
     for (statement_account* pool : {&withheld_pool, &own_pool})
         if (!pool->account.sales.empty() || !pool->account.dividends.empty())
             accounts.push_back(std::move(*pool));
@@ -253,8 +276,9 @@ year_sales sales_of_year(const std::vector<journal_row>& rows, int year) {
 }
 
 year_report report_of_year(const std::vector<journal_row>& rows, int year,
-                           const boxes_of_year& boxes, const marks_of_year& marks) {
-    journal_sales found = collect(rows, year);
+                           const boxes_of_year& boxes, const marks_of_year& marks,
+                           const std::vector<account>& known) {
+    journal_sales found = collect(rows, year, known);
     const auto marks_of = [&marks](int y) { return marks ? marks(y) : year_marks{}; };
     year_report report;
     report.year = year;
@@ -267,7 +291,7 @@ year_report report_of_year(const std::vector<journal_row>& rows, int year,
     for (int y = from; y < year; ++y) {
         const year_marks marked = marks_of(y);
         const std::vector<statement_account> accounts =
-            accounts_of(found.by_year[y], found.dividends_by_year[y], boxes(y), marked);
+            accounts_of(found.by_year[y], found.dividends_by_year[y], boxes(y), marked, known);
         const carried_losses out = work_out_return(inputs_of(accounts, carried)).carried_out;
         carried = marked.filed ? out : carried_losses{0, 0, 0};
         if (y == year - 1) report.carried_from_filed = marked.filed;
@@ -281,7 +305,7 @@ year_report report_of_year(const std::vector<journal_row>& rows, int year,
     const std::vector<dated_sale>& sales = found.by_year[year];
     report.marks = marks_of(year);
     report.sales = lines_of(sales);
-    report.accounts = accounts_of(sales, found.dividends_by_year[year], own, report.marks);
+    report.accounts = accounts_of(sales, found.dividends_by_year[year], own, report.marks, known);
     report.result = work_out_return(inputs_of(report.accounts, carried));
     report.advice = advice_of(report.accounts, carried, report.result);
     report.inputs = declared_inputs(report.accounts, carried);
@@ -301,9 +325,10 @@ std::vector<int> statement_years(const std::vector<journal_row>& rows, int today
 }
 
 year_report_run run_year_report(const std::vector<journal_row>& rows, int year,
-                                const boxes_of_year& boxes, const marks_of_year& marks) {
+                                const boxes_of_year& boxes, const marks_of_year& marks,
+                                const std::vector<account>& known) {
     try {
-        return {report_of_year(rows, year, boxes, marks), false};
+        return {report_of_year(rows, year, boxes, marks, known), false};
     } catch (const calc_error&) {
         year_report empty;
         empty.year = year;

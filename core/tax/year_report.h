@@ -76,6 +76,7 @@ carried_losses carried_of(const year_boxes&);
 // one more, of a general account (elsewhere).
 struct statement_account {
     std::int64_t id = 0;    // 0: no account
+    std::string name;       // the account's, as the user named it
     bool elsewhere = false; // the dividends typed for the year, received elsewhere
     return_account account{};
 };
@@ -110,9 +111,11 @@ struct year_report {
 };
 
 // Works out one year from rows in effect; throws calc_error as work_out_return does. Without
-// marks nothing is declared or filed.
+// marks nothing is declared or filed. The postings of an account among `accounts` are that
+// account's year; the others are told apart by their tax_sw as before accounts.
 year_report report_of_year(const std::vector<journal_row>& rows, int year,
-                           const boxes_of_year& boxes, const marks_of_year& marks = {});
+                           const boxes_of_year& boxes, const marks_of_year& marks = {},
+                           const std::vector<account>& accounts = {});
 
 // The same for the statement window: the report, or beyond_range with an empty report of the
 // year when its figures go beyond what the sums can hold. The boxes' reading may throw.
@@ -121,7 +124,8 @@ struct year_report_run {
     bool beyond_range = false;
 };
 year_report_run run_year_report(const std::vector<journal_row>& rows, int year,
-                                const boxes_of_year& boxes, const marks_of_year& marks = {});
+                                const boxes_of_year& boxes, const marks_of_year& marks = {},
+                                const std::vector<account>& accounts = {});
 
 // The years the statement can be asked for: from the first dated row's year (or `today`'s
 // when there is none) to the latest of the last settlement's year and today's.

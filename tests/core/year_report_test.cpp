@@ -319,3 +319,35 @@ TEST(YearReport, ADividendPostingCountsInTheYearItWasPaid) {
 
 } // namespace
 } // namespace torumea
+
+namespace torumea {
+namespace {
+
+// Each account's postings are its own year: two withheld brokers, one gaining 100,000 and one
+// losing as much, declared together get back what the first withheld.
+TEST(YearReport, TheAccountsOfTheJournalEachWithholdOnTheirOwn) {
+    std::vector<journal_row> rows =
+        journal_of({{std::chrono::year{2025} / 3 / 3, std::chrono::year{2025} / 3 / 5, "7203",
+                     "トヨタ", 100, 1000000, 900000, 0, 0, 0, 0},
+                    {std::chrono::year{2025} / 4 / 1, std::chrono::year{2025} / 4 / 3, "6758",
+                     "ソニー", 100, 900000, 1000000, 0, 0, 0, 0}});
+    rows[1].account = 1;
+    rows[2].account = 2;
+    const std::vector<account> accounts{{1, "A証券 特定", "A証券"}, {2, "B証券 特定", "B証券"}};
+    const marks_of_year both = [](int) { return year_marks{false, {1, 2}}; };
+    const year_report declared = report_of_year(rows, 2025, no_boxes(), both, accounts);
+    ASSERT_EQ(declared.accounts.size(), 2u);
+    EXPECT_EQ(declared.accounts[0].name, "A証券 特定");
+    EXPECT_EQ(declared.result.accounts[0].withheld_national, 15315);
+    EXPECT_EQ(declared.result.national_balance, -15315);
+    EXPECT_EQ(declared.result.local_balance, -5000);
+    const year_report apart = report_of_year(rows, 2025, no_boxes(), {}, accounts);
+    EXPECT_EQ(apart.result.national_balance, 0);
+    ASSERT_EQ(apart.advice.size(), 2u);
+    // Declaring the loss alone changes nothing this year but carries it on.
+    EXPECT_EQ(apart.advice[1].tax_change, 0);
+    EXPECT_EQ(apart.advice[1].carry_change, 100000);
+}
+
+} // namespace
+} // namespace torumea

@@ -271,12 +271,13 @@ void statement_window::fit_to(QSize available) {
 }
 
 statement_window::statement_window(QWidget* parent, journal& book)
-    : statement_window(
-          parent, {book.file().parent_path(), [&book] { return book.rows_without_ledgers(); },
-                   [&book](int year) { return book.boxes_of(year); },
-                   [&book](int year, const year_boxes& boxes) { book.set_boxes(year, boxes); },
-                   [&book](int year) { return book.marks_of(year); },
-                   [&book](int year, const year_marks& marks) { book.set_marks(year, marks); }}) {}
+    : statement_window(parent,
+                       {book.file().parent_path(), [&book] { return book.rows_without_ledgers(); },
+                        [&book](int year) { return book.boxes_of(year); },
+                        [&book](int year, const year_boxes& boxes) { book.set_boxes(year, boxes); },
+                        [&book](int year) { return book.marks_of(year); },
+                        [&book](int year, const year_marks& marks) { book.set_marks(year, marks); },
+                        [&book] { return book.accounts(); }}) {}
 
 // Hiding the dialog as it goes moves the focus out of a box, which would store the boxes
 // through members already gone.
@@ -305,7 +306,10 @@ void statement_window::reach_source(const std::function<void()>& act) {
 }
 
 void statement_window::prepare() {
-    reach_source([this] { rows_ = in_effect(source_.rows()); });
+    reach_source([this] {
+        rows_ = in_effect(source_.rows());
+        if (source_.accounts) known_accounts_ = source_.accounts();
+    });
     const QDate today = QDate::currentDate();
     const std::vector<int> years = statement_years(rows_, today.year());
     {
@@ -323,7 +327,9 @@ void statement_window::prepare() {
 void statement_window::show_year(int year) {
     year_report_run run;
     run.report.year = year;
-    reach_source([&] { run = run_year_report(rows_, year, source_.boxes_of, source_.marks_of); });
+    reach_source([&] {
+        run = run_year_report(rows_, year, source_.boxes_of, source_.marks_of, known_accounts_);
+    });
     report_ = run.report;
     show_report();
     // Figures beyond what the sums can hold: the year is shown empty, and said so.

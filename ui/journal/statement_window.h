@@ -37,6 +37,8 @@ struct statement_source {
     // The return's marks of each year; empty: nothing declared or filed, and none kept.
     std::function<year_marks(int year)> marks_of = {};
     std::function<void(int year, const year_marks&)> set_marks = {};
+    // The user's accounts; empty: the postings are told apart by their tax_sw alone.
+    std::function<std::vector<account>()> accounts = {};
 };
 
 class statement_window : public fixed_dialog {
@@ -74,6 +76,7 @@ private:
 
     statement_source source_;
     std::vector<journal_row> rows_; // in effect, read when prepared
+    std::vector<account> known_accounts_;
     year_report report_;
     QComboBox* l_year_ = nullptr;
     // l_dividends, l_dividend_tax, l_dividend_local_tax, l_carried_3, _2, _1

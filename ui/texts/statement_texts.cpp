@@ -121,6 +121,7 @@ statement_table securities_table(const year_sales& sales) {
 
 QString account_caption(const statement_account& a) {
     if (a.elsewhere) return QStringLiteral("ほかで受け取った配当等");
+    if (a.id != 0) return QString::fromStdString(a.name);
     switch (a.account.kind) {
     case account_kind::specified_withheld:
         return QStringLiteral("源泉徴収あり（口座なし）");
