@@ -282,7 +282,7 @@ private slots:
         QCOMPARE(line_figure(&window, QStringLiteral("納付する税額（百円未満切捨て）")),
                  QStringLiteral("0"));
         const QString advice = find<QLabel>(&window, "t_advice")->text();
-        QVERIFY2(advice.contains(QStringLiteral("「源泉徴収あり（口座なし）」を申告すると、税額が "
+        QVERIFY2(advice.contains(QStringLiteral("「源泉徴収あり」を申告すると、税額が "
                                                 "97 円少なくなります。")),
                  qPrintable(advice));
         QVERIFY(advice.contains(QStringLiteral("ほかの所得と所得控除は含みません")));
@@ -554,9 +554,9 @@ private slots:
             QStringLiteral("譲渡のための委託手数料\\s+5,765"),
             QStringLiteral("差引金額\\s+91,235"),
             QStringLiteral("口座ごとの年間取引（年間取引報告書）"),
-            QStringLiteral("源泉徴収あり（口座なし）\\s+申告する\\s+2,000,000\\s+1,903,000\\s+"
+            QStringLiteral("源泉徴収あり\\s+申告する\\s+2,000,000\\s+1,903,000\\s+"
                            "5,765\\s+91,235\\s+0\\s+13,972\\s+4,561"),
-            QStringLiteral("ほかで受け取った配当等\\s+申告\\s+0\\s+0\\s+0\\s+0\\s+20,000\\s+3,063"
+            QStringLiteral("ほかで受取の配当\\s+申告\\s+0\\s+0\\s+0\\s+0\\s+20,000\\s+3,063"
                            "\\s+1,000"),
             QStringLiteral("譲渡の内容（銘柄ごと）"),
             QStringLiteral("7203\\s+トヨタ\\s+100\\s+500,000\\s+446,000\\s+1,885\\s+52,115"),
@@ -645,7 +645,7 @@ private slots:
     void the_window_fits_its_screen() {
         statement_on_screen screen(2025);
         auto& window = screen.window;
-        const QSize whole(twips_to_px(15000), twips_to_px(13260));
+        const QSize whole(twips_to_px(15000), twips_to_px(12360));
         const QSize frame_room(twips_to_px(480), twips_to_px(960));
         auto* scroll = find<QScrollArea>(&window, "statement_scroll");
         auto* lines = find<QTableWidget>(&window, "statement_lines");

@@ -57,7 +57,7 @@ bool ask_printer(QWidget* parent, QPrinter& printer) {
 // Client area and controls, in twips: a bar of the year and the buttons on top, always in
 // view, and the body below it, scrolled when the window is smaller than it.
 constexpr int client_width = 15000;
-constexpr int client_height = 13260;
+constexpr int client_height = 12360;
 constexpr int bar_height = 540;
 constexpr int body_height = client_height - bar_height;
 constexpr twips_rect year_label_rect{120, 165, 600, 255};
@@ -70,14 +70,14 @@ constexpr twips_rect k_cancel_rect{13260, button_top, 1620, 375};
 // The body's controls, from the body's top.
 constexpr twips_rect legend_rect{120, 60, 8400, 255};
 constexpr twips_rect statement_view_rect{120, 360, 8400, 2700};
-constexpr twips_rect accounts_rect{120, 3180, 8400, 1200};
-constexpr twips_rect statement_chart_rect{120, 4500, 8400, 3840};
-constexpr twips_rect declare_frame_rect{120, 8460, 8400, 3600};
+constexpr twips_rect statement_chart_rect{120, 3180, 8400, 3960};
+constexpr twips_rect declare_frame_rect{120, 7260, 8400, 2700};
+constexpr twips_rect accounts_rect{120, 10080, 8400, 1080}; // each account's year
 // Inside the declare frame: the switches, the year's mark and the advice.
-constexpr twips_rect switches_rect{120, 300, 8160, 1020};
-constexpr twips_rect l_filed_rect{120, 1380, 8160, 300};
-constexpr twips_rect t_advice_rect{120, 1740, 8160, 1740};
-constexpr twips_rect outside_rect{120, 12240, 8400, 255};
+constexpr twips_rect switches_rect{120, 300, 8160, 720};
+constexpr twips_rect l_filed_rect{120, 1080, 8160, 300};
+constexpr twips_rect t_advice_rect{120, 1440, 8160, 1140};
+constexpr twips_rect outside_rect{120, 11460, 14760, 255};
 constexpr twips_rect boxes_frame_rect{8640, 0, 6240, 2160};
 // Inside the frame: a row of caption and box every 300 twips.
 constexpr int box_top = 300, box_step = 300;
@@ -85,7 +85,7 @@ constexpr twips_rect box_label_rect{120, 0, 3900, 255};
 constexpr twips_rect box_rect{4080, 0, 1920, 270};
 constexpr twips_rect carry_rect{8640, 2280, 6240, 1320};
 constexpr twips_rect carry_note_rect{8640, 3660, 6240, 255};
-constexpr twips_rect lines_rect{8640, 3960, 6240, body_height - 3960 - 60};
+constexpr twips_rect lines_rect{8640, 3960, 6240, 7200};
 constexpr int lines_label_width = 4380;
 constexpr int lines_figure_width = 1800;
 // The least of the body a window shows below its bar.
@@ -124,6 +124,14 @@ bool same_boxes(const year_boxes& a, const year_boxes& b) {
     return a.dividends == b.dividends && a.dividend_tax == b.dividend_tax &&
            a.dividend_local_tax == b.dividend_local_tax && a.carried_3 == b.carried_3 &&
            a.carried_2 == b.carried_2 && a.carried_1 == b.carried_1;
+}
+
+// The accounts' columns the window has room for: the fees are in the net beside them, and in
+// the PDF.
+constexpr int fees_column = 4;
+QStringList window_columns(QStringList cells) {
+    if (cells.size() > fees_column) cells.removeAt(fees_column);
+    return cells;
 }
 
 bool same_marks(const year_marks& a, const year_marks& b) {
@@ -178,11 +186,14 @@ statement_window::statement_window(QWidget* parent, statement_source source)
     QHeaderView* header = statement_view_->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::ResizeToContents);
     header->setSectionResizeMode(2, QHeaderView::Stretch);
-    accounts_ = new QTableWidget(0, account_headers().size(), body);
+    accounts_ =
+        new QTableWidget(0, static_cast<int>(window_columns(account_headers()).size()), body);
     set_up_table(accounts_, "statement_accounts", accounts_rect);
-    accounts_->setHorizontalHeaderLabels(account_headers());
+    accounts_->setHorizontalHeaderLabels(window_columns(account_headers()));
+    // Each column as wide as its texts, the last taking what is left.
     accounts_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    accounts_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    accounts_->horizontalHeader()->setStretchLastSection(true);
+    accounts_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     chart_ = make_statement_chart(body, statement_chart_rect);
     QGroupBox* declare_frame = make_frame(body, declare_caption(), declare_frame_rect);
     switches_ = new QWidget(declare_frame);
@@ -240,8 +251,8 @@ statement_window::statement_window(QWidget* parent, statement_source source)
     column->addWidget(scroll);
 
     set_focus_order({l_year_, k_export_csv, k_export_pdf, k_print, k_cancel, statement_view_,
-                     accounts_, l_filed_, boxes_[0], boxes_[1], boxes_[2], boxes_[3], boxes_[4],
-                     boxes_[5], carry_, lines_});
+                     l_filed_, boxes_[0], boxes_[1], boxes_[2], boxes_[3], boxes_[4], boxes_[5],
+                     carry_, lines_, accounts_});
 
     connect(l_year_, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0) show_year(l_year_->itemData(index).toInt());
@@ -364,7 +375,8 @@ void statement_window::show_report() {
     l_filed_->setEnabled(static_cast<bool>(source_.set_marks));
     t_advice_->setText(advice_texts(r).join(QLatin1Char('\n')));
     t_carry_note_->setText(r.carried_from_filed ? QString() : not_carried_text(r.year));
-    const std::vector<QStringList> years = account_rows(r);
+    std::vector<QStringList> years = account_rows(r);
+    for (QStringList& cells : years) cells = window_columns(cells);
     accounts_->setRowCount(static_cast<int>(years.size()));
     for (int row = 0; row < accounts_->rowCount(); ++row)
         for (int column = 0; column < accounts_->columnCount(); ++column) {

@@ -120,14 +120,14 @@ statement_table securities_table(const year_sales& sales) {
 } // namespace
 
 QString account_caption(const statement_account& a) {
-    if (a.elsewhere) return QStringLiteral("ほかで受け取った配当等");
+    if (a.elsewhere) return QStringLiteral("ほかで受取の配当");
     if (a.id != 0) return QString::fromStdString(a.name);
     switch (a.account.kind) {
     case account_kind::specified_withheld:
-        return QStringLiteral("源泉徴収あり（口座なし）");
+        return QStringLiteral("源泉徴収あり");
     case account_kind::specified:
     case account_kind::general:
-        return QStringLiteral("確定申告（口座なし）");
+        return QStringLiteral("確定申告");
     default:
         return QStringLiteral("NISA");
     }
@@ -187,9 +187,9 @@ QStringList advice_texts(const year_report& r) {
 }
 
 QStringList account_headers() {
-    return {QStringLiteral("口座"),   QStringLiteral("区分"),       QStringLiteral("収入金額"),
-            QStringLiteral("取得費"), QStringLiteral("委託手数料"), QStringLiteral("差引金額"),
-            QStringLiteral("配当等"), QStringLiteral("源泉所得税"), QStringLiteral("源泉住民税")};
+    return {QStringLiteral("口座"),   QStringLiteral("区分"),   QStringLiteral("収入金額"),
+            QStringLiteral("取得費"), QStringLiteral("手数料"), QStringLiteral("差引金額"),
+            QStringLiteral("配当等"), QStringLiteral("所得税"), QStringLiteral("住民税")};
 }
 
 std::vector<QStringList> account_rows(const year_report& r) {

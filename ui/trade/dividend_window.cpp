@@ -124,6 +124,7 @@ dividend_window::dividend_window(QWidget* parent, dividend_context context, post
     form->addRow(dividend_texts::national(), l_div_national_);
     form->addRow(dividend_texts::local(), l_div_local_);
     form->addRow(QString(), t_nisa_);
+    form_ = form;
     form->addRow(dividend_texts::net(), t_net_);
     form->addRow(dividend_texts::paid_date(), l_paid_date_);
     auto* buttons = new QHBoxLayout;
@@ -213,6 +214,7 @@ void dividend_window::fill_shares() {
 
 void dividend_window::work_out() {
     t_nisa_->setText(in_nisa() ? dividend_texts::nisa_note() : QString());
+    form_->setRowVisible(t_nisa_, in_nisa());
     const std::optional<std::int64_t> shares = typed_whole(l_div_shares_->text().toStdString(), 1);
     const std::optional<std::int64_t> per_share =
         typed_per_share(l_per_share_->text().toStdString());

@@ -15,6 +15,7 @@
 
 class QComboBox;
 class QDateEdit;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 
@@ -59,6 +60,7 @@ private:
     QLineEdit* t_net_ = nullptr;
     QDateEdit* l_paid_date_ = nullptr;
     QLabel* t_nisa_ = nullptr;
+    QFormLayout* form_ = nullptr; // the NISA's note shown only in NISA
 };
 
 bool run_dividend_dialog(QWidget* parent, dividend_context, const post_dividend&);
