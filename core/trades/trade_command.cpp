@@ -144,4 +144,9 @@ trade_outcome post_trade(const global_ram& now, const trade_command& command,
     return post(made->after, made->row) ? trade_outcome::posted : trade_outcome::refused;
 }
 
+trade_outcome post_transfer(const global_ram& now, const journal_row& transfer,
+                            const record_post& post) {
+    return post(now, transfer) ? trade_outcome::posted : trade_outcome::refused;
+}
+
 } // namespace torumea

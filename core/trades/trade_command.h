@@ -105,6 +105,10 @@ enum class trade_outcome {
     refused_by_account, // check_account_trade refused it: nothing posted, nothing told
 };
 
+// A transfer between accounts (core/tax/account_moves.h): its row posted with the record as it
+// stands, which a transfer leaves unchanged; posted or refused.
+trade_outcome post_transfer(const global_ram& now, const journal_row& transfer, const record_post&);
+
 // The command worked out on now, the record as it stands, and posted.
 trade_outcome post_trade(const global_ram& now, const trade_command&, const record_post&);
 
