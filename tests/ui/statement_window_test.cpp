@@ -520,11 +520,19 @@ private slots:
         const QString told = save_as(&window, "k_export_csv", path);
         QVERIFY(told.contains(path));
         const std::string bytes = file_text(path.toStdString());
-        QCOMPARE(bytes, sales_csv(window.report().sales));
+        const std::string sales = sales_csv(window.report().sales);
+        QCOMPARE(bytes.substr(0, sales.size()), sales);
         QVERIFY(bytes.starts_with("\xEF\xBB\xBF受渡日,約定日,銘柄コード,銘柄名,株数,"));
         QVERIFY(bytes.find("2025/02/14,2025/02/12,7203,トヨタ,100,500000,446000,1885,52115,"
                            "源泉徴収あり,10587,7981,2605\r\n") != std::string::npos);
-        QCOMPARE(std::count(bytes.begin(), bytes.end(), '\n'), 4);
+        QCOMPARE(std::count(sales.begin(), sales.end(), '\n'), 4);
+        // Then the lines the PDF carries, figures as plain integers.
+        const std::string lines = bytes.substr(sales.size());
+        QVERIFY(lines.starts_with("\r\n項目,金額\r\n"));
+        for (const char* line :
+             {"差引金額,91235\r\n", "還付される税額,17035\r\n",
+              "住民税で還付・充当される見込み,5561\r\n", "申告するかどうか,\r\n"})
+            QVERIFY2(lines.find(line) != std::string::npos, line);
     }
 
     void pdf_read_back() {

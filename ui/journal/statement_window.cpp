@@ -514,7 +514,9 @@ void statement_window::save_as(const QString& suffix,
 
 void statement_window::export_csv() {
     save_as(QStringLiteral("csv"), [this](const QString& path) -> QString {
-        const std::string bytes = sales_csv(report_.sales);
+        // The sales, then the statement's lines as the PDF has them.
+        const std::string bytes =
+            sales_csv(report_.sales) + statement_csv_lines(report_).toUtf8().toStdString();
         // Whole or not at all: an existing file is replaced only once the new one is written.
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly) ||

@@ -284,6 +284,29 @@ std::vector<statement_line> statement_lines(const year_report& r) {
     return lines;
 }
 
+namespace {
+
+QString csv_field(QString text) {
+    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"'))) return text;
+    return QLatin1Char('"') + text.replace(QStringLiteral("\""), QStringLiteral("\"\"")) +
+           QLatin1Char('"');
+}
+
+} // namespace
+
+QString statement_csv_lines(const year_report& r) {
+    const QString end = QStringLiteral("\r\n");
+    QString csv = end + QStringLiteral("項目,金額") + end;
+    for (const statement_block& block : statement_document(r)) {
+        if (block.lines.empty()) continue;
+        csv += csv_field(block.heading) + QLatin1Char(',') + end;
+        for (const statement_line& l : block.lines)
+            csv += csv_field(l.label) + QLatin1Char(',') +
+                   QString(l.figure).remove(QLatin1Char(',')) + end;
+    }
+    return csv;
+}
+
 QStringList box_captions(int year) {
     return {QStringLiteral("ほかで受け取った配当等"),
             QStringLiteral("その源泉徴収税額（所得税）"),

@@ -53,6 +53,10 @@ std::vector<statement_block> statement_document(const year_report&);
 // heading line: what the window lists beside its tables (the rest it shows as labels).
 std::vector<statement_line> statement_lines(const year_report&);
 
+// The document's lines for the CSV after the sales: a blank line, a header, then each block's
+// heading and its lines (label, figure as a plain integer, empty for a sentence), CR LF.
+QString statement_csv_lines(const year_report&);
+
 // The carried losses: 3年前, 2年前, 前年 and this year, each with its year, what was carried in,
 // what this year used and what carries on.
 QStringList carry_headers();
