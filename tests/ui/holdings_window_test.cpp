@@ -6,6 +6,7 @@
 #include "core/journal/journal.h"
 #include "core/journal/security_steps.h"
 #include "core/ledger/ledger_store.h"
+#include "core/market/exit_runs.h"
 #include "core/market/exit_table.h"
 #include "core/numbers/number_text.h"
 #include "core/platform/today.h"
@@ -15,6 +16,7 @@
 #include "tests/core/holding_rows.h"
 #include "tests/core/todays_rates.h"
 #include "ui/journal/holdings_window.h"
+#include "ui/trade/sell_window.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -608,6 +610,43 @@ private slots:
     // A holding chosen, 逆算 and 価格表 take its position: 250 of the 400 cost 372,500 with their
     // share of the fees, so a net of 30,000 at 10 % needs a gain of 33,333 after the sale's
     // 1,400 commission: 1,629 × 250. Typed as a buy of 1,490 × 250 it would cost 373,900.
+    // In a withheld account the 逆算 counts the year's net so far: after a loss of 50,000 a
+    // gain up to it is withheld on nothing, so a lower price nets the same.
+    void reverse_counts_the_year_to_date_of_a_withheld_account() {
+        const global_ram ram = todays_rates();
+        holding held;
+        held.code = "7203";
+        held.name = "トヨタ自動車";
+        held.shares = 150;
+        held.cost = 223500;
+        held.unit_cost = 1490;
+        held.commission = 318;
+        held.consumption_tax = 31;
+        const sale_of_shares sale = *sale_of_whole_holding(ram, held, order_kind::market);
+        const std::int32_t plain = run_reverse(ram, sale, "30000", false).price;
+        const std::int32_t after_loss = run_reverse(ram, sale, "30000", false, -50000).price;
+        QVERIFY(after_loss < plain);
+        for (const std::int64_t year_to_date : {std::int64_t{0}, std::int64_t{-50000}}) {
+            int asked = 0;
+            price_steps_keeper steps;
+            steps.year_to_date_net = [&](const band_facts& band) {
+                ++asked;
+                return band.code == "7203" ? year_to_date : 0;
+            };
+            sell_window window(nullptr, ram, QStringLiteral("500000"),
+                               [](const trade_command&) { return trade_outcome::refused; }, {},
+                               steps, {{held}, "7203"});
+            window.prepare();
+            window.show();
+            settle();
+            type_into(&window, "l_target", QStringLiteral("30000"));
+            click(&window, "k_reverse");
+            QCOMPARE(asked, 1);
+            QCOMPARE(edit_text(&window, "l_sell_money"),
+                     QString::number(year_to_date == 0 ? plain : after_loss));
+        }
+    }
+
     void reverse_and_the_price_table_sell_from_the_holding() {
         session s(ledger_with_cash());
         buy_worked_example(*s.window);
