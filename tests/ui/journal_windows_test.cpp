@@ -393,6 +393,39 @@ private slots:
         QCOMPARE(s.window->ram().cash_hist[0], cash_before);
     }
 
+    // In a NISA account nothing is withheld, and the window says why.
+    void a_dividend_in_a_nisa_account_is_paid_whole() {
+        const fixed_today now(std::chrono::year(2026) / 12 / 21);
+        sample_session s;
+        account nisa;
+        nisa.name = "SBI証券 NISA";
+        nisa.broker = "SBI証券";
+        nisa.kind = account_kind::nisa_growth;
+        const std::int64_t id = s.window->book()->add_account(nisa);
+        QString national, local, net, note;
+        in_dialog(s.window.get(), "m_dividend", [&](QWidget* dialog) {
+            auto* l_account = find<QComboBox>(dialog, "l_account");
+            l_account->setCurrentIndex(l_account->findText(QStringLiteral("SBI証券 NISA")));
+            type_into(dialog, "l_code", QStringLiteral("7203"));
+            type_into(dialog, "l_div_shares", QStringLiteral("100"));
+            type_into(dialog, "l_per_share", QStringLiteral("40"));
+            national = find<QLineEdit>(dialog, "l_div_national")->text();
+            local = find<QLineEdit>(dialog, "l_div_local")->text();
+            net = find<QLineEdit>(dialog, "t_net")->text();
+            auto* t_nisa = find<QLabel>(dialog, "t_nisa");
+            note = t_nisa->isVisible() ? t_nisa->text() : QString();
+            press(dialog, "k_return");
+        });
+        QCOMPARE(national, QStringLiteral("0"));
+        QCOMPARE(local, QStringLiteral("0"));
+        QCOMPARE(net, QStringLiteral("4,000"));
+        QVERIFY(note.contains(QStringLiteral("非課税")));
+        const journal_row row = s.window->book()->last_rows(1).front();
+        QCOMPARE(row.kind, journal_kind::dividend);
+        QCOMPARE(row.account, id);
+        QCOMPARE(row.profit, 4000);
+    }
+
     void undo_goes_back_to_the_opening_and_no_further() {
         ledger_folder folder;
         folder.write(sample_ledger());
