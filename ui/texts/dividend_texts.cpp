@@ -8,9 +8,6 @@ QString menu_item() {
 QString caption() {
     return QStringLiteral("配当金");
 }
-QString no_account() {
-    return QStringLiteral("（口座を選ばない）");
-}
 QString account() {
     return QStringLiteral("口座");
 }

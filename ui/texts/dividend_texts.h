@@ -7,7 +7,6 @@ namespace torumea::dividend_texts {
 
 QString menu_item(); // 配当金(&D)...
 QString caption();
-QString no_account(); // （口座を選ばない）
 QString account();
 QString code();
 QString name();

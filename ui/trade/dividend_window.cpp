@@ -7,6 +7,7 @@
 #include "core/numbers/numbers.h"
 #include "core/numbers/typed_numbers.h"
 #include "core/platform/today.h"
+#include "ui/texts/account_texts.h"
 #include "ui/texts/captions.h"
 #include "ui/texts/dividend_texts.h"
 #include "ui/texts/journal_texts.h"
@@ -71,7 +72,7 @@ dividend_window::dividend_window(QWidget* parent, dividend_context context, post
 
     l_account_ = new QComboBox(this);
     l_account_->setObjectName(QStringLiteral("l_account"));
-    l_account_->addItem(dividend_texts::no_account(), qint64{0});
+    l_account_->addItem(account_texts::none_chosen(), qint64{0});
     for (const account& a : context_.accounts)
         if (!a.closed) l_account_->addItem(QString::fromStdString(a.name), qint64{a.id});
     const int chosen = l_account_->findData(qint64{context_.chosen_account});
