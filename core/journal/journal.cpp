@@ -31,8 +31,8 @@ constexpr std::string_view row_columns =
     "e.seq, e.written_at, e.kind, e.trade_date, e.settle_date, e.code, e.name, e.order_kind, "
     "e.shares, e.unit_price, e.amount, e.commission, e.consumption_tax, e.transfer_tax, "
     "e.profit, e.position_cost, e.tax_sw, e.cash_before, e.cash_after, e.total_tax_after, "
-    "e.undoes, e.split_to, e.split_from, e.account, e.to_account";
-constexpr int after_row_columns = 25;
+    "e.undoes, e.split_to, e.split_from, e.account, e.to_account, e.local_tax";
+constexpr int after_row_columns = 26;
 // After the row's columns, a query takes either the ledger's text or whether the row was undone.
 constexpr int ledger_column = after_row_columns;
 constexpr int undone_flag_column = after_row_columns;
@@ -106,6 +106,7 @@ journal_row read_row(const sqlite_statement& s, bool with_ledger) {
     row.split_from = s.integer(22);
     row.account = s.optional_integer(23).value_or(0);
     row.to_account = s.optional_integer(24).value_or(0);
+    row.local_tax = s.integer(25);
     if (with_ledger) row.ledger_text = s.text(ledger_column);
     return row;
 }
@@ -317,9 +318,9 @@ journal::journal(const fs::path& file, const fs::path& permissions_from) {
 INSERT INTO entries (written_at, kind, trade_date, settle_date, code, name, order_kind, shares,
     unit_price, amount, commission, consumption_tax, transfer_tax, profit, position_cost, tax_sw,
     cash_before, cash_after, total_tax_after, undoes, split_to, split_from, ledger_text, account,
-    to_account)
+    to_account, local_tax)
 VALUES (?1, ?2, nullif(?3, ''), nullif(?4, ''), ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14,
-    ?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23, nullif(?24, 0), nullif(?25, 0)))sql");
+    ?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23, nullif(?24, 0), nullif(?25, 0), ?26))sql");
         impl_->know_security.emplace(db, R"sql(
 INSERT INTO securities (code, name) VALUES (?1, ?2)
 ON CONFLICT (code) DO UPDATE SET name = excluded.name WHERE excluded.name <> '')sql");
@@ -439,7 +440,8 @@ std::int64_t journal::append(journal_row& row) {
             .bind(22, row.split_from)
             .bind_blob(23, row.ledger_text)
             .bind(24, row.account)
-            .bind(25, row.to_account);
+            .bind(25, row.to_account)
+            .bind(26, row.local_tax);
         s.run();
         const std::int64_t seq = impl_->db.last_insert_rowid();
         if (!row.code.empty()) {
@@ -649,11 +651,13 @@ void journal::set_topix500(std::string_view code, bool topix500) {
 year_boxes journal::boxes_of(int year) const {
     return guarded(impl_->file, [&] {
         sqlite_statement s(impl_->db, "SELECT dividends, dividend_tax, carried_3, carried_2, "
-                                      "carried_1 FROM year_boxes WHERE year = ?1");
+                                      "carried_1, dividend_local_tax FROM year_boxes "
+                                      "WHERE year = ?1");
         s.bind(1, static_cast<std::int64_t>(year));
         year_boxes boxes;
         if (s.step())
-            boxes = {s.integer(0), s.integer(1), s.integer(2), s.integer(3), s.integer(4)};
+            boxes = {s.integer(0), s.integer(1), s.integer(2),
+                     s.integer(3), s.integer(4), s.integer(5)};
         return boxes;
     });
 }
@@ -661,18 +665,55 @@ year_boxes journal::boxes_of(int year) const {
 void journal::set_boxes(int year, const year_boxes& boxes) {
     guarded(impl_->file, [&] {
         sqlite_statement s(impl_->db, R"sql(
-INSERT INTO year_boxes (year, dividends, dividend_tax, carried_3, carried_2, carried_1)
-VALUES (?1, ?2, ?3, ?4, ?5, ?6)
+INSERT INTO year_boxes (year, dividends, dividend_tax, carried_3, carried_2, carried_1,
+    dividend_local_tax)
+VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)
 ON CONFLICT (year) DO UPDATE SET dividends = excluded.dividends,
     dividend_tax = excluded.dividend_tax, carried_3 = excluded.carried_3,
-    carried_2 = excluded.carried_2, carried_1 = excluded.carried_1)sql");
+    carried_2 = excluded.carried_2, carried_1 = excluded.carried_1,
+    dividend_local_tax = excluded.dividend_local_tax)sql");
         s.bind(1, static_cast<std::int64_t>(year))
             .bind(2, boxes.dividends)
             .bind(3, boxes.dividend_tax)
             .bind(4, boxes.carried_3)
             .bind(5, boxes.carried_2)
             .bind(6, boxes.carried_1)
+            .bind(7, boxes.dividend_local_tax)
             .run();
+    });
+}
+
+year_marks journal::marks_of(int year) const {
+    return guarded(impl_->file, [&] {
+        year_marks marks;
+        sqlite_statement filed(impl_->db, "SELECT filed FROM year_marks WHERE year = ?1");
+        filed.bind(1, static_cast<std::int64_t>(year));
+        marks.filed = filed.step() && filed.integer(0) != 0;
+        sqlite_statement declared(
+            impl_->db, "SELECT account FROM declared_accounts WHERE year = ?1 ORDER BY account");
+        declared.bind(1, static_cast<std::int64_t>(year));
+        while (declared.step()) marks.declared.push_back(declared.integer(0));
+        return marks;
+    });
+}
+
+void journal::set_marks(int year, const year_marks& marks) {
+    guarded(impl_->file, [&] {
+        sqlite_transaction transaction(impl_->db);
+        sqlite_statement filed(impl_->db, R"sql(
+INSERT INTO year_marks (year, filed) VALUES (?1, ?2)
+ON CONFLICT (year) DO UPDATE SET filed = excluded.filed)sql");
+        filed.bind(1, static_cast<std::int64_t>(year))
+            .bind(2, static_cast<std::int64_t>(marks.filed))
+            .run();
+        sqlite_statement cleared(impl_->db, "DELETE FROM declared_accounts WHERE year = ?1");
+        cleared.bind(1, static_cast<std::int64_t>(year)).run();
+        for (const std::int64_t account : marks.declared) {
+            sqlite_statement declared(impl_->db, "INSERT OR IGNORE INTO declared_accounts "
+                                                 "(year, account) VALUES (?1, ?2)");
+            declared.bind(1, static_cast<std::int64_t>(year)).bind(2, account).run();
+        }
+        transaction.commit();
     });
 }
 

@@ -80,6 +80,9 @@ public:
     void set_topix500(std::string_view code, bool);
     year_boxes boxes_of(int year) const;
     void set_boxes(int year, const year_boxes&);
+    // What the user marked for a year's return: nothing declared or filed when never set.
+    year_marks marks_of(int year) const;
+    void set_marks(int year, const year_marks&);
 
     // Writes a row and commits it: seq is given, written_at too when 0. A row with a code
     // makes the security known, with its name when one is given. Returns the row's seq.

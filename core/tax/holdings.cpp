@@ -15,8 +15,6 @@ namespace torumea {
 
 namespace {
 
-__extension__ typedef __int128 wide_int;
-
 enum class step : std::uint8_t { split, buy, transfer, sell }; // their order on one date
 
 // What a row does to its security, copied out of the row in the one pass over the journal, so
@@ -115,6 +113,12 @@ public:
                 consumption_tax_ += row.consumption_tax;
                 break;
             case step::sell: {
+                if (row.shares == 0) {
+                    // The fraction of a split sold for cash takes the 取得費 the split left.
+                    if (costs) (*costs)[row.seq] = fraction_cost_;
+                    fraction_cost_ = 0;
+                    break;
+                }
                 if (row.shares > basis_.shares()) return holding_fault::sold_beyond_held;
                 const std::int64_t held = basis_.shares();
                 const std::int64_t taken = basis_.sell(row.shares);
@@ -126,12 +130,14 @@ public:
             }
             case step::transfer: // moved between pools by the pools themselves
                 break;
-            case step::split:
-                if (row.shares > 0 && row.amount > 0 &&
-                    wide_int{basis_.shares()} * row.shares % row.amount != 0)
-                    return holding_fault::uneven_split;
-                basis_.split(row.shares, row.amount);
+            case step::split: {
+                // Whole shares are kept; the fraction's cost waits for its sale.
+                const std::int64_t before = basis_.cost();
+                fraction_cost_ = basis_.split_with_fraction(row.shares, row.amount);
+                commission_ = pro_rata(commission_, basis_.cost(), before);
+                consumption_tax_ = pro_rata(consumption_tax_, basis_.cost(), before);
                 break;
+            }
             }
         } catch (const calc_error&) {
             return holding_fault::out_of_range;
@@ -169,6 +175,7 @@ public:
 private:
     cost_basis basis_;
     std::int64_t commission_ = 0, consumption_tax_ = 0; // never more than the cost
+    std::int64_t fraction_cost_ = 0; // the 取得費 of the last split's fraction, not yet sold
 };
 
 // Each code's place among the securities. Codes are a few ASCII characters, so most are looked
@@ -229,11 +236,14 @@ struct pool {
     }
 };
 
-// A split of every pool's shares: each account's too must stay whole.
+// A split of every pool's shares, whole shares kept. A pool of several accounts (the general
+// ones) cannot keep one fraction for each, so a fraction there is refused.
 void split_pool(pool& p, const placed_row& row) {
-    for (auto& [account, shares] : p.shares_of)
-        if (row.shares > 0 && row.amount > 0 && wide_int{shares} * row.shares % row.amount != 0)
-            return p.fail(holding_fault::uneven_split, row.seq, account);
+    if (p.shares_of.size() > 1)
+        for (auto& [account, shares] : p.shares_of)
+            if (row.shares > 0 && row.amount > 0 &&
+                number_detail::wide_int{shares} * row.shares % row.amount != 0)
+                return p.fail(holding_fault::uneven_split, row.seq, account);
     if (const holding_fault fault = p.held.apply(row, nullptr); fault != holding_fault::none)
         return p.fail(fault, row.seq, p.shares_of.empty() ? 0 : p.shares_of.begin()->first);
     for (auto& [account, shares] : p.shares_of) shares = shares * row.shares / row.amount;
@@ -497,6 +507,37 @@ sale_costs costs_of_sales(const std::vector<journal_row>& rows) {
 
 holding holding_with(const std::vector<journal_row>& rows, const journal_row& added) {
     return holding_with(rows, {}, added);
+}
+
+split_check check_split(const std::vector<journal_row>& rows, const journal_row& split) {
+    split_check check;
+    check.after = holding_with(rows, split);
+    if (check.after.fault != holding_fault::none || !split.trade_date) return check;
+    std::vector<journal_row> same_code;
+    for (const journal_row& row : rows)
+        if (row.code == split.code || undoes_a_row(row.kind)) same_code.push_back(row);
+    std::int64_t seq = rows.empty() ? 1 : rows.back().seq + 1;
+    // The shares held before the split's date: its own date's trades are in the new shares.
+    std::vector<journal_row> before;
+    for (const journal_row& row : same_code)
+        if (undoes_a_row(row.kind) || (row.trade_date && *row.trade_date < *split.trade_date))
+            before.push_back(row);
+    std::int64_t held = 0;
+    for (const holding& h : work_out_holdings(before))
+        if (h.code == split.code) held = h.shares;
+    if (split.split_from <= 0 || split.split_to <= 0) return check;
+    check.fraction = number_detail::wide_int{held} * split.split_to % split.split_from != 0;
+    same_code.push_back(split);
+    same_code.back().seq = seq++;
+    journal_row sale = split;
+    sale.kind = journal_kind::sell;
+    sale.shares = 0;
+    sale.seq = seq;
+    same_code.push_back(sale);
+    const sale_costs costs = costs_of_sales(same_code);
+    if (const auto found = costs.find(seq); found != costs.end())
+        check.fraction_cost = found->second;
+    return check;
 }
 
 } // namespace torumea

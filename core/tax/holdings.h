@@ -17,7 +17,7 @@ namespace torumea {
 enum class holding_fault : std::uint8_t {
     none,
     sold_beyond_held, // a sale of more shares than were held on its date
-    uneven_split,     // a split that would leave a fraction of a share
+    uneven_split,     // a fraction in a pool of several general accounts; elsewhere kept whole
     out_of_range,     // a figure beyond 64 bits, or a buy without shares or with a negative cost
 };
 
@@ -42,6 +42,7 @@ struct holding {
 // do not count, so the rows may be given as they are or after in_effect. Rows without a code
 // are trades without a security and hold nothing.
 //
+// A split keeps ⌊shares × to ÷ from⌋ whole shares; the fraction's cost leaves the holding.
 // Order: by trade date (rows without one first); on one date the splits first (a split counts
 // from its date on, so that date's trades are in the new shares), then the buys, then the sales,
 // each in the order written. Linear in the rows: a security's rows are sorted only when they
@@ -92,7 +93,9 @@ std::vector<holding> holdings_of(const std::vector<security_state>&);
 
 // The 取得費 each sale of a security takes from its holding, by the sale's seq: what the year's
 // statement counts, however the sale was typed. A sale the rows cannot cost from a holding
-// (beyond the shares held, a holding gone wrong before it) is not among them.
+// (beyond the shares held, a holding gone wrong before it) is not among them. A sale of 0
+// shares is the sale of a split's fraction (端数株式処分代金): it takes the 取得費 the last
+// split of the security left for its fraction (split_with_fraction), once.
 using sale_costs = std::unordered_map<std::int64_t, std::int64_t>;
 sale_costs costs_of_sales(const std::vector<journal_row>& rows,
                           const std::vector<account>& accounts);
@@ -114,5 +117,14 @@ public:
 private:
     std::unordered_set<std::int64_t> general_;
 };
+
+// A split checked before it is written: the holding it leaves, whether the shares held on its
+// date leave a fraction, and that fraction's 取得費.
+struct split_check {
+    holding after;
+    bool fraction = false;
+    std::int64_t fraction_cost = 0;
+};
+split_check check_split(const std::vector<journal_row>& rows, const journal_row& split);
 
 } // namespace torumea

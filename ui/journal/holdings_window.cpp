@@ -311,8 +311,11 @@ void holdings_window::split_selected() {
     const holding chosen = *h;
     const std::optional<std::vector<journal_row>> rows = rows_for_a_dialog();
     if (!rows) return;
-    const std::optional<journal_row> split = ask_split(this, chosen, *rows);
-    if (split && actions_.post_split && actions_.post_split(*split)) reload();
+    const std::optional<split_entry> entry = ask_split(this, chosen, *rows);
+    if (!entry || !actions_.post_split || !actions_.post_split(entry->split)) return;
+    if (entry->fraction_sale && actions_.post_cash_in)
+        actions_.post_cash_in(*entry->fraction_sale, entry->fraction_sale->amount);
+    reload();
 }
 
 // The rows, read when a split or a transfer is asked for: the holdings themselves need them not.

@@ -33,6 +33,8 @@ struct holdings_actions {
     price_steps_keeper steps;
     // Posts a transfer's row (core/tax/account_moves.h) the same way.
     std::function<bool(const journal_row& transfer)> post_transfer;
+    // Posts a row that pays cash in (a split's fraction sold): the record gains the cash.
+    std::function<bool(const journal_row&, std::int64_t cash)> post_cash_in;
 };
 
 class holdings_window : public QDialog {
