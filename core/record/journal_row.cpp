@@ -35,4 +35,12 @@ std::vector<journal_row> in_effect(const std::vector<journal_row>& rows) {
     return kept;
 }
 
+std::vector<journal_row> in_effect(std::vector<journal_row>&& rows) {
+    effect_filter filter;
+    for (const journal_row& row : rows) filter.note(row);
+    filter.settle();
+    std::erase_if(rows, [&](const journal_row& row) { return !filter.counts(row); });
+    return std::move(rows);
+}
+
 } // namespace torumea

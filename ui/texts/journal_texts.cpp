@@ -99,6 +99,8 @@ QString kind_text(journal_kind kind) {
         return QStringLiteral("株式分割");
     case journal_kind::transfer:
         return QStringLiteral("移管");
+    case journal_kind::dividend:
+        return QStringLiteral("配当金");
     case journal_kind::reversal:
         return QStringLiteral("打消し");
     }
@@ -135,6 +137,9 @@ QString posting_text(const journal_row& target) {
         break;
     case journal_kind::split:
         what += QStringLiteral(" %1→%2").arg(target.split_from).arg(target.split_to);
+        break;
+    case journal_kind::dividend:
+        what += QStringLiteral(" %1円").arg(wide_amount_text(target.profit));
         break;
     default:
         break;
