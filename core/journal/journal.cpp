@@ -85,7 +85,9 @@ journal_row read_row(const sqlite_statement& s, bool with_ledger) {
 journal_fault fault_of_errno(int error) {
     switch (error) {
     case ENOSPC:
+#ifdef EDQUOT // not on Windows
     case EDQUOT:
+#endif
         return journal_fault::full;
     case EACCES:
     case EPERM:

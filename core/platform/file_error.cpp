@@ -7,6 +7,12 @@ namespace torumea {
 
 namespace {
 
+// As UTF-8 on every system: a Windows path in the local code page could lose its characters.
+std::string utf8_of(const std::filesystem::path& file) {
+    const std::u8string text = file.u8string();
+    return {text.begin(), text.end()};
+}
+
 const char* step_name(file_step step) {
     switch (step) {
     case file_step::create_temporary:
@@ -30,7 +36,7 @@ const char* step_name(file_step step) {
 } // namespace
 
 file_error::file_error(file_step failed, std::filesystem::path file, std::error_code error)
-    : std::system_error(error, std::string(step_name(failed)) + " " + file.string()), step(failed),
+    : std::system_error(error, std::string(step_name(failed)) + " " + utf8_of(file)), step(failed),
       path(std::move(file)) {}
 
 std::error_code last_error() {

@@ -1,0 +1,58 @@
+# SQLite for a cross build, compiled from its public-domain amalgamation (sqlite3.c and
+# sqlite3.h) with the options Debian 12 builds its libsqlite3 with, as
+# `sqlite3 :memory: 'PRAGMA compile_options'` lists them (3.40.1), less those that follow from
+# the platform (the compiler, the mutexes, the atomics).
+# TORUMEA_SQLITE_SOURCE names the folder holding the two files. Without them the journal's
+# wings and their tests are left out of the build, and configuring says so.
+set(TORUMEA_SQLITE_SOURCE "" CACHE PATH "Folder of the SQLite amalgamation (sqlite3.c, sqlite3.h)")
+if(NOT TORUMEA_SQLITE_SOURCE)
+    file(GLOB found_amalgamations
+         /usr/share/cargo/registry/libsqlite3-sys-*/sqlite3/sqlite3.c
+         /usr/share/gocode/src/github.com/mattn/go-sqlite3/sqlite3-binding.c)
+    if(found_amalgamations)
+        list(GET found_amalgamations 0 found)
+        get_filename_component(found_folder ${found} DIRECTORY)
+        set(TORUMEA_SQLITE_SOURCE ${found_folder} CACHE PATH "" FORCE)
+    endif()
+endif()
+
+if(EXISTS ${TORUMEA_SQLITE_SOURCE}/sqlite3.c AND EXISTS ${TORUMEA_SQLITE_SOURCE}/sqlite3.h)
+    enable_language(C)
+    file(STRINGS ${TORUMEA_SQLITE_SOURCE}/sqlite3.h version_line
+         REGEX "^#define SQLITE_VERSION[ \t]+\"")
+    message(STATUS "SQLite from source: ${TORUMEA_SQLITE_SOURCE} (${version_line})")
+    add_library(torumea_sqlite3 STATIC ${TORUMEA_SQLITE_SOURCE}/sqlite3.c)
+    target_include_directories(torumea_sqlite3 SYSTEM PUBLIC ${TORUMEA_SQLITE_SOURCE})
+    target_compile_options(torumea_sqlite3 PRIVATE -w) # not our code to hold to our warnings
+    target_compile_definitions(torumea_sqlite3 PRIVATE
+        SQLITE_THREADSAFE=1
+        SQLITE_SECURE_DELETE
+        SQLITE_ENABLE_COLUMN_METADATA
+        SQLITE_ENABLE_DBSTAT_VTAB
+        SQLITE_ENABLE_FTS3
+        SQLITE_ENABLE_FTS3_PARENTHESIS
+        SQLITE_ENABLE_FTS3_TOKENIZER
+        SQLITE_ENABLE_FTS4
+        SQLITE_ENABLE_FTS5
+        SQLITE_ENABLE_MATH_FUNCTIONS
+        SQLITE_ENABLE_PREUPDATE_HOOK
+        SQLITE_ENABLE_RTREE
+        SQLITE_ENABLE_SESSION
+        SQLITE_ENABLE_STMTVTAB
+        SQLITE_ENABLE_UNLOCK_NOTIFY
+        SQLITE_ENABLE_UPDATE_DELETE_LIMIT
+        SQLITE_DEFAULT_RECURSIVE_TRIGGERS
+        SQLITE_LIKE_DOESNT_MATCH_BLOBS
+        SQLITE_MAX_SCHEMA_RETRY=25
+        SQLITE_MAX_VARIABLE_NUMBER=250000
+        SQLITE_OMIT_LOOKASIDE
+        SQLITE_SOUNDEX
+        SQLITE_USE_URI=1)
+    add_library(SQLite::SQLite3 ALIAS torumea_sqlite3)
+    set(TORUMEA_JOURNAL ON)
+else()
+    message(WARNING "No SQLite amalgamation (sqlite3.c, sqlite3.h) found: the journal, the "
+                    "session and their tests are left out. Name its folder with "
+                    "-DTORUMEA_SQLITE_SOURCE=<folder>.")
+    set(TORUMEA_JOURNAL OFF)
+endif()

@@ -1,0 +1,46 @@
+// What the tests ask of the system beyond the standard library, on POSIX and on Windows alike:
+// whether they run as root, and the process's peak memory.
+#pragma once
+
+#ifdef _WIN32
+#include <windows.h>
+// After windows.h, which it needs.
+#include <psapi.h>
+#else
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace torumea::testing {
+
+// Root reads and writes past every mode; Windows has no such user to run as here.
+inline bool running_as_root() {
+#ifdef _WIN32
+    return false;
+#else
+    return ::geteuid() == 0;
+#endif
+}
+
+inline long peak_memory_kib() {
+#ifdef _WIN32
+    PROCESS_MEMORY_COUNTERS counters{};
+    ::K32GetProcessMemoryInfo(::GetCurrentProcess(), &counters, sizeof counters);
+    return static_cast<long>(counters.PeakWorkingSetSize / 1024);
+#else
+    struct rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+#endif
+}
+
+} // namespace torumea::testing
+
+// Skips a test of what only POSIX has (a file's mode, its owner, a FIFO, symbolic links, a
+// folder closed by its mode), saying so, on Windows.
+#ifdef _WIN32
+#define TORUMEA_POSIX_ONLY(what) GTEST_SKIP() << "POSIX only: " << (what)
+#else
+#define TORUMEA_POSIX_ONLY(what) static_cast<void>(what)
+#endif
