@@ -3,12 +3,11 @@
 # `sqlite3 :memory: 'PRAGMA compile_options'` lists them (3.40.1), less those that follow from
 # the platform (the compiler, the mutexes, the atomics).
 # TORUMEA_SQLITE_SOURCE names the folder holding the two files. Without them the journal's
-# wings and their tests are left out of the build, and configuring says so.
+# wings are still compiled, against the build machine's sqlite3.h alone, but left out of the
+# core the tests link, and their tests are left out; configuring says so.
 set(TORUMEA_SQLITE_SOURCE "" CACHE PATH "Folder of the SQLite amalgamation (sqlite3.c, sqlite3.h)")
 if(NOT TORUMEA_SQLITE_SOURCE)
-    file(GLOB found_amalgamations
-         /usr/share/cargo/registry/libsqlite3-sys-*/sqlite3/sqlite3.c
-         /usr/share/gocode/src/github.com/mattn/go-sqlite3/sqlite3-binding.c)
+    file(GLOB found_amalgamations /usr/share/cargo/registry/libsqlite3-sys-*/sqlite3/sqlite3.c)
     if(found_amalgamations)
         list(GET found_amalgamations 0 found)
         get_filename_component(found_folder ${found} DIRECTORY)
@@ -51,8 +50,16 @@ if(EXISTS ${TORUMEA_SQLITE_SOURCE}/sqlite3.c AND EXISTS ${TORUMEA_SQLITE_SOURCE}
     add_library(SQLite::SQLite3 ALIAS torumea_sqlite3)
     set(TORUMEA_JOURNAL ON)
 else()
-    message(WARNING "No SQLite amalgamation (sqlite3.c, sqlite3.h) found: the journal, the "
-                    "session and their tests are left out. Name its folder with "
-                    "-DTORUMEA_SQLITE_SOURCE=<folder>.")
+    message(WARNING "No SQLite amalgamation (sqlite3.c, sqlite3.h) found: the journal and the "
+                    "session are compiled but not linked, and their tests are left out. Name "
+                    "its folder with -DTORUMEA_SQLITE_SOURCE=<folder>.")
+    # The header alone, copied so that no other header of the build machine comes with it.
+    find_file(host_sqlite_header sqlite3.h PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH
+              NO_DEFAULT_PATH REQUIRED)
+    file(COPY ${host_sqlite_header} DESTINATION ${CMAKE_BINARY_DIR}/sqlite_header)
+    add_library(torumea_sqlite3_header INTERFACE)
+    target_include_directories(torumea_sqlite3_header SYSTEM
+                               INTERFACE ${CMAKE_BINARY_DIR}/sqlite_header)
+    add_library(SQLite::SQLite3 ALIAS torumea_sqlite3_header)
     set(TORUMEA_JOURNAL OFF)
 endif()
