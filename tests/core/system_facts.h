@@ -1,6 +1,9 @@
 // What the tests ask of the system beyond the standard library, on POSIX and on Windows alike:
-// whether they run as root, and the process's peak memory.
+// whether they run as root, the process's peak memory, and symbolic links.
 #pragma once
+
+#include <filesystem>
+#include <system_error>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -32,6 +35,22 @@ inline long peak_memory_kib() {
     struct rusage usage {};
     ::getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
+#endif
+}
+
+// A symbolic link to a file, through the system's own call (MinGW's library makes none);
+// false where links cannot be made (Windows without the right to make them, Wine).
+inline bool make_file_link(const std::filesystem::path& target, const std::filesystem::path& link) {
+#ifdef _WIN32
+    // Wine answers yes and makes none: the link is looked for.
+    ::CreateSymbolicLinkW(link.c_str(), target.c_str(),
+                          SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
+    const DWORD made = ::GetFileAttributesW(link.c_str());
+    return made != INVALID_FILE_ATTRIBUTES && (made & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+#else
+    std::error_code error;
+    std::filesystem::create_symlink(target, link, error);
+    return !error;
 #endif
 }
 
