@@ -1,5 +1,7 @@
 #include "core/journal/sqlite_db.h"
 
+#include "core/platform/file_error.h"
+
 #include <sqlite3.h>
 
 #include <utility>
@@ -7,7 +9,7 @@
 namespace torumea {
 
 sqlite_error::sqlite_error(int result, int system, const std::string& what)
-    : std::runtime_error(what), code(result), system_errno(system) {}
+    : std::runtime_error(what), code(result), system_errno(errno_of_system_code(system)) {}
 
 sqlite_db::sqlite_db(const std::filesystem::path& file, bool create) {
     const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) |

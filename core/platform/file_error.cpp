@@ -3,6 +3,10 @@
 #include <cerrno>
 #include <string>
 
+#ifdef _WIN32
+#include "core/platform/win32/win32_files.h"
+#endif
+
 namespace torumea {
 
 namespace {
@@ -41,6 +45,15 @@ file_error::file_error(file_step failed, std::filesystem::path file, std::error_
 
 std::error_code last_error() {
     return {errno, std::generic_category()};
+}
+
+int errno_of_system_code(int code) {
+#ifdef _WIN32
+    const std::error_code error = win32::error_of(static_cast<DWORD>(code));
+    return error.category() == std::generic_category() ? error.value() : 0;
+#else
+    return code;
+#endif
 }
 
 } // namespace torumea
