@@ -13,14 +13,15 @@
 #include "core/trades/trade_rows.h"
 #include "tests/core/journal_rows.h"
 #include "tests/core/ledger_folder.h"
+#include "tests/core/system_facts.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <functional>
+#ifdef __linux__
 #include <sys/mount.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#endif
 
 namespace torumea {
 namespace {
@@ -330,8 +331,10 @@ TEST_F(JournalSync, ADamagedPageFoundByTheCheckIsKeptAside) {
 // costs the journal nothing: only that file is set aside.
 TEST_F(JournalSync, ASideFileThatIsNoFileIsSetAsideAndTheJournalKept) {
     const std::vector<std::pair<const char*, std::function<void(const fs::path&)>>> cases = {
+#ifndef _WIN32 // no FIFOs and no symbolic links on Windows
         {"link", [this](const fs::path& at) { fs::create_symlink(folder / "victim", at); }},
         {"fifo", [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }},
+#endif
         {"folder", [](const fs::path& at) { fs::create_directories(at / "inside"); }},
     };
     for (const auto& [label, make] : cases) {
@@ -517,7 +520,8 @@ protected:
 };
 
 TEST_F(JournalRefusal, AReadOnlyFolder) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+    TORUMEA_POSIX_ONLY("a folder closed by its mode");
+    if (testing::running_as_root()) GTEST_SKIP() << "root writes into read-only folders";
     start();
     ASSERT_TRUE(deposit(1000).posted());
     fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
@@ -525,7 +529,8 @@ TEST_F(JournalRefusal, AReadOnlyFolder) {
 }
 
 TEST_F(JournalRefusal, AReadOnlyJournal) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only files";
+    TORUMEA_POSIX_ONLY("a file closed by its mode");
+    if (testing::running_as_root()) GTEST_SKIP() << "root writes into read-only files";
     start();
     ASSERT_TRUE(deposit(1000).posted());
     stop();
@@ -534,6 +539,7 @@ TEST_F(JournalRefusal, AReadOnlyJournal) {
     expect_refused_and_unchanged();
 }
 
+#ifdef __linux__ // a tmpfs of its own
 TEST_F(JournalRefusal, AFullDisk) {
     const fs::path mount_point = folder / "small";
     fs::create_directories(mount_point);
@@ -559,6 +565,7 @@ TEST_F(JournalRefusal, AFullDisk) {
     EXPECT_TRUE(deposit(1000).posted());
     folder = mount_point.parent_path();
 }
+#endif
 
 } // namespace
 } // namespace torumea

@@ -7,10 +7,9 @@
 #include "core/journal/sqlite_db.h"
 #include "tests/core/journal_rows.h"
 #include "tests/core/ledger_folder.h"
+#include "tests/core/system_facts.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/stat.h>
 
 #include <cstdlib>
 
@@ -87,6 +86,7 @@ TEST_F(Journal, RowsWithoutLedgersAreTheRowsButTheirLedgerText) {
     }
 }
 
+#ifndef _WIN32 // a file's mode and the umask
 TEST_F(Journal, TheFileIsOursInWriteAheadModeWithItsLedgersPermissions) {
     const mode_t old_mask = ::umask(0);
     put(std::string(66 * 3, 'x'));
@@ -118,8 +118,10 @@ TEST_F(Journal, WithoutALedgerTheJournalIsPrivate) {
     ASSERT_EQ(::stat(file().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
+#endif
 
 TEST_F(Journal, ALinkIsNeverFollowed) {
+    TORUMEA_POSIX_ONLY("symbolic links");
     put_file(folder / "elsewhere.db", "");
     fs::create_symlink(folder / "elsewhere.db", file());
     try {

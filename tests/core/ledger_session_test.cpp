@@ -7,12 +7,12 @@
 #include "core/trades/trade.h"
 #include "tests/core/ledger_folder.h"
 #include "tests/core/posting_changes.h"
+#include "tests/core/system_facts.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <optional>
-#include <unistd.h>
 #include <vector>
 
 namespace torumea {
@@ -212,7 +212,8 @@ TEST_F(LedgerSession, AFolderLinkRepointedDuringTheRunIsNotFollowed) {
 
 // Not this user's to read: the session does not run on it, and leaves it as it is.
 TEST_F(LedgerSession, ALedgerThisUserMayNotReadIsNotUsed) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    TORUMEA_POSIX_ONLY("a file closed by its mode");
+    if (testing::running_as_root()) GTEST_SKIP() << "root reads every file";
     const std::string start = ledger_text(with_balance(777));
     put_file(ledger, start);
     fs::permissions(ledger, fs::perms::none);
