@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -137,6 +138,27 @@ TEST_F(Platform, OneLockAtATime) {
     EXPECT_TRUE(fs::exists(lock_file));
     fs::create_directory(folder / "a folder");
     EXPECT_EQ(file_lock(folder / "a folder").state(), file_lock::outcome::unusable);
+}
+
+// Japanese names reach the system whole (UTF-16 on Windows), and a failure names them in UTF-8.
+TEST_F(Platform, JapaneseNamesAreNamedWhole) {
+    const fs::path inside = folder / fs::path(u8"株式の記録");
+    fs::create_directory(inside);
+    const fs::path file = inside / fs::path(u8"元帳.dat");
+    replace_file_durably(file, "ledger", inside / fs::path(u8"元帳.tmp"), file);
+    EXPECT_EQ(read_small_file(file, 64).content, "ledger");
+    EXPECT_EQ(status_of_name(file).kind, name_status::kind::regular);
+    EXPECT_TRUE(identity_of_name(file));
+    EXPECT_EQ(file_lock(inside / fs::path(u8"元帳.lock")).state(), file_lock::outcome::held);
+    try {
+        create_file_durably(file, "again", file);
+        ADD_FAILURE() << "no error";
+    } catch (const file_error& error) {
+        EXPECT_NE(std::string(error.what()).find(reinterpret_cast<const char*>(u8"元帳.dat")),
+                  std::string::npos)
+            << error.what();
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(inside), fs::directory_iterator()), 2);
 }
 
 TEST(PlatformClock, TodayIsARealDayUnlessFixed) {
