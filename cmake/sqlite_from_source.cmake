@@ -2,18 +2,11 @@
 # sqlite3.h) with the options Debian 12 builds its libsqlite3 with, as
 # `sqlite3 :memory: 'PRAGMA compile_options'` lists them (3.40.1), less those that follow from
 # the platform (the compiler, the mutexes, the atomics).
-# TORUMEA_SQLITE_SOURCE names the folder holding the two files. Without them the journal's
-# wings are still compiled, against the build machine's sqlite3.h alone, but left out of the
-# core the tests link, and their tests are left out; configuring says so.
+# TORUMEA_SQLITE_SOURCE names the folder holding the two files, as scripts/sqlite_source.sh
+# makes them from Debian's source of SQLite. Without them the journal's wings are still
+# compiled, against the build machine's sqlite3.h alone, but left out of the core the tests
+# link, and their tests are left out; configuring says so.
 set(TORUMEA_SQLITE_SOURCE "" CACHE PATH "Folder of the SQLite amalgamation (sqlite3.c, sqlite3.h)")
-if(NOT TORUMEA_SQLITE_SOURCE)
-    file(GLOB found_amalgamations /usr/share/cargo/registry/libsqlite3-sys-*/sqlite3/sqlite3.c)
-    if(found_amalgamations)
-        list(GET found_amalgamations 0 found)
-        get_filename_component(found_folder ${found} DIRECTORY)
-        set(TORUMEA_SQLITE_SOURCE ${found_folder} CACHE PATH "" FORCE)
-    endif()
-endif()
 
 if(EXISTS ${TORUMEA_SQLITE_SOURCE}/sqlite3.c AND EXISTS ${TORUMEA_SQLITE_SOURCE}/sqlite3.h)
     enable_language(C)
@@ -22,7 +15,9 @@ if(EXISTS ${TORUMEA_SQLITE_SOURCE}/sqlite3.c AND EXISTS ${TORUMEA_SQLITE_SOURCE}
     message(STATUS "SQLite from source: ${TORUMEA_SQLITE_SOURCE} (${version_line})")
     add_library(torumea_sqlite3 STATIC ${TORUMEA_SQLITE_SOURCE}/sqlite3.c)
     target_include_directories(torumea_sqlite3 SYSTEM PUBLIC ${TORUMEA_SQLITE_SOURCE})
-    target_compile_options(torumea_sqlite3 PRIVATE -w) # not our code to hold to our warnings
+    # Not our code to hold to our warnings.
+    target_compile_options(torumea_sqlite3 PRIVATE -w)
+    set_target_properties(torumea_sqlite3 PROPERTIES COMPILE_WARNING_AS_ERROR OFF)
     target_compile_definitions(torumea_sqlite3 PRIVATE
         SQLITE_THREADSAFE=1
         SQLITE_SECURE_DELETE
@@ -51,8 +46,9 @@ if(EXISTS ${TORUMEA_SQLITE_SOURCE}/sqlite3.c AND EXISTS ${TORUMEA_SQLITE_SOURCE}
     set(TORUMEA_JOURNAL ON)
 else()
     message(WARNING "No SQLite amalgamation (sqlite3.c, sqlite3.h) found: the journal and the "
-                    "session are compiled but not linked, and their tests are left out. Name "
-                    "its folder with -DTORUMEA_SQLITE_SOURCE=<folder>.")
+                    "session are compiled but not linked, and their tests are left out. Make it "
+                    "with scripts/sqlite_source.sh and name the folder that prints with "
+                    "-DTORUMEA_SQLITE_SOURCE=<folder>.")
     # The header alone, copied so that no other header of the build machine comes with it.
     find_file(host_sqlite_header sqlite3.h PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH
               NO_DEFAULT_PATH REQUIRED)

@@ -29,8 +29,11 @@ done
 
 # The core cross-built for Windows, its tests run under Wine. The preset's emulator keeps Wine
 # quiet and headless (no display, WINEDEBUG=-all) in a prefix of its own under the build folder.
+# SQLite is compiled in from Debian's source of it, fetched and made once.
 echo "== windows-core =="
-cmake --preset windows-core -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
+sqlite_source=$(bash scripts/sqlite_source.sh)
+cmake --preset windows-core -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
+    -DTORUMEA_SQLITE_SOURCE="$sqlite_source" >/dev/null
 cmake --build --preset windows-core -j "$(nproc)"
 ctest --preset windows-core -j "$(nproc)"
 
