@@ -145,6 +145,7 @@ TEST_F(JournalSync, ALedgerChangedOutsideIsKeptAsARow) {
 TEST_F(JournalSync, PostingsWhoseSavesFailedAreRolledForward) {
     for (const bool quit_without_saving : {false, true}) {
         SCOPED_TRACE(quit_without_saving);
+        stop(); // Windows removes no file a run holds open
         fs::remove_all(folder);
         fs::create_directories(folder);
         put(ledger_text(with_balance(100)));
@@ -197,6 +198,7 @@ TEST_F(JournalSync, ABackupPutBackAfterACleanCloseIsKept) {
 TEST_F(JournalSync, AMissingOrDamagedLedgerIsRestoredFromTheJournal) {
     for (const char* found : {"missing", "damaged", "short"}) {
         SCOPED_TRACE(found);
+        stop(); // Windows removes no file a run holds open
         fs::remove_all(folder);
         fs::create_directories(folder);
         put(ledger_text(with_balance(100)));
@@ -384,6 +386,7 @@ TEST_F(JournalSync, ALogWithoutItsJournalIsKept) {
 // put in its place): the next posting writes the open journal back first, the history whole,
 // and keeps what had replaced it.
 TEST_F(JournalSync, AJournalReplacedDuringTheRunIsWrittenBack) {
+    TORUMEA_POSIX_ONLY("an open file removed or replaced");
     for (const bool replaced : {true, false}) {
         SCOPED_TRACE(replaced);
         fs::remove_all(folder);
@@ -413,6 +416,26 @@ TEST_F(JournalSync, AJournalReplacedDuringTheRunIsWrittenBack) {
     }
 }
 
+#ifdef _WIN32
+// Windows keeps the open journal from being removed or replaced (SQLite shares no deletion of
+// it): another program's attempt fails, and the history goes on whole.
+TEST_F(JournalSync, TheOpenJournalIsNeitherRemovedNorReplaced) {
+    start();
+    ASSERT_TRUE(deposit(1000).posted());
+    put_file(folder / "export.tmp", "a CSV file");
+    std::error_code error;
+    fs::rename(folder / "export.tmp", journal_file(), error);
+    EXPECT_TRUE(error);
+    EXPECT_FALSE(fs::remove(journal_file(), error));
+    EXPECT_TRUE(error);
+    ASSERT_TRUE(deposit(2000).posted());
+    EXPECT_FALSE(link->take_put_back());
+    stop();
+    EXPECT_EQ(journal(journal_file()).row_count(), 3);
+    EXPECT_EQ(slurp(folder / "export.tmp"), "a CSV file");
+}
+#endif
+
 // A journal copied in from another ledger's folder never joins this ledger's history: it is
 // kept aside and a new one begun. A copy of the whole folder is the same ledger still.
 TEST_F(JournalSync, AJournalOfAnotherLedgerIsKeptAside) {
@@ -427,8 +450,8 @@ TEST_F(JournalSync, AJournalOfAnotherLedgerIsKeptAside) {
         ASSERT_TRUE(deposit(balance * 2).posted());
         close();
     }
-    fs::copy_file(other / "k_journal.db", mine / "k_journal.db",
-                  fs::copy_options::overwrite_existing);
+    // Written over in place (copy_file cannot overwrite with MinGW's library).
+    put_file(mine / "k_journal.db", slurp(other / "k_journal.db"));
     EXPECT_EQ(start(), reconciliation::opening);
     EXPECT_EQ(started.foreign_kept, mine / "k_journal.db.foreign");
     EXPECT_EQ(journal(mine / "k_journal.db.foreign").row_count(), 2);

@@ -120,6 +120,25 @@ TEST_F(Journal, WithoutALedgerTheJournalIsPrivate) {
 }
 #endif
 
+// SQLite takes names in UTF-8 on every system: a folder named in Japanese holds the journal in
+// write-ahead mode under that very name, and no other name is made beside it.
+TEST_F(Journal, AFolderNamedInJapaneseHoldsTheJournalInWriteAheadMode) {
+    const fs::path inside = folder / fs::path(u8"取引の記録 ２０２４");
+    fs::create_directories(inside);
+    {
+        journal book(inside / "k_journal.db");
+        EXPECT_EQ(book.mode(), "wal");
+        journal_row row = testing::full_row(journal_kind::deposit);
+        book.append(row);
+        EXPECT_TRUE(fs::is_regular_file(inside / "k_journal.db-wal"));
+    }
+    EXPECT_EQ(journal(inside / "k_journal.db").row_count(), 1);
+    std::vector<fs::path> found;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        found.push_back(entry.path());
+    EXPECT_EQ(found, std::vector<fs::path>{inside});
+}
+
 TEST_F(Journal, ALinkIsNeverFollowed) {
     TORUMEA_POSIX_ONLY("symbolic links");
     put_file(folder / "elsewhere.db", "");

@@ -174,6 +174,7 @@ TEST_F(LedgerSession, ALedgerInUseIsNeitherReadNorWritten) {
 
 // Two names for one ledger are one ledger: the lock is beside the file the links lead to.
 TEST_F(LedgerSession, ALinkedLedgerIsLockedWhereItsFileIs) {
+    TORUMEA_POSIX_ONLY("symbolic links");
     const fs::path a = folder / "a";
     const fs::path b = folder / "b";
     fs::create_directories(a);
@@ -190,6 +191,7 @@ TEST_F(LedgerSession, ALinkedLedgerIsLockedWhereItsFileIs) {
 
 // The folder is named once, without its links: re-pointed later, it changes nothing here.
 TEST_F(LedgerSession, AFolderLinkRepointedDuringTheRunIsNotFollowed) {
+    TORUMEA_POSIX_ONLY("symbolic links");
     const fs::path y2024 = folder / "y2024";
     const fs::path y2025 = folder / "y2025";
     fs::create_directories(y2024);
