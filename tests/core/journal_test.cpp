@@ -131,12 +131,28 @@ TEST_F(Journal, AFolderNamedInJapaneseHoldsTheJournalInWriteAheadMode) {
         journal_row row = testing::full_row(journal_kind::deposit);
         book.append(row);
         EXPECT_TRUE(fs::is_regular_file(inside / "k_journal.db-wal"));
+        EXPECT_TRUE(fs::is_regular_file(inside / "k_journal.db-shm"));
     }
     EXPECT_EQ(journal(inside / "k_journal.db").row_count(), 1);
     std::vector<fs::path> found;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder))
         found.push_back(entry.path());
     EXPECT_EQ(found, std::vector<fs::path>{inside});
+}
+
+// The write-ahead log's shared index and locks at work across connections: a writer commits
+// while a reader holds its snapshot, which sees the new row only once it reads again.
+TEST_F(Journal, AWriterCommitsWhileAReaderKeepsItsSnapshot) {
+    { journal book(file()); }
+    sqlite_db reader(file(), false);
+    sqlite_db writer(file(), false);
+    const char* const count = "SELECT count(*) FROM securities";
+    reader.execute("BEGIN");
+    const std::int64_t before = reader.integer(count);
+    writer.execute("INSERT INTO securities (code, name) VALUES ('ZZZZ', 'new')");
+    EXPECT_EQ(reader.integer(count), before);
+    reader.execute("COMMIT");
+    EXPECT_EQ(reader.integer(count), before + 1);
 }
 
 TEST_F(Journal, ALinkIsNeverFollowed) {
