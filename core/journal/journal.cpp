@@ -5,6 +5,7 @@
 #include "core/journal/sqlite_db.h"
 #include "core/ledger/ledger_paths.h"
 #include "core/platform/file_system.h"
+#include "core/platform/today.h"
 
 #include <sqlite3.h>
 
@@ -27,8 +28,8 @@ constexpr std::string_view row_columns =
     "e.seq, e.written_at, e.kind, e.trade_date, e.settle_date, e.code, e.name, e.order_kind, "
     "e.shares, e.unit_price, e.amount, e.commission, e.consumption_tax, e.transfer_tax, "
     "e.profit, e.position_cost, e.tax_sw, e.cash_before, e.cash_after, e.total_tax_after, "
-    "e.undoes, e.split_to, e.split_from";
-constexpr int after_row_columns = 23;
+    "e.undoes, e.split_to, e.split_from, e.account, e.to_account";
+constexpr int after_row_columns = 25;
 // After the row's columns, a query takes either the ledger's text or whether the row was undone.
 constexpr int ledger_column = after_row_columns;
 constexpr int undone_flag_column = after_row_columns;
@@ -78,8 +79,36 @@ journal_row read_row(const sqlite_statement& s, bool with_ledger) {
     row.undoes = s.optional_integer(20).value_or(0);
     row.split_to = s.integer(21);
     row.split_from = s.integer(22);
+    row.account = s.optional_integer(23).value_or(0);
+    row.to_account = s.optional_integer(24).value_or(0);
     if (with_ledger) row.ledger_text = s.text(ledger_column);
     return row;
+}
+
+constexpr std::string_view security_columns = "code, name, todays_price, topix500, "
+                                              "todays_price_date";
+
+security_facts read_security(const sqlite_statement& s) {
+    return {s.text(0), s.text(1), s.optional_integer(2), s.integer(3) != 0, date_of(s.text(4))};
+}
+
+constexpr std::string_view account_columns = "id, name, broker, kind, dividends_in_account, closed";
+
+account read_account(const sqlite_statement& s) {
+    account read;
+    read.id = s.integer(0);
+    read.name = s.text(1);
+    read.broker = s.text(2);
+    read.kind = static_cast<account_kind>(s.integer(3)); // the table's CHECK keeps it a kind
+    read.dividends_in_account = s.integer(4) != 0;
+    read.closed = s.integer(5) != 0;
+    return read;
+}
+
+// An account changed by id is one the journal has: else the caller named none of its own.
+void account_changed(const sqlite_db& db, std::int64_t id) {
+    if (sqlite3_changes(db.handle()) == 0)
+        throw journal_error(journal_fault::other, "no account " + std::to_string(id));
 }
 
 journal_fault fault_of_errno(int error) {
@@ -264,9 +293,10 @@ journal::journal(const fs::path& file, const fs::path& permissions_from) {
         impl_->insert.emplace(db, R"sql(
 INSERT INTO entries (written_at, kind, trade_date, settle_date, code, name, order_kind, shares,
     unit_price, amount, commission, consumption_tax, transfer_tax, profit, position_cost, tax_sw,
-    cash_before, cash_after, total_tax_after, undoes, split_to, split_from, ledger_text)
+    cash_before, cash_after, total_tax_after, undoes, split_to, split_from, ledger_text, account,
+    to_account)
 VALUES (?1, ?2, nullif(?3, ''), nullif(?4, ''), ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14,
-    ?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23))sql");
+    ?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23, nullif(?24, 0), nullif(?25, 0)))sql");
         impl_->know_security.emplace(db, R"sql(
 INSERT INTO securities (code, name) VALUES (?1, ?2)
 ON CONFLICT (code) DO UPDATE SET name = excluded.name WHERE excluded.name <> '')sql");
@@ -385,7 +415,9 @@ std::int64_t journal::append(journal_row& row) {
                   undoes_a_row(row.kind) ? std::optional<std::int64_t>(row.undoes) : std::nullopt)
             .bind(21, row.split_to)
             .bind(22, row.split_from)
-            .bind_blob(23, row.ledger_text);
+            .bind_blob(23, row.ledger_text)
+            .bind(24, row.account)
+            .bind(25, row.to_account);
         s.run();
         const std::int64_t seq = impl_->db.last_insert_rowid();
         if (!row.code.empty()) {
@@ -423,6 +455,56 @@ std::optional<std::int64_t> journal::saved_at_close() const {
 
 void journal::set_saved_at_close(std::int64_t seq) {
     set_fact("saved_at_close", seq);
+}
+
+std::optional<std::int64_t> journal::last_account() const {
+    return fact("last_account");
+}
+
+void journal::set_last_account(std::int64_t id) {
+    set_fact("last_account", id);
+}
+
+std::vector<account> journal::accounts() const {
+    return guarded(impl_->file, [&] {
+        sqlite_statement s(impl_->db,
+                           "SELECT " + std::string(account_columns) + " FROM accounts ORDER BY id");
+        std::vector<account> all;
+        while (s.step()) all.push_back(read_account(s));
+        return all;
+    });
+}
+
+std::int64_t journal::add_account(account added) {
+    return guarded(impl_->file, [&] {
+        sqlite_statement s(impl_->db, "INSERT INTO accounts (name, broker, kind, "
+                                      "dividends_in_account, closed) VALUES (?1, ?2, ?3, ?4, ?5)");
+        // 配当受入 is a withheld account's choice alone.
+        const bool dividends = added.dividends_in_account && withholds(added.kind);
+        s.bind(1, std::string_view(added.name))
+            .bind(2, std::string_view(added.broker))
+            .bind(3, static_cast<std::int64_t>(added.kind))
+            .bind(4, static_cast<std::int64_t>(dividends))
+            .bind(5, static_cast<std::int64_t>(added.closed))
+            .run();
+        return impl_->db.last_insert_rowid();
+    });
+}
+
+void journal::rename_account(std::int64_t id, std::string_view name) {
+    guarded(impl_->file, [&] {
+        sqlite_statement s(impl_->db, "UPDATE accounts SET name = ?2 WHERE id = ?1");
+        s.bind(1, id).bind(2, name).run();
+        account_changed(impl_->db, id);
+    });
+}
+
+void journal::close_account(std::int64_t id) {
+    guarded(impl_->file, [&] {
+        sqlite_statement s(impl_->db, "UPDATE accounts SET closed = 1 WHERE id = ?1");
+        s.bind(1, id).run();
+        account_changed(impl_->db, id);
+    });
 }
 
 std::optional<std::int64_t> journal::ledger_id() const {
@@ -500,31 +582,34 @@ std::optional<std::pair<int, int>> journal::year_range() const {
 
 std::vector<security_facts> journal::securities() const {
     return guarded(impl_->file, [&] {
-        sqlite_statement s(impl_->db, "SELECT code, name, todays_price, topix500 FROM securities "
-                                      "ORDER BY code");
+        sqlite_statement s(impl_->db, "SELECT " + std::string(security_columns) +
+                                          " FROM securities ORDER BY code");
         std::vector<security_facts> all;
-        while (s.step())
-            all.push_back({s.text(0), s.text(1), s.optional_integer(2), s.integer(3) != 0});
+        while (s.step()) all.push_back(read_security(s));
         return all;
     });
 }
 
 std::optional<security_facts> journal::security(std::string_view code) const {
     return guarded(impl_->file, [&]() -> std::optional<security_facts> {
-        sqlite_statement s(impl_->db, "SELECT code, name, todays_price, topix500 FROM securities "
-                                      "WHERE code = ?1");
+        sqlite_statement s(impl_->db, "SELECT " + std::string(security_columns) +
+                                          " FROM securities WHERE code = ?1");
         s.bind(1, code);
         if (!s.step()) return std::nullopt;
-        return security_facts{s.text(0), s.text(1), s.optional_integer(2), s.integer(3) != 0};
+        return read_security(s);
     });
 }
 
 void journal::set_todays_price(std::string_view code, std::optional<std::int64_t> price) {
     guarded(impl_->file, [&] {
-        sqlite_statement s(impl_->db, "INSERT INTO securities (code, todays_price) VALUES (?1, ?2) "
+        // The day it was typed, kept beside it: a price of another day reads as such.
+        const std::string typed_on = price ? date_text(today()) : std::string();
+        sqlite_statement s(impl_->db, "INSERT INTO securities (code, todays_price, "
+                                      "todays_price_date) VALUES (?1, ?2, nullif(?3, '')) "
                                       "ON CONFLICT (code) DO UPDATE SET todays_price = "
-                                      "excluded.todays_price");
-        s.bind(1, code).bind(2, price).run();
+                                      "excluded.todays_price, todays_price_date = "
+                                      "excluded.todays_price_date");
+        s.bind(1, code).bind(2, price).bind(3, std::string_view(typed_on)).run();
     });
 }
 

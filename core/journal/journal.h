@@ -3,6 +3,7 @@
 // committed to disk before append() returns.
 #pragma once
 
+#include "core/record/account.h"
 #include "core/record/journal_facts.h"
 #include "core/record/journal_fault.h"
 #include "core/record/journal_row.h"
@@ -73,6 +74,7 @@ public:
     std::vector<journal_row> rows_without_ledgers() const;
     std::vector<security_facts> securities() const; // every security in the journal, by code
     std::optional<security_facts> security(std::string_view code) const;
+    // Stamps the price with today() (core/platform/today.h); an empty price has no date.
     void set_todays_price(std::string_view code, std::optional<std::int64_t> price);
     void set_topix500(std::string_view code, bool);
     year_boxes boxes_of(int year) const;
@@ -81,6 +83,16 @@ public:
     // Writes a row and commits it: seq is given, written_at too when 0. A row with a code
     // makes the security known, with its name when one is given. Returns the row's seq.
     std::int64_t append(journal_row&);
+
+    // The user's accounts, by id, closed ones included. Accounts are never deleted: a row names
+    // one for good. Renaming or closing an id the journal lacks throws journal_error.
+    std::vector<account> accounts() const;
+    std::int64_t add_account(account); // its id is given; returns it
+    void rename_account(std::int64_t id, std::string_view name);
+    void close_account(std::int64_t id);
+    // The account the trade windows' band chose last (0: none); empty when none was chosen yet.
+    std::optional<std::int64_t> last_account() const;
+    void set_last_account(std::int64_t id);
 
     // The row whose ledger the last save at a clean close wrote; empty when none is known.
     std::optional<std::int64_t> saved_at_close() const;

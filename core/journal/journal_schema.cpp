@@ -1,5 +1,6 @@
 #include "core/journal/journal_schema.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -72,8 +73,66 @@ CREATE TABLE journal_facts (
 ) WITHOUT ROWID;
 )sql";
 
+// Accounts: the accounts table, each row's account and a transfer's destination (NULL: none),
+// the kinds of the accounts wave (transfer 10, dividend 11, reversal 12) and the day today's
+// price was typed. A CHECK cannot be altered, so the rows move once into a table of the wider
+// kinds; its text is written out whole, so that schema_is_ours finds it exactly.
+const char* const accounts_step = R"sql(
+CREATE TABLE accounts (
+    id INTEGER PRIMARY KEY,
+    name TEXT NOT NULL DEFAULT '',
+    broker TEXT NOT NULL DEFAULT '',
+    kind INTEGER NOT NULL CHECK (kind BETWEEN 0 AND 6),
+    dividends_in_account INTEGER NOT NULL DEFAULT 0,
+    closed INTEGER NOT NULL DEFAULT 0
+);
+ALTER TABLE entries RENAME TO entries_before_accounts;
+CREATE TABLE entries (
+    seq INTEGER PRIMARY KEY,
+    written_at INTEGER NOT NULL,
+    kind INTEGER NOT NULL CHECK (kind BETWEEN 0 AND 12),
+    trade_date TEXT,
+    settle_date TEXT,
+    code TEXT NOT NULL DEFAULT '',
+    name TEXT NOT NULL DEFAULT '',
+    order_kind INTEGER NOT NULL DEFAULT 0,
+    shares INTEGER NOT NULL DEFAULT 0,
+    unit_price INTEGER NOT NULL DEFAULT 0,
+    amount INTEGER NOT NULL DEFAULT 0,
+    commission INTEGER NOT NULL DEFAULT 0,
+    consumption_tax INTEGER NOT NULL DEFAULT 0,
+    transfer_tax INTEGER NOT NULL DEFAULT 0,
+    profit INTEGER NOT NULL DEFAULT 0,
+    tax_sw INTEGER NOT NULL DEFAULT 0,
+    cash_before INTEGER NOT NULL DEFAULT 0,
+    cash_after INTEGER NOT NULL DEFAULT 0,
+    total_tax_after INTEGER NOT NULL DEFAULT 0,
+    ledger_text BLOB NOT NULL,
+    undoes INTEGER REFERENCES entries (seq),
+    position_cost INTEGER NOT NULL DEFAULT 0,
+    split_to INTEGER NOT NULL DEFAULT 0,
+    split_from INTEGER NOT NULL DEFAULT 0,
+    account INTEGER REFERENCES accounts (id),
+    to_account INTEGER REFERENCES accounts (id)
+);
+INSERT INTO entries (seq, written_at, kind, trade_date, settle_date, code, name, order_kind,
+    shares, unit_price, amount, commission, consumption_tax, transfer_tax, profit, tax_sw,
+    cash_before, cash_after, total_tax_after, ledger_text, undoes, position_cost, split_to,
+    split_from)
+    SELECT seq, written_at, kind, trade_date, settle_date, code, name, order_kind, shares,
+        unit_price, amount, commission, consumption_tax, transfer_tax, profit, tax_sw,
+        cash_before, cash_after, total_tax_after, ledger_text, undoes, position_cost, split_to,
+        split_from
+    FROM entries_before_accounts ORDER BY seq;
+DROP TABLE entries_before_accounts;
+CREATE INDEX entries_undoes ON entries (undoes) WHERE undoes IS NOT NULL;
+CREATE INDEX entries_code ON entries (code, seq);
+CREATE INDEX entries_trade_date ON entries (trade_date);
+ALTER TABLE securities ADD COLUMN todays_price_date TEXT;
+)sql";
+
 // Step n takes version n - 1 to n; version 0 is an empty database.
-const char* const steps[] = {version_1, version_2, version_3};
+const char* const steps[] = {version_1, version_2, version_3, accounts_step};
 static_assert(std::size(steps) == journal_schema_version);
 
 } // namespace
@@ -92,18 +151,23 @@ std::string schema_of(sqlite_db& db) {
 
 } // namespace
 
+void run_schema_steps(sqlite_db& db, std::int64_t from, std::int64_t to) {
+    for (std::int64_t step = std::max<std::int64_t>(from, 0);
+         step < std::min<std::int64_t>(to, journal_schema_version); ++step)
+        db.execute(steps[step]);
+}
+
 bool schema_is_ours(sqlite_db& db, std::int64_t version) {
     if (version < 0 || version > journal_schema_version) return false;
     sqlite_db made(":memory:", true);
-    for (std::int64_t step = 0; step < version; ++step) made.execute(steps[step]);
+    run_schema_steps(made, 0, version);
     return schema_of(db) == schema_of(made);
 }
 
 void bring_schema_up_to_date(sqlite_db& db, std::int64_t version) {
     if (version >= journal_schema_version) return;
     sqlite_transaction transaction(db);
-    for (std::int64_t step = version; step < journal_schema_version; ++step)
-        db.execute(steps[step]);
+    run_schema_steps(db, version, journal_schema_version);
     // Fixed numbers of our own: PRAGMA takes no bound parameters.
     db.execute(("PRAGMA application_id = " + std::to_string(journal_application_id)).c_str());
     db.execute(("PRAGMA user_version = " + std::to_string(journal_schema_version)).c_str());

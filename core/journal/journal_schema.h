@@ -11,11 +11,15 @@ namespace torumea {
 inline constexpr std::int64_t journal_application_id = 0x54726d4a;
 
 // The version this program writes.
-inline constexpr int journal_schema_version = 3;
+inline constexpr int journal_schema_version = 4;
 
 // Creates the tables in an empty database, or migrates them from `version`, one step per
 // version, and sets the application id and user_version; all in one transaction.
 void bring_schema_up_to_date(sqlite_db&, std::int64_t version);
+
+// The steps alone from version `from` to `to`, without the application id or user_version:
+// an older journal as it was, for the migration tests.
+void run_schema_steps(sqlite_db&, std::int64_t from, std::int64_t to);
 
 // Whether the database holds exactly the tables and indexes our steps up to `version` make,
 // and nothing else: no trigger, no view, no table or index of anyone else's.

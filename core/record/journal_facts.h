@@ -2,6 +2,7 @@
 // reads them needs no open journal.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@ struct security_facts {
     std::string code, name;                   // name: the latest name used with the code
     std::optional<std::int64_t> todays_price; // the holdings window's box; empty: not typed
     bool topix500 = false;                    // finer price steps
+    std::optional<std::chrono::year_month_day> todays_price_date; // the day it was typed
 };
 
 // The statement's boxes of one year, kept in the journal's database.

@@ -24,6 +24,7 @@ enum class journal_kind : std::uint8_t {
     outside_change = 7, // the ledger as found after someone else changed it
     undo = 8,           // undoes the row `undoes`
     split = 9,          // every split_from shares of `code` became split_to from trade_date on
+    transfer = 10, // 移管: `shares` of `code` from `account` to `to_account`, keeping the cost
 };
 
 // What each kind is. The deposit and withdrawal move cash in or out.
@@ -65,7 +66,8 @@ struct journal_row {
     std::int64_t transfer_tax = 0;
     std::int64_t profit = 0;
     // A sale: the cost of the shares sold as the sell run took it (buy_figures::total of the
-    // position, from the holding when one was chosen). 0 for other kinds.
+    // position, from the holding when one was chosen); a transfer: the cost moved. 0 for other
+    // kinds.
     std::int64_t position_cost = 0;
     std::uint8_t tax_sw = 0; // the account's tax mode when written: withheld
     std::int64_t cash_before = 0;
@@ -74,6 +76,8 @@ struct journal_row {
     std::string ledger_text; // the whole ledger file's text after the row
     std::int64_t undoes = 0; // an undo row: the seq it undoes
     std::int64_t split_to = 0, split_from = 0;
+    std::int64_t account = 0;    // the account posted in (core/record/account.h); 0: none
+    std::int64_t to_account = 0; // a transfer's destination; 0 for other kinds
 };
 
 // The order kind of a buy or a sale.

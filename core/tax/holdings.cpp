@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 #include <span>
 #include <string_view>
 #include <unordered_map>
@@ -16,7 +17,7 @@ namespace {
 
 __extension__ typedef __int128 wide_int;
 
-enum class step : std::uint8_t { split, buy, sell }; // their order on one date
+enum class step : std::uint8_t { split, buy, transfer, sell }; // their order on one date
 
 // What a row does to its security, copied out of the row in the one pass over the journal, so
 // that working out a security never goes back to the rows scattered through memory.
@@ -26,8 +27,9 @@ struct placed_row {
     std::int64_t shares; // split: to
     std::int64_t amount; // split: from
     std::int64_t commission, consumption_tax;
-    const std::string* name; // null when the row has none
-    std::uint32_t security;  // its place among the securities
+    std::int64_t account, to_account; // a transfer: amount is price × shares, 0 keeping the cost
+    const std::string* name;          // null when the row has none
+    std::uint32_t security;           // its place among the securities
     step kind;
 };
 
@@ -44,6 +46,8 @@ std::optional<step> step_of(const journal_row& row) {
         return step::buy;
     case journal_kind::sell:
         return step::sell;
+    case journal_kind::transfer:
+        return step::transfer;
     default:
         return std::nullopt;
     }
@@ -55,9 +59,21 @@ placed_row place(const journal_row& row, step kind, std::uint32_t security) {
                                  : std::numeric_limits<std::int64_t>::min();
     const std::string* name = row.name.empty() ? nullptr : &row.name;
     if (kind == step::split)
-        return {day, row.seq, row.split_to, row.split_from, 0, 0, name, security, kind};
-    return {day,  row.seq,  row.shares, row.amount, row.commission, row.consumption_tax,
-            name, security, kind};
+        return {day, row.seq, row.split_to, row.split_from, 0, 0, 0, 0, name, security, kind};
+    // A transfer at a price (an old NISA's end) takes price × shares as the cost; else it keeps
+    // the cost it moves.
+    const std::int64_t amount = kind == step::transfer && row.unit_price <= 0 ? 0 : row.amount;
+    return {day,
+            row.seq,
+            row.shares,
+            amount,
+            row.commission,
+            row.consumption_tax,
+            row.account,
+            row.to_account,
+            name,
+            security,
+            kind};
 }
 
 std::int64_t buy_cost(const placed_row& row) {
@@ -68,6 +84,11 @@ std::int64_t buy_cost(const placed_row& row) {
     }
     return sum;
 }
+
+// What a transfer moves from one pool to another.
+struct moved {
+    std::int64_t shares, cost, commission, consumption_tax;
+};
 
 // One security's cost with the parts of it that were fees.
 class position {
@@ -92,6 +113,8 @@ public:
                 consumption_tax_ = pro_rata(consumption_tax_, basis_.shares(), held);
                 break;
             }
+            case step::transfer: // moved between pools by the pools themselves
+                break;
             case step::split:
                 if (row.shares > 0 && row.amount > 0 &&
                     wide_int{basis_.shares()} * row.shares % row.amount != 0)
@@ -105,10 +128,29 @@ public:
         return holding_fault::none;
     }
 
-    void fill(holding& out) const {
-        out.shares = basis_.shares();
+    // Shares moved to another pool keep their cost: the unit cost times the shares, as a sale
+    // takes it, with their part of the fees. Throws calc_error beyond the shares held.
+    moved take(std::int64_t shares) {
+        const std::int64_t held = basis_.shares();
+        moved out{shares, basis_.sell(shares), 0, 0};
+        const std::int64_t commission = pro_rata(commission_, basis_.shares(), held);
+        const std::int64_t consumption_tax = pro_rata(consumption_tax_, basis_.shares(), held);
+        out.commission = commission_ - commission;
+        out.consumption_tax = consumption_tax_ - consumption_tax;
+        commission_ = commission;
+        consumption_tax_ = consumption_tax;
+        return out;
+    }
+    void put(const moved& in) {
+        basis_.buy(in.shares, in.cost);
+        commission_ += in.commission;
+        consumption_tax_ += in.consumption_tax;
+    }
+
+    std::int64_t shares() const { return basis_.shares(); }
+    std::int64_t unit_cost() const { return basis_.unit_cost(); }
+    void fill_whole(holding& out) const {
         out.cost = basis_.cost();
-        out.unit_cost = basis_.unit_cost();
         out.commission = commission_;
         out.consumption_tax = consumption_tax_;
     }
@@ -147,35 +189,135 @@ void fetch_early(const journal_row& row) {
     for (std::size_t at = 0; at < sizeof row; at += cache_line) __builtin_prefetch(bytes + at);
 }
 
+// The shares of one security costed together: one account's, or every `general` account's,
+// each account's shares kept apart.
+struct pool {
+    position held;
+    std::map<std::int64_t, std::int64_t> shares_of; // by account
+    holding_fault fault = holding_fault::none;
+    std::int64_t fault_seq = 0;
+
+    bool failed() const { return fault != holding_fault::none; }
+    void fail(holding_fault why, std::int64_t seq, std::int64_t account) {
+        fault = why;
+        fault_seq = seq;
+        shares_of.try_emplace(account, 0);
+    }
+};
+
+// A split of every pool's shares: each account's too must stay whole.
+void split_pool(pool& p, const placed_row& row) {
+    for (auto& [account, shares] : p.shares_of)
+        if (row.shares > 0 && row.amount > 0 && wide_int{shares} * row.shares % row.amount != 0)
+            return p.fail(holding_fault::uneven_split, row.seq, account);
+    if (const holding_fault fault = p.held.apply(row, nullptr); fault != holding_fault::none)
+        return p.fail(fault, row.seq, p.shares_of.empty() ? 0 : p.shares_of.begin()->first);
+    for (auto& [account, shares] : p.shares_of) shares = shares * row.shares / row.amount;
+}
+
+void move_shares(pool& from, pool& to, const placed_row& row) {
+    if (from.failed()) { // the cost moved is not known
+        if (&from != &to && !to.failed()) to.fail(from.fault, row.seq, row.to_account);
+        return;
+    }
+    if (row.shares <= 0) return from.fail(holding_fault::out_of_range, row.seq, row.account);
+    std::int64_t& held = from.shares_of[row.account];
+    if (row.shares > held) return from.fail(holding_fault::sold_beyond_held, row.seq, row.account);
+    if (&from != &to) {
+        try {
+            moved out = from.held.take(row.shares);
+            if (row.amount > 0) out = {row.shares, row.amount, 0, 0}; // at the day's price
+            if (!to.failed()) to.held.put(out);
+        } catch (const calc_error&) {
+            return from.fail(holding_fault::out_of_range, row.seq, row.account);
+        }
+    }
+    held -= row.shares;
+    if (!to.failed()) to.shares_of[row.to_account] += row.shares;
+}
+
+void apply(std::map<std::int64_t, pool>& pools, const pool_keys& keys, const placed_row& row,
+           sale_costs* costs) {
+    if (row.kind == step::split) {
+        if (pools.empty()) pools[keys(row.account)]; // a split before anything held is checked too
+        for (auto& [key, p] : pools)
+            if (!p.failed()) split_pool(p, row);
+        return;
+    }
+    pool& p = pools[keys(row.account)];
+    if (row.kind == step::transfer) return move_shares(p, pools[keys(row.to_account)], row);
+    if (p.failed()) return;
+    std::int64_t& held = p.shares_of[row.account];
+    if (row.kind == step::sell && row.shares > held)
+        return p.fail(holding_fault::sold_beyond_held, row.seq, row.account);
+    if (const holding_fault fault = p.held.apply(row, costs); fault != holding_fault::none)
+        return p.fail(fault, row.seq, row.account);
+    held += row.kind == step::buy ? row.shares : -row.shares;
+}
+
+// A pool's holdings, one an account: a pool of several accounts at its unit cost, its cost and
+// fees pro rata to each account's shares, the last account taking what is left.
+void holdings_of_pool(const pool& p, const holding& named, std::vector<holding>& out) {
+    if (p.failed()) {
+        for (const auto& [account, shares] : p.shares_of) {
+            holding h = named;
+            h.account = account;
+            h.fault = p.fault;
+            h.fault_seq = p.fault_seq;
+            out.push_back(std::move(h));
+        }
+        return;
+    }
+    holding left = named;
+    p.held.fill_whole(left);
+    std::int64_t shares_left = p.held.shares();
+    for (const auto& [account, shares] : p.shares_of) {
+        if (shares <= 0) continue;
+        holding h = named;
+        h.account = account;
+        h.shares = shares;
+        h.unit_cost = p.held.unit_cost();
+        if (shares == shares_left) {
+            h.cost = left.cost;
+            h.commission = left.commission;
+            h.consumption_tax = left.consumption_tax;
+        } else {
+            h.cost = pro_rata(left.cost, shares, shares_left);
+            h.commission = pro_rata(left.commission, shares, shares_left);
+            h.consumption_tax = pro_rata(left.consumption_tax, shares, shares_left);
+            left.cost -= h.cost;
+            left.commission -= h.commission;
+            left.consumption_tax -= h.consumption_tax;
+        }
+        shares_left -= shares;
+        out.push_back(std::move(h));
+    }
+}
+
 // One security's rows, in the order written; undone rows are still among them.
-holding work_out(std::string_view code, std::span<placed_row> placed,
-                 const std::unordered_set<std::int64_t>& undone, sale_costs* costs) {
+void work_out(std::string_view code, std::span<placed_row> placed,
+              const std::unordered_set<std::int64_t>& undone, const pool_keys& keys,
+              sale_costs* costs, std::vector<holding>& out) {
     if (!undone.empty()) {
         const auto kept = std::remove_if(placed.begin(), placed.end(), [&](const placed_row& row) {
             return undone.contains(row.seq);
         });
         placed = placed.first(static_cast<std::size_t>(kept - placed.begin()));
     }
-    holding out;
-    out.code = code;
-    const auto named = std::find_if(placed.rbegin(), placed.rend(),
-                                    [](const placed_row& row) { return row.name != nullptr; });
-    if (named != placed.rend()) out.name = *named->name;
+    holding named;
+    named.code = code;
+    const auto last_named = std::find_if(placed.rbegin(), placed.rend(),
+                                         [](const placed_row& row) { return row.name != nullptr; });
+    if (last_named != placed.rend()) named.name = *last_named->name;
     if (!std::is_sorted(placed.begin(), placed.end(), before))
         std::stable_sort(placed.begin(), placed.end(), before);
-    position held;
-    for (const placed_row& row : placed) {
-        out.fault = held.apply(row, costs);
-        if (out.fault != holding_fault::none) {
-            out.fault_seq = row.seq;
-            return out;
-        }
-    }
-    held.fill(out);
-    return out;
+    std::map<std::int64_t, pool> pools; // by pool key
+    for (const placed_row& row : placed) apply(pools, keys, row, costs);
+    for (const auto& [key, p] : pools) holdings_of_pool(p, named, out);
 }
 
-std::vector<holding> work_out_all(const std::vector<journal_row>& rows, sale_costs* costs) {
+std::vector<holding> work_out_all(const std::vector<journal_row>& rows, const pool_keys& keys,
+                                  sale_costs* costs) {
     // One pass over the rows, which are large and many: what each trade does is copied out, and
     // the undo rows are noted, to be left out as in_effect does once all are known.
     std::unordered_set<std::int64_t> undone;
@@ -210,27 +352,39 @@ std::vector<holding> work_out_all(const std::vector<journal_row>& rows, sale_cos
     std::vector<holding> holdings;
     for (std::size_t i = 0; i < codes.size(); ++i) {
         const std::span<placed_row> span(grouped.data() + starts[i], counts[i]);
-        holding h = work_out(codes[i], span, undone, costs);
-        if (h.shares > 0 || h.fault != holding_fault::none) holdings.push_back(std::move(h));
+        work_out(codes[i], span, undone, keys, costs, holdings);
     }
-    std::sort(holdings.begin(), holdings.end(),
-              [](const holding& a, const holding& b) { return a.code < b.code; });
+    std::sort(holdings.begin(), holdings.end(), [](const holding& a, const holding& b) {
+        return a.code != b.code ? a.code < b.code : a.account < b.account;
+    });
     return holdings;
 }
 
 } // namespace
 
-std::vector<holding> work_out_holdings(const std::vector<journal_row>& rows) {
-    return work_out_all(rows, nullptr);
+pool_keys::pool_keys(const std::vector<account>& accounts) {
+    for (const account& a : accounts)
+        if (a.kind == account_kind::general) general_.insert(a.id);
 }
 
-sale_costs costs_of_sales(const std::vector<journal_row>& rows) {
+std::int64_t pool_keys::operator()(std::int64_t account) const {
+    return general_.contains(account) ? general_pool : account;
+}
+
+std::vector<holding> work_out_holdings(const std::vector<journal_row>& rows,
+                                       const std::vector<account>& accounts) {
+    return work_out_all(rows, pool_keys(accounts), nullptr);
+}
+
+sale_costs costs_of_sales(const std::vector<journal_row>& rows,
+                          const std::vector<account>& accounts) {
     sale_costs costs;
-    work_out_all(rows, &costs);
+    work_out_all(rows, pool_keys(accounts), &costs);
     return costs;
 }
 
-holding holding_with(const std::vector<journal_row>& rows, const journal_row& added) {
+holding holding_with(const std::vector<journal_row>& rows, const std::vector<account>& accounts,
+                     const journal_row& added) {
     std::vector<journal_row> same_code;
     for (const journal_row& row : rows) {
         // Undo rows are kept: they may take back one of the security's rows.
@@ -238,12 +392,25 @@ holding holding_with(const std::vector<journal_row>& rows, const journal_row& ad
     }
     same_code.push_back(added);
     same_code.back().seq = rows.empty() ? 1 : rows.back().seq + 1;
-    for (holding& h : work_out_holdings(same_code))
-        if (h.code == added.code) return std::move(h);
+    for (holding& h : work_out_holdings(same_code, accounts))
+        if (h.code == added.code && h.account == added.account) return std::move(h);
     holding none;
     none.code = added.code;
     none.name = added.name;
+    none.account = added.account;
     return none;
+}
+
+std::vector<holding> work_out_holdings(const std::vector<journal_row>& rows) {
+    return work_out_holdings(rows, {});
+}
+
+sale_costs costs_of_sales(const std::vector<journal_row>& rows) {
+    return costs_of_sales(rows, {});
+}
+
+holding holding_with(const std::vector<journal_row>& rows, const journal_row& added) {
+    return holding_with(rows, {}, added);
 }
 
 } // namespace torumea

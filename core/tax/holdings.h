@@ -2,11 +2,13 @@
 // cost, in trade-date order, the buys of a date before its sales.
 #pragma once
 
+#include "core/record/account.h"
 #include "core/record/journal_row.h"
 
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace torumea {
@@ -19,7 +21,8 @@ enum class holding_fault : std::uint8_t {
 };
 
 struct holding {
-    std::string code, name; // name: the latest one the rows used with the code
+    std::int64_t account = 0; // the account the shares are held in; 0: none
+    std::string code, name;   // name: the latest one the rows used with the code
     std::int64_t shares = 0;
     std::int64_t cost = 0;      // exact between sales
     std::int64_t unit_cost = 0; // cost ÷ shares rounded up
@@ -40,16 +43,41 @@ struct holding {
 // from its date on, so that date's trades are in the new shares), then the buys, then the sales,
 // each in the order written. Linear in the rows: a security's rows are sorted only when they
 // were not written in that order.
-std::vector<holding> work_out_holdings(const std::vector<journal_row>& rows);
+//
+// Each account's shares are held apart (core/record/account.h) and costed in a pool: an account's
+// own for 特定 and NISA accounts, one per security across every `general` account, and one for
+// the rows in no account. A `general` account's holding is at its pool's unit cost, with the
+// pool's cost and fees pro rata to its shares. A transfer (移管) moves shares between accounts
+// keeping their cost, as a sale of the pool takes it; one with a unit price moves them at price
+// × shares, their new cost. A pool's rows gone wrong flag each of its accounts' holdings. Accounts
+// not among those given are costed each on its own. Holdings are by code, then by account.
+std::vector<holding> work_out_holdings(const std::vector<journal_row>& rows,
+                                       const std::vector<account>& accounts);
+std::vector<holding> work_out_holdings(const std::vector<journal_row>& rows); // no accounts known
 
 // The 取得費 each sale of a security takes from its holding, by the sale's seq: what the year's
 // statement counts, however the sale was typed. A sale the rows cannot cost from a holding
 // (beyond the shares held, a holding gone wrong before it) is not among them.
 using sale_costs = std::unordered_map<std::int64_t, std::int64_t>;
+sale_costs costs_of_sales(const std::vector<journal_row>& rows,
+                          const std::vector<account>& accounts);
 sale_costs costs_of_sales(const std::vector<journal_row>& rows);
 
-// The holding of added.code as it would be with `added` written after the rows: a row checked
-// before it is written. Shares 0 and no fault when nothing would be held.
+// The holding of added.code in added.account as it would be with `added` written after the rows:
+// a row checked before it is written. Shares 0 and no fault when nothing would be held.
+holding holding_with(const std::vector<journal_row>& rows, const std::vector<account>& accounts,
+                     const journal_row& added);
 holding holding_with(const std::vector<journal_row>& rows, const journal_row& added);
+
+// Which pool an account's shares are costed in: its own, but one for every `general` account.
+class pool_keys {
+public:
+    static constexpr std::int64_t general_pool = -1;
+    explicit pool_keys(const std::vector<account>&);
+    std::int64_t operator()(std::int64_t account) const;
+
+private:
+    std::unordered_set<std::int64_t> general_;
+};
 
 } // namespace torumea

@@ -45,21 +45,6 @@ dividend_sums sum_of(const std::vector<return_dividend>& dividends) {
 
 } // namespace
 
-bool is_nisa(account_kind kind) {
-    switch (kind) {
-    case account_kind::specified_withheld:
-    case account_kind::specified:
-    case account_kind::general:
-        return false;
-    case account_kind::nisa_growth:
-    case account_kind::nisa_tsumitate:
-    case account_kind::old_nisa:
-    case account_kind::old_tsumitate:
-        return true;
-    }
-    return true; // a kind no journal writes holds nothing taxable
-}
-
 bool in_return(const return_account& account) {
     if (is_nisa(account.kind)) return false;
     return account.kind != account_kind::specified_withheld || account.declared;

@@ -10,6 +10,7 @@
 // `general` account without sales. The sales and dividends given are the year's.
 #pragma once
 
+#include "core/record/account.h"
 #include "core/tax/year_statement.h"
 
 #include <chrono>
@@ -18,15 +19,6 @@
 
 namespace torumea {
 
-enum class account_kind : std::uint8_t {
-    specified_withheld,
-    specified,
-    general,
-    nisa_growth,
-    nisa_tsumitate,
-    old_nisa,
-    old_tsumitate
-};
 struct return_sale {
     std::chrono::year_month_day settled;
     std::int64_t proceeds, cost, fees;
@@ -68,7 +60,6 @@ struct tax_return {
 // Throws calc_error on a negative dividend, withholding or carried loss, and on overflow.
 tax_return work_out_return(const return_inputs&);
 
-bool is_nisa(account_kind);
 // Whether the return holds the account: every taxable one but an undeclared withheld one.
 bool in_return(const return_account&);
 // The account's year alone; as work_out_return gives it.

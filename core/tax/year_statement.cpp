@@ -67,23 +67,28 @@ carried_use use_losses(const year_inputs& in) {
 
 } // namespace
 
+withholding_step withholding_of_sale(std::int64_t year_to_date_net, std::int64_t sale_net) {
+    // As a broker withholds a sale's tax at today's rate.
+    const auto on = [](std::int64_t net) {
+        return transfer_tax_parts_of(std::max<std::int64_t>(net, 0), todays_transfer_tax_rate);
+    };
+    const transfer_tax_parts before = on(year_to_date_net);
+    const transfer_tax_parts after = on(wide_add(year_to_date_net, sale_net));
+    return {after.national - before.national, after.local - before.local};
+}
+
 std::vector<withholding_step> broker_withholding(const std::vector<statement_sale>& sales) {
     std::vector<withholding_step> steps;
     steps.reserve(sales.size());
     std::int64_t net = 0;
-    withholding_step so_far{0, 0};
     for (const statement_sale& sale : sales) {
         if (!sale.withheld) {
             steps.push_back({0, 0});
             continue;
         }
-        net = wide_add(net, net_of(sale));
-        const std::int64_t base = std::max<std::int64_t>(net, 0);
-        // As a broker withholds a sale's tax at today's rate.
-        const transfer_tax_parts parts = transfer_tax_parts_of(base, todays_transfer_tax_rate);
-        const withholding_step now{parts.national, parts.local};
-        steps.push_back({now.national - so_far.national, now.local - so_far.local});
-        so_far = now;
+        const std::int64_t sale_net = net_of(sale);
+        steps.push_back(withholding_of_sale(net, sale_net));
+        net = wide_add(net, sale_net);
     }
     return steps;
 }

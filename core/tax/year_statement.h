@@ -62,6 +62,8 @@ template <class Sales, class Year> void add_up_sales(const Sales& sales, Year& y
 struct withholding_step {
     std::int64_t national, local;
 };
+// The step of one sale of net (差引金額) sale_net after the year's net so far.
+withholding_step withholding_of_sale(std::int64_t year_to_date_net, std::int64_t sale_net);
 // One step a sale, in the order given; a sale not withheld takes nothing.
 std::vector<withholding_step> broker_withholding(const std::vector<statement_sale>&);
 

@@ -4,6 +4,9 @@
 #include "core/numbers/numbers.h"
 #include "core/tax/calculate.h"
 
+#include <algorithm>
+#include <map>
+
 namespace torumea {
 
 buy_figures position_of_sale(const global_ram& ram, const holding& held, std::int64_t shares,
@@ -99,6 +102,63 @@ holdings_total total_of(const global_ram& ram, const std::vector<holding>& holdi
         total.worth.reset();
     }
     return total;
+}
+
+std::vector<account_total>
+totals_by_account(const global_ram& ram, const std::vector<holding>& holdings,
+                  const std::vector<std::optional<std::int64_t>>& prices) {
+    std::map<std::int64_t,
+             std::pair<std::vector<holding>, std::vector<std::optional<std::int64_t>>>>
+        by_account;
+    for (std::size_t i = 0; i < holdings.size(); ++i) {
+        auto& [held, priced] = by_account[holdings[i].account];
+        held.push_back(holdings[i]);
+        priced.push_back(i < prices.size() ? prices[i] : std::nullopt);
+    }
+    std::vector<account_total> totals;
+    for (const auto& [account, of] : by_account)
+        totals.push_back({account, total_of(ram, of.first, of.second)});
+    return totals;
+}
+
+namespace {
+
+// A worth with no transfer tax: the net is the proceeds less the cost.
+holding_worth untaxed(holding_worth worth, std::int64_t cost) {
+    worth.transfer_tax = 0;
+    worth.net_profit = wide_sub(worth.proceeds, cost);
+    worth.ratio = static_cast<float>(
+        checked_divide(static_cast<double>(worth.net_profit), static_cast<double>(cost)) * 100.0);
+    return worth;
+}
+
+} // namespace
+
+holding_worth worth_in_account(const global_ram& ram, const holding& held, std::int64_t price,
+                               account_kind kind) {
+    const holding_worth worth = worth_today(ram, held, price);
+    if (!is_nisa(kind)) return worth;
+    // The cost worth_today took: proceeds less tax less net.
+    return untaxed(worth, worth.proceeds - worth.transfer_tax - worth.net_profit);
+}
+
+std::vector<account_total> totals_by_account(const global_ram& ram,
+                                             const std::vector<holding>& holdings,
+                                             const std::vector<std::optional<std::int64_t>>& prices,
+                                             const std::vector<account>& accounts) {
+    std::vector<account_total> totals = totals_by_account(ram, holdings, prices);
+    for (account_total& of : totals) {
+        const bool nisa = std::any_of(accounts.begin(), accounts.end(), [&](const account& a) {
+            return a.id == of.account && is_nisa(a.kind);
+        });
+        if (!nisa || !of.total.worth) continue;
+        try {
+            of.total.worth = untaxed(*of.total.worth, of.total.priced_cost);
+        } catch (const calc_error&) {
+            of.total.worth.reset();
+        }
+    }
+    return totals;
 }
 
 holding_figures figures_of_holding(const global_ram& ram, const holding& h,

@@ -74,4 +74,22 @@ struct holdings_total {
 holdings_total total_of(const global_ram&, const std::vector<holding>&,
                         const std::vector<std::optional<std::int64_t>>& prices);
 
+// The same per account (core/tax/holdings.h), by id, 0 for the holdings in no account: prices
+// as for total_of, one a holding.
+struct account_total {
+    std::int64_t account = 0;
+    holdings_total total;
+};
+std::vector<account_total>
+totals_by_account(const global_ram&, const std::vector<holding>&,
+                  const std::vector<std::optional<std::int64_t>>& prices);
+// The same with the accounts' kinds: a NISA account's worth owes no transfer tax.
+std::vector<account_total> totals_by_account(const global_ram&, const std::vector<holding>&,
+                                             const std::vector<std::optional<std::int64_t>>& prices,
+                                             const std::vector<account>& accounts);
+
+// A holding's worth today in an account of `kind`: as worth_today, untaxed in a NISA account.
+holding_worth worth_in_account(const global_ram&, const holding&, std::int64_t price,
+                               account_kind kind);
+
 } // namespace torumea

@@ -15,7 +15,8 @@ journal_row complete_row(journal_row row, const global_ram& before, const global
     if (!starts_from_its_own_balance(row.kind)) row.cash_before = before.cash_hist[0];
     row.cash_after = after.cash_hist[0];
     row.total_tax_after = after.total_tax;
-    row.tax_sw = after.tax_sw;
+    // A trade in an account was written with the account's tax mode.
+    if (row.account == 0 || !is_trade(row.kind)) row.tax_sw = after.tax_sw;
     row.ledger_text = ledger_text(after);
     if (!row.trade_date) row.trade_date = today();
     return row;

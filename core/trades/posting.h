@@ -53,7 +53,8 @@ journal_row change_of(journal_kind);
 
 // The row a posting or an event writes: what describes the change, completed with the ledger
 // around it: the cash before (a trade's own, the balance its run started from; every other
-// row's from the record before), the cash after, the accumulated tax after, tax_sw and the
+// row's from the record before), the cash after, the accumulated tax after, tax_sw (a trade
+// in an account keeps the one its account gave it) and the
 // ledger's text after; today's date as its trade date when it has none. The journal gives its
 // sequence and the time of writing as it commits it.
 journal_row complete_row(journal_row what, const global_ram& before, const global_ram& after);

@@ -69,6 +69,10 @@ void post_sell(global_ram& ram, std::int32_t new_cash, std::int32_t trade_tax,
     ram.total_profit = total_profit;
 }
 
+void post_cash_of_sale(global_ram& ram, std::int32_t new_cash) {
+    push_history(ram.cash_hist, new_cash);
+}
+
 void clear_totals(global_ram& ram) {
     ram.total_profit = 0;
     ram.total_tax = 0;

@@ -36,6 +36,10 @@ void post_buy(global_ram&, std::int32_t new_cash, std::int32_t buy_money, std::i
 void post_sell(global_ram&, std::int32_t new_cash, std::int32_t trade_tax,
                std::int32_t trade_profit);
 
+// A sale in an account: the cash alone; the accumulated tax and profit are left as they are
+// (core/trades/trade_command.h says why).
+void post_cash_of_sale(global_ram&, std::int32_t new_cash);
+
 // The main window's clear: the accumulated profit, then the accumulated tax, back to 0.
 void clear_totals(global_ram&);
 

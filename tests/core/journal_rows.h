@@ -67,6 +67,8 @@ inline void expect_same(const journal_row& a, const journal_row& b) {
     EXPECT_EQ(a.undoes, b.undoes);
     EXPECT_EQ(a.split_to, b.split_to);
     EXPECT_EQ(a.split_from, b.split_from);
+    EXPECT_EQ(a.account, b.account);
+    EXPECT_EQ(a.to_account, b.to_account);
 }
 
 } // namespace torumea::testing

@@ -10,6 +10,7 @@
 #include "core/session/ledger_session.h"
 #include "core/trades/posting.h"
 #include "core/trades/trade.h"
+#include "core/trades/trade_command.h"
 #include "core/trades/trade_rows.h"
 #include "tests/core/journal_rows.h"
 #include "tests/core/ledger_folder.h"
@@ -142,6 +143,47 @@ TEST_F(JournalSync, ALedgerChangedOutsideIsKeptAsARow) {
 
 // Postings the journal took while every save of the ledger failed are the truth at the next
 // start, whether the run was killed or quit without saving: the ledger is rolled forward.
+// A withheld account's loss after a gain, posted through the session: the 4,173 withheld at the
+// gain comes back into the ledger's cash, its accumulated tax stays the no-account postings',
+// and the rows keep the account and its tax mode.
+TEST_F(JournalSync, AWithheldAccountsRefundReachesTheLedgersCash) {
+    put(ledger_text(with_balance(100)));
+    start();
+    account broker;
+    broker.name = "A証券 特定";
+    broker.kind = account_kind::specified_withheld;
+    const std::int64_t id = book().add_account(broker);
+    const record_post post = [&](const global_ram& after, const journal_row& what) {
+        return session->post(after, what).posted();
+    };
+    const auto sell_for = [&](std::int64_t gain) {
+        const sell_figures plain = eval_sell(ram(), {1, 1, 0, 0, 0}, 1000, 1000, 0);
+        buy_figures position{};
+        position.total = plain.amount - plain.commission - plain.consumption_tax -
+                         static_cast<std::int32_t>(gain);
+        const band_facts band{"7203", "", std::chrono::year(2025) / 5 / 1,
+                              std::chrono::year(2025) / 5 / 7, id};
+        const trade_command sale =
+            sale_command{ram().cash_hist[0], position, 1000, 1000, order_kind::market, band};
+        return post_trade(ram(), with_account_context(sale, book().rows(), book().accounts()),
+                          post);
+    };
+    const std::int32_t total_tax = ram().total_tax;
+    ASSERT_EQ(sell_for(20548), trade_outcome::posted);
+    ASSERT_EQ(sell_for(-30000), trade_outcome::posted);
+    const journal_row refund = book().rows().back();
+    EXPECT_EQ(refund.account, id);
+    EXPECT_EQ(refund.tax_sw, 0);
+    EXPECT_EQ(refund.transfer_tax, -4173);
+    EXPECT_EQ(refund.cash_after - refund.cash_before,
+              refund.amount - refund.commission - refund.consumption_tax + 4173);
+    EXPECT_EQ(ram().cash_hist[0], refund.cash_after);
+    EXPECT_EQ(ram().total_tax, total_tax);
+    close();
+    EXPECT_EQ(start(), reconciliation::agreed);
+    EXPECT_EQ(ram().cash_hist[0], refund.cash_after);
+}
+
 TEST_F(JournalSync, PostingsWhoseSavesFailedAreRolledForward) {
     for (const bool quit_without_saving : {false, true}) {
         SCOPED_TRACE(quit_without_saving);
@@ -305,12 +347,17 @@ TEST_F(JournalSync, ADamagedPageFoundByTheCheckIsKeptAside) {
     start();
     for (int i = 1; i <= 60; ++i) ASSERT_TRUE(deposit(i).posted());
     stop();
+    std::size_t rows_page = 0; // a leaf of the rows amid the others, wherever the steps put it
     {
         sqlite_db db(journal_file(), false);
         db.execute("PRAGMA journal_mode = DELETE");
+        rows_page = static_cast<std::size_t>(
+            db.integer("SELECT pageno FROM dbstat WHERE name = 'entries' AND pagetype = "
+                       "'leaf' ORDER BY pageno LIMIT 1 OFFSET 2"));
     }
     std::string bytes = slurp(journal_file());
-    for (std::size_t i = 4096 * 3; i < 4096 * 3 + 600; ++i) bytes[i] = '\x5a';
+    const std::size_t at = 4096 * (rows_page - 1);
+    for (std::size_t i = at; i < at + 600; ++i) bytes[i] = '\x5a';
     put_file(journal_file(), bytes);
 
     global_ram now = with_balance(60);

@@ -7,6 +7,7 @@
 #include "core/journal/sqlite_db.h"
 #include "tests/core/journal_rows.h"
 #include "tests/core/ledger_folder.h"
+#include "tests/core/old_journal.h"
 #include "tests/core/system_facts.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(EveryKind, JournalKinds,
                                            journal_kind::withdrawal, journal_kind::buy,
                                            journal_kind::sell, journal_kind::clear,
                                            journal_kind::settings, journal_kind::outside_change,
-                                           journal_kind::split));
+                                           journal_kind::split, journal_kind::transfer));
 
 TEST_F(Journal, AnUndoRowNamesARowThatExists) {
     journal book(file());
@@ -306,22 +307,14 @@ TEST_F(Journal, AVersionOneFileIsMigrated) {
 // A version two journal, as the program before the journal's facts left it, gains them and
 // keeps its rows.
 TEST_F(Journal, AVersionTwoFileIsMigrated) {
-    {
-        journal book(file());
-        journal_row row = testing::full_row(journal_kind::deposit);
-        book.append(row);
-    }
-    {
-        sqlite_db db(file(), false);
-        db.execute("DROP TABLE journal_facts; PRAGMA user_version = 2");
-    }
+    testing::make_old_journal(file(), 2, {testing::full_row(journal_kind::deposit)});
     journal book(file());
     EXPECT_EQ(book.row_count(), 1);
     EXPECT_EQ(book.saved_at_close(), std::nullopt);
     book.set_saved_at_close(1);
     EXPECT_EQ(journal(file()).saved_at_close(), 1);
     sqlite_db db(file(), false);
-    EXPECT_EQ(db.integer("PRAGMA user_version"), 3);
+    EXPECT_EQ(db.integer("PRAGMA user_version"), journal_schema_version);
 }
 
 TEST_F(Journal, SecuritiesKeepTheirLatestNameAndTheirFacts) {

@@ -488,12 +488,17 @@ private slots:
                 book.append(row);
             }
         }
+        std::size_t rows_page = 0; // a leaf of the rows amid the others, wherever the steps put it
         {
             sqlite_db db(file, false);
             db.execute("PRAGMA journal_mode = DELETE");
+            rows_page = static_cast<std::size_t>(
+                db.integer("SELECT pageno FROM dbstat WHERE name = 'entries' AND pagetype = "
+                           "'leaf' ORDER BY pageno LIMIT 1 OFFSET 2"));
         }
         std::string bytes = file_text(file);
-        for (std::size_t i = 4096 * 3; i < 4096 * 3 + 600; ++i) bytes[i] = '\x5a';
+        const std::size_t at = 4096 * (rows_page - 1);
+        for (std::size_t i = at; i < at + 600; ++i) bytes[i] = '\x5a';
         std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
 
         main_window window(folder.ledger());

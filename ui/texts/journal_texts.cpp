@@ -97,6 +97,8 @@ QString kind_text(journal_kind kind) {
         return QStringLiteral("取り消し");
     case journal_kind::split:
         return QStringLiteral("株式分割");
+    case journal_kind::transfer:
+        return QStringLiteral("移管");
     }
     return QStringLiteral("?");
 }
