@@ -4,9 +4,11 @@
 // it has closed. No dialog holds the record itself.
 #pragma once
 
+#include "core/record/account.h"
 #include "core/record/global_ram.h"
 #include "core/record/journal_facts.h"
 #include "core/record/journal_row.h"
+#include "core/tax/account_context.h"
 #include "core/tax/holdings.h"
 #include "core/trades/posting.h"
 #include "core/trades/settings_change.h"
@@ -14,7 +16,9 @@
 
 #include <QString>
 
+#include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,13 +35,28 @@ using post_change = record_post;
 // never changes the record itself; a refusal has been told, and the dialog stays open.
 using post_trade_change = std::function<trade_outcome(const trade_command&)>;
 
+// The accounts the buy and sell windows' band offers: the open ones, and the one chosen as the
+// window opens (0: none). Without accounts the band offers none and posts in no account.
+// context: what the journal knows of an account for a trade of those dates (its kind, a
+// withheld account's year to date), so a sale shows the figures it will be posted with; empty
+// when it cannot say.
+struct band_accounts {
+    std::vector<account> open;
+    std::int64_t chosen = 0;
+    std::function<std::optional<account_context>(std::int64_t account,
+                                                 std::chrono::year_month_day trade_date,
+                                                 std::chrono::year_month_day settle_date)>
+        context;
+};
+
 // The trade dialogs: true when the trade was posted. A cancelled dialog leaves the record as it
 // was. known: the securities the journal holds, offered in the buy and sell windows' band.
 [[nodiscard]] bool run_in_out_dialog(QWidget* parent, const global_ram&, const QString& money_text,
                                      const post_trade_change&);
 [[nodiscard]] bool run_buy_dialog(QWidget* parent, const global_ram&, const QString& money_text,
                                   const post_trade_change&,
-                                  const std::vector<security_facts>& known);
+                                  const std::vector<security_facts>& known,
+                                  const band_accounts& accounts = {});
 
 // Which table of price steps a security trades on, kept per security by the dialog's owner:
 // finer is asked with the security's code, keep is told when the user switches it. Either may
@@ -59,7 +78,8 @@ struct sell_holdings {
                                    const post_trade_change&,
                                    const std::vector<security_facts>& known,
                                    const price_steps_keeper& steps = {},
-                                   const sell_holdings& holdings = {});
+                                   const sell_holdings& holdings = {},
+                                   const band_accounts& accounts = {});
 
 // How a settings dialog changes the record: it hands over what the user picked or typed, and
 // its owner applies that to the record as it stands and posts it (core/trades/settings_change.h).

@@ -4,20 +4,28 @@
 #include "core/ledger/file_rw.h"
 #include "core/ledger/settings_texts.h"
 #include "core/numbers/number_text.h"
+#include "core/numbers/numbers.h"
+#include "core/platform/today.h"
 #include "core/session/ledger_session.h"
+#include "core/tax/account_context.h"
 #include "core/tax/calculate.h"
 #include "core/tax/holdings.h"
+#include "core/tax/nisa_room.h"
 #include "core/tax/transfer_tax.h"
 #include "core/trades/posting.h"
 #include "core/trades/trade.h"
+#include "ui/accounts/accounts_window.h"
+#include "ui/accounts/nisa_window.h"
 #include "ui/dialogs.h"
 #include "ui/journal/history_window.h"
 #include "ui/journal/holdings_window.h"
 #include "ui/journal/statement_opener.h"
+#include "ui/texts/account_texts.h"
 #include "ui/texts/captions.h"
 #include "ui/texts/holdings_texts.h"
 #include "ui/texts/journal_texts.h"
 #include "ui/texts/messages.h"
+#include "ui/texts/nisa_texts.h"
 #include "ui/toolkit/help.h"
 #include "ui/toolkit/set_fig.h"
 #include "ui/toolkit/toolkit.h"
@@ -34,7 +42,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
+#include <variant>
 
 namespace torumea {
 
@@ -151,6 +161,9 @@ void main_window::build() {
     m_holdings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     QAction* m_statement = add_item(m_edit, "m_statement", QStringLiteral("年間損益(&Y)..."));
     m_statement->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
+    m_edit->addSeparator();
+    QAction* m_accounts = add_item(m_edit, "m_accounts", account_texts::menu_item());
+    QAction* m_nisa = add_item(m_edit, "m_nisa", nisa_texts::menu_item());
     // Shortcuts of the window, whether or not the menu is open.
     addAction(m_undo_);
     addAction(m_history);
@@ -198,6 +211,10 @@ void main_window::build() {
         if (journal* open = usable_book()) open_statement(this, *open);
     });
     connect(m_holdings, &QAction::triggered, this, [this] { open_holdings(); });
+    connect(m_nisa, &QAction::triggered, this, [this] { open_nisa(); });
+    connect(m_accounts, &QAction::triggered, this, [this] {
+        if (journal* open = usable_book()) run_accounts_dialog(this, *open);
+    });
     connect(k_tax_clear, &QPushButton::clicked, this, [this] { clear_tax(); });
     connect(m_tax, &QAction::triggered, this, [this] {
         finish_start();
@@ -222,7 +239,8 @@ void main_window::set_cash_list() {
 
 void main_window::open_buy() {
     finish_start();
-    if (run_buy_dialog(this, ram(), money_text(), trade_posting(), known_securities()))
+    if (run_buy_dialog(this, ram(), money_text(), trade_posting(), known_securities(),
+                       accounts_of_band()))
         set_cash_list();
 }
 
@@ -231,17 +249,20 @@ void main_window::open_buy() {
 std::vector<holding> main_window::current_holdings() {
     if (!book()) return {};
     try {
-        return work_out_holdings(book()->rows_without_ledgers());
+        return work_out_holdings(book()->rows_without_ledgers(), book()->accounts());
     } catch (const journal_error&) {
         return {}; // the sell window then sells as it always has
     }
 }
 
-bool main_window::open_sell(QWidget* parent, const std::string& chosen) {
+bool main_window::open_sell(QWidget* parent, const std::string& chosen,
+                            std::optional<std::int64_t> account) {
     finish_start();
+    band_accounts accounts = accounts_of_band();
+    if (account) accounts.chosen = *account;
     const bool posted =
         run_sell_dialog(parent, ram(), money_text(), trade_posting(), known_securities(),
-                        price_steps(), {current_holdings(), chosen});
+                        price_steps(), {current_holdings(), chosen}, accounts);
     if (posted) set_cash_list();
     return posted;
 }
@@ -250,8 +271,13 @@ void main_window::open_holdings() {
     journal* open = usable_book();
     if (!open) return;
     holdings_actions actions;
-    actions.sell = [this](QWidget* parent, const holding& h) { return open_sell(parent, h.code); };
+    actions.sell = [this](QWidget* parent, const holding& h) {
+        return open_sell(parent, h.code, h.account);
+    };
     actions.post_split = [this](const journal_row& split) { return post(ram(), split); };
+    actions.post_transfer = [this](const journal_row& transfer) {
+        return post_transfer(ram(), transfer, posting()) == trade_outcome::posted;
+    };
     actions.steps = price_steps();
     run_holdings_dialog(this, ram(), *open, std::move(actions));
 }
@@ -389,7 +415,114 @@ post_change main_window::posting() {
 }
 
 post_trade_change main_window::trade_posting() {
-    return [this](const trade_command& command) { return post_trade(ram(), command, posting()); };
+    return [this](const trade_command& typed) {
+        std::optional<trade_command> in_account = with_account(typed);
+        if (!in_account) return trade_outcome::refused;
+        const trade_command& command = *in_account;
+        const trade_outcome outcome = post_trade(ram(), command, posting());
+        if (outcome == trade_outcome::refused_by_account) tell_account_refusal(command);
+        // The account a trade was posted in is the band's choice next time.
+        if (outcome == trade_outcome::posted && !std::holds_alternative<cash_command>(command))
+            keep_last_account(std::visit([](const auto& c) { return c.band.account; }, command));
+        return outcome;
+    };
+}
+
+std::optional<trade_command> main_window::with_account(const trade_command& command) {
+    const std::int64_t account = std::visit([](const auto& c) { return c.band.account; }, command);
+    if (account == 0 || std::holds_alternative<cash_command>(command)) return command;
+    try {
+        if (!book()) return command; // without its context the trade is refused as unknown
+        return with_account_context(command, book()->rows_without_ledgers(), book()->accounts());
+    } catch (const journal_error& error) {
+        tell(posting_refused_text(journal_error_text(error)), true);
+    } catch (const calc_error&) {
+        tell(account_texts::beyond_range(), true);
+    }
+    return std::nullopt;
+}
+
+// Told over the window that asked, which stays open to change the trade.
+void main_window::tell_account_refusal(const trade_command& command) {
+    const account_check check = check_account_trade(command);
+    const auto* buy = std::get_if<buy_command>(&command);
+    switch (check.refusal) {
+    case account_refusal::none:
+        return;
+    case account_refusal::nisa_room:
+        // Only a buy takes room.
+        if (!buy) return;
+        tell(nisa_texts::refused(
+                 buy->in_account && buy->in_account->kind == account_kind::nisa_growth,
+                 std::int64_t{buy->price} * buy->count, check.room.left, check.room.limit),
+             false);
+        return;
+    case account_refusal::old_nisa:
+        tell(account_texts::old_nisa_refusal(), false);
+        return;
+    case account_refusal::closed:
+        tell(account_texts::closed_refusal(), false);
+        return;
+    case account_refusal::unknown:
+        tell(account_texts::unknown_refusal(), true);
+        return;
+    }
+}
+
+band_accounts main_window::accounts_of_band() {
+    band_accounts offered;
+    if (!book()) return offered;
+    try {
+        for (account& a : book()->accounts())
+            if (!a.closed) offered.open.push_back(std::move(a));
+        const std::optional<std::int64_t> last = book()->last_account();
+        if (last) offered.chosen = *last;
+        offered.context = [this](std::int64_t account, std::chrono::year_month_day trade_date,
+                                 std::chrono::year_month_day settle_date) {
+            std::optional<account_context> context;
+            if (!book()) return context;
+            try {
+                context = account_context_of(book()->rows_without_ledgers(), book()->accounts(),
+                                             account, trade_date, settle_date);
+            } catch (const journal_error&) {
+            } catch (const calc_error&) {
+                // Either way the posting works it out again and says what is wrong.
+            }
+            return context;
+        };
+    } catch (const journal_error&) {
+        return {}; // the band then posts in no account, as it always has
+    }
+    return offered;
+}
+
+void main_window::open_nisa() {
+    journal* open = usable_book();
+    if (!open) return;
+    const std::chrono::year year = today().year();
+    std::optional<nisa_room> room;
+    bool any_account = false;
+    try {
+        const std::vector<account> accounts = open->accounts();
+        any_account = std::any_of(accounts.begin(), accounts.end(),
+                                  [](const account& a) { return takes_new_nisa_room(a.kind); });
+        room = nisa_room_in(year, nisa_events_of(open->rows_without_ledgers(), accounts));
+    } catch (const journal_error& error) {
+        tell(nisa_texts::rows_unreadable(journal_error_text(error)), true);
+        return;
+    } catch (const calc_error&) {
+        // Figures beyond range: the window says so instead of showing them.
+    }
+    run_nisa_dialog(this, year, room, any_account);
+}
+
+void main_window::keep_last_account(std::int64_t id) {
+    if (!book()) return;
+    try {
+        book()->set_last_account(id);
+    } catch (const journal_error&) {
+        // The band then offers the one it offered before: nothing is lost.
+    }
 }
 
 post_settings_change main_window::settings_posting() {

@@ -126,10 +126,21 @@ private:
     void open_history();
     // The journal, or null after telling why it cannot be used.
     journal* usable_book();
-    // The sell window with the holdings in its band, the one of code chosen (none when empty);
-    // true when a sale was posted.
-    bool open_sell(QWidget* parent, const std::string& chosen);
+    // The sell window with the holdings in its band, the one of code chosen (none when empty)
+    // in the account given (else the last one used); true when a sale was posted.
+    bool open_sell(QWidget* parent, const std::string& chosen,
+                   std::optional<std::int64_t> account = std::nullopt);
     void open_holdings();
+    // The open accounts the band offers, with the last one used chosen.
+    band_accounts accounts_of_band();
+    // A trade in an account with what the journal knows of the account; none when the journal
+    // could not say, told.
+    std::optional<trade_command> with_account(const trade_command&);
+    // Why the account refused the trade.
+    void tell_account_refusal(const trade_command&);
+    void keep_last_account(std::int64_t id);
+    // This year's NISA room from the rows of the NISA accounts.
+    void open_nisa();
     std::vector<holding> current_holdings();
     std::vector<security_facts> known_securities();
     // Posts one change through the session and tells what the posting has to tell; false when

@@ -13,6 +13,7 @@
 #include "core/trades/posting.h"
 #include "tests/core/holding_rows.h"
 #include "tests/core/todays_rates.h"
+#include "ui/journal/holdings_model.h"
 #include "ui/journal/holdings_window.h"
 
 #include <QAbstractButton>
@@ -79,7 +80,8 @@ void post_worked_journal(journal_setup& setup) {
 QStringList row_texts(const QTableView* view, int row) {
     QStringList cells;
     for (int column = 0; column < view->model()->columnCount(); ++column)
-        cells << view->model()->index(row, column).data().toString();
+        if (!view->isColumnHidden(column))
+            cells << view->model()->index(row, column).data().toString();
     return cells;
 }
 
@@ -133,10 +135,11 @@ holdings_actions posting_actions(journal_setup& setup, std::vector<std::string>*
             {[&setup](const std::string& code) { return finer_steps_of(*setup.book, code); },
              [&setup](const std::string& code, bool topix500) {
                  keep_finer_steps(*setup.book, code, topix500);
-             }}};
+             }},
+            [&setup](const journal_row& row) { return setup.post(row); }};
 }
 
-const QStringList no_worth{"", "", "", "", "", ""};
+const QStringList no_worth{"", "", "", "", "", "", ""};
 
 // The main window's journal holding the worked example's three buys of 7203, as if bought.
 void buy_worked_example(main_window& window) {
@@ -203,14 +206,14 @@ private slots:
         const QTableView* view = view_of(&window);
         QCOMPARE(view->model()->rowCount(), 4);
         QCOMPARE(row_texts(view, 0), (QStringList{"7203", "トヨタ自動車", "150", "1,490", "223,500",
-                                                  "", "", "", "", "", "", "1,500"}));
+                                                  "", "", "", "", "", "", "", "1,500"}));
         QCOMPARE(row_texts(view, 1), (QStringList{"8306", "三菱ＵＦＪ", "100", "800", "80,000", "",
-                                                  "", "", "", "", "", "815"}));
+                                                  "", "", "", "", "", "", "815"}));
         QCOMPARE(row_texts(view, 2), (QStringList{"9999", "編集された銘柄", "要確認", "", "", "",
-                                                  "", "", "", "", "", ""}));
+                                                  "", "", "", "", "", "", ""}));
         QVERIFY(view->model()->index(2, 3).data(Qt::ToolTipRole).toString().contains("7"));
         QCOMPARE(row_texts(view, 3),
-                 (QStringList{"合計", "", "", "", "303,500", "", "", "", "", "", "", ""}));
+                 (QStringList{"合計", "", "", "", "303,500", "", "", "", "", "", "", "", ""}));
         // A flagged holding has no price box and cannot be sold.
         QVERIFY(!window.findChild<QLineEdit*>(QStringLiteral("l_todays_price_2")));
         select_row(&window, 2);
@@ -255,7 +258,7 @@ private slots:
         QCOMPARE(setup.book->securities().size(), std::size_t{3});
 
         const QTableView* view = view_of(&window);
-        QVERIFY(!view->model()->index(0, 6).data().toString().isEmpty());
+        QVERIFY(!view->model()->index(0, holdings_model::market_value).data().toString().isEmpty());
         const int last = view->model()->columnCount() - 1;
         QVERIFY2(view->columnViewportPosition(last) + view->columnWidth(last) <=
                      view->viewport()->width(),
@@ -267,6 +270,7 @@ private slots:
     }
 
     void todays_prices_are_kept_across_a_restart() {
+        const fixed_today now{std::chrono::year{2026} / 12 / 21};
         journal_setup setup;
         post_worked_journal(setup);
         {
@@ -274,15 +278,19 @@ private slots:
             window.show();
             type_price(&window, 0, QStringLiteral("1,600"));
             const QTableView* view = view_of(&window);
-            QCOMPARE(row_texts(view, 0).mid(5, 6),
-                     (QStringList{"1,600", "240,000", "238,600", "1,510", "13,590", "6.08 %"}));
-            QCOMPARE(row_texts(view, 3).mid(4, 7), (QStringList{"303,500", "", "240,000", "238,600",
-                                                                "1,510", "13,590", "6.08 %"}));
+            // The price with the day it was typed beside it.
+            QCOMPARE(row_texts(view, 0).mid(5, 7),
+                     (QStringList{"1,600", "2026/12/21", "240,000", "238,600", "1,510", "13,590",
+                                  "6.08 %"}));
+            QCOMPARE(row_texts(view, 3).mid(4, 8),
+                     (QStringList{"303,500", "", "", "240,000", "238,600", "1,510", "13,590",
+                                  "6.08 %"}));
             type_price(&window, 1, QStringLiteral("700"));
             // 8306 at a loss offsets 7203's gain in the total's tax.
-            QCOMPARE(row_texts(view, 1).mid(5, 6),
-                     (QStringList{"700", "70,000", "68,600", "0", "-11,400", "-14.25 %"}));
-            QCOMPARE(row_texts(view, 3).mid(6, 5),
+            QCOMPARE(
+                row_texts(view, 1).mid(5, 7),
+                (QStringList{"700", "2026/12/21", "70,000", "68,600", "0", "-11,400", "-14.25 %"}));
+            QCOMPARE(row_texts(view, 3).mid(7, 5),
                      (QStringList{"310,000", "307,200", "370", "3,330", "1.10 %"}));
             QCOMPARE(cut_cells(view), QStringList());
             // Not a price: told, and the price kept stays.
@@ -303,11 +311,13 @@ private slots:
         QCOMPARE(row_texts(view, 0)[5], QStringLiteral("1,600"));
         QCOMPARE(row_texts(view, 1)[5], QStringLiteral("700"));
         QCOMPARE(find<QLineEdit>(&window, "l_todays_price_0")->text(), QStringLiteral("1,600"));
-        QCOMPARE(row_texts(view, 3)[9], QStringLiteral("3,330"));
+        QCOMPARE(row_texts(view, 3)[10], QStringLiteral("3,330"));
+        // The day each price was typed, kept with it.
+        QCOMPARE(row_texts(view, 0)[6], QStringLiteral("2026/12/21"));
         QCOMPARE(cut_cells(view), QStringList());
         // An empty box clears the price.
         type_price(&window, 1, QString());
-        QCOMPARE(row_texts(view, 1).mid(5, 6), no_worth);
+        QCOMPARE(row_texts(view, 1).mid(5, 7), no_worth);
         setup.restart();
         QVERIFY(!setup.book->security("8306")->todays_price);
     }
@@ -729,13 +739,13 @@ private slots:
         const dialog_run run = in_dialog(s.window.get(), "m_holdings", [&](QWidget* window) {
             const QTableView* view = view_of(window);
             QCOMPARE(row_texts(view, 0).mid(2, 3), (QStringList{"100", "3,030", "302,940"}));
-            const QModelIndex break_even = view->model()->index(0, 11);
+            const QModelIndex break_even = view->model()->index(0, holdings_model::break_even);
             QCOMPARE(break_even.data().toString(), QStringLiteral("3,046"));
             const QString tip = break_even.data(Qt::ToolTipRole).toString();
             for (const char* part : {"= 303,000 円", "取得価額 302,940 円からでは 3,045 円"})
                 QVERIFY2(tip.contains(QString::fromUtf8(part)), qPrintable(tip));
             QVERIFY(!view->model()
-                         ->headerData(11, Qt::Horizontal, Qt::ToolTipRole)
+                         ->headerData(holdings_model::break_even, Qt::Horizontal, Qt::ToolTipRole)
                          .toString()
                          .isEmpty());
         });

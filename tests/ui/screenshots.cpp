@@ -10,7 +10,10 @@
 #include "core/journal/journal.h"
 #include "core/journal/security_steps.h"
 #include "core/record/global_ram.h"
+#include "core/tax/nisa_room.h"
 #include "tests/core/holding_rows.h"
+#include "ui/accounts/accounts_window.h"
+#include "ui/accounts/nisa_window.h"
 #include "ui/journal/holdings_window.h"
 #include "ui/journal/split_dialog.h"
 #include "ui/journal/statement_window.h"
@@ -18,6 +21,7 @@
 #include "ui/texts/holdings_texts.h"
 #include "ui/texts/journal_texts.h"
 #include "ui/texts/messages.h"
+#include "ui/texts/nisa_texts.h"
 #include "ui/toolkit/application.h"
 #include "ui/toolkit/help.h"
 
@@ -32,6 +36,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QTableView>
 #include <QTest>
 
 #include <cstdio>
@@ -194,6 +199,81 @@ void holdings_picture(const global_ram& ram) {
     save(&window, "holdings");
 }
 
+// The accounts window on four accounts, one of them closed, and the NISA room of a year of
+// buys in the new NISA's two 枠.
+void accounts_pictures(bool every) {
+    const ledger_folder folder;
+    journal book(folder.path() / "k_journal.db");
+    book.add_account({0, "SBI証券 特定", "SBI証券", account_kind::specified_withheld, true, false});
+    book.add_account({0, "SBI証券 NISA成長", "SBI証券", account_kind::nisa_growth, false, false});
+    book.add_account(
+        {0, "SBI証券 NISAつみたて", "SBI証券", account_kind::nisa_tsumitate, false, false});
+    const std::int64_t closed =
+        book.add_account({0, "楽天証券 一般", "楽天証券", account_kind::general, false, false});
+    book.close_account(closed);
+    {
+        accounts_window window(nullptr, book);
+        window.show();
+        save(&window, "accounts");
+        if (every) {
+            when_modal([](QWidget* dialog) {
+                if (QLineEdit* name = edit_field(dialog, "l_account_name"))
+                    name->setText(QStringLiteral("マネックス証券 特定"));
+                if (QLineEdit* broker = edit_field(dialog, "l_broker"))
+                    broker->setText(QStringLiteral("マネックス証券"));
+                save(dialog, "account_dialog");
+                if (auto* d = qobject_cast<QDialog*>(dialog)) d->reject();
+            });
+            click(&window, "k_add");
+        }
+    }
+    using namespace test_rows;
+    const std::vector<nisa_event> events{
+        {day(2025, 3, 10), true, false, 1800000}, {day(2025, 11, 4), true, true, 600000},
+        {day(2026, 1, 15), true, false, 1450000}, {day(2026, 1, 15), false, false, 100000},
+        {day(2026, 6, 2), true, true, 300000},    {day(2026, 12, 1), false, false, 1000000}};
+    nisa_window window(nullptr, std::chrono::year{2026},
+                       nisa_room_in(std::chrono::year{2026}, events), true);
+    window.show();
+    save(&window, "nisa_room");
+}
+
+// The holdings window on holdings in two accounts, each with its total.
+void holdings_by_account_picture(const global_ram& ram, bool every) {
+    using namespace test_rows;
+    const ledger_folder folder;
+    journal book(folder.path() / "k_journal.db");
+    const std::int64_t taxable =
+        book.add_account({0, "SBI証券 特定", "SBI証券", account_kind::specified_withheld, true});
+    const std::int64_t nisa =
+        book.add_account({0, "SBI証券 NISA成長", "SBI証券", account_kind::nisa_growth});
+    const auto post = [&](std::int64_t account, journal_row row) {
+        row.account = account;
+        row.ledger_text = ledger_text(ram);
+        book.append(row);
+    };
+    post(taxable, buy(0, day(2025, 4, 1), "7203", 100, 1500, 250, 25, "トヨタ自動車"));
+    post(taxable, buy(0, day(2025, 3, 3), "8306", 1000, 1180, 535, 53, "三菱ＵＦＪ銀行"));
+    post(nisa, buy(0, day(2025, 5, 12), "7203", 200, 1420, 0, 0, "トヨタ自動車"));
+    post(nisa, buy(0, day(2025, 9, 1), "6758", 300, 3120, 0, 0, "ソニーグループ"));
+    book.set_todays_price("7203", 2850);
+    book.set_todays_price("8306", 2260);
+    book.set_todays_price("6758", 3400);
+    holdings_window window(nullptr, ram, book, {});
+    window.show();
+    save(&window, "holdings_accounts");
+    if (!every) return;
+    // The NISA holding of 7203 moved out, at the day's price.
+    auto* view = window.findChild<QTableView*>(QStringLiteral("holdings_view"));
+    view->setCurrentIndex(view->model()->index(4, 0));
+    when_modal([](QWidget* dialog) {
+        type_into(dialog, "l_transfer_price", "2850");
+        save(dialog, "transfer");
+        if (auto* d = qobject_cast<QDialog*>(dialog)) d->reject();
+    });
+    click(&window, "k_transfer");
+}
+
 // The manual in the program's help window, scrolled to the holdings.
 void help_picture() {
     QWidget owner;
@@ -261,6 +341,8 @@ void every_question(const global_ram& ram) {
     message_picture("message_rolled_forward", rolled_forward_text());
     message_picture("message_bad_code", bad_code_text());
     message_picture("message_other_code", holdings_texts::other_code("7203"));
+    message_picture("message_nisa_refused",
+                    nisa_texts::refused(true, 500000, 400000, nisa_limit::per_year));
 }
 
 } // namespace
@@ -328,6 +410,8 @@ int main(int argc, char** argv) {
     picture(trigger("m_history"), "history", [](QWidget*) {});
     statement_picture();
     holdings_picture(ram);
+    accounts_pictures(every);
+    holdings_by_account_picture(ram, every);
     help_picture();
 
     // A sale of 250 of a holding of 400, chosen in the sell window's band.
@@ -350,6 +434,20 @@ int main(int argc, char** argv) {
         }
         type_into(d, "l_buy_num", "250");
         type_into(d, "l_sell_money", "1600");
+        click(d, "k_keisan");
+    });
+    // The band's account, once the user has accounts: the buy window in one.
+    if (journal* book = window.book()) {
+        book->add_account(
+            {0, "SBI証券 特定", "SBI証券", account_kind::specified_withheld, true, false});
+        const std::int64_t nisa =
+            book->add_account({0, "SBI証券 NISA成長", "SBI証券", account_kind::nisa_growth});
+        book->set_last_account(nisa);
+    }
+    picture(press("k_kai"), "buy_account", [](QWidget* d) {
+        type_into(d, "l_code", "6758");
+        type_into(d, "l_cost", "1000");
+        type_into(d, "l_numral", "1000");
         click(d, "k_keisan");
     });
     return all_saved ? 0 : 1;

@@ -3,7 +3,9 @@
 #include "core/numbers/number_text.h"
 #include "core/numbers/numbers.h"
 #include "core/numbers/typed_numbers.h"
+#include "core/platform/today.h"
 #include "core/tax/calculate.h"
+#include "core/tax/transfer_tax.h"
 #include "ui/texts/holdings_texts.h"
 #include "ui/texts/journal_texts.h"
 
@@ -16,7 +18,8 @@ namespace torumea {
 namespace {
 
 bool is_figure(int column) {
-    return column != holdings_model::code && column != holdings_model::name;
+    return column != holdings_model::code && column != holdings_model::name &&
+           column != holdings_model::account && column != holdings_model::price_date;
 }
 
 QString wide(std::optional<std::int64_t> value) {
@@ -31,37 +34,99 @@ QString ratio_text(float ratio) {
 
 holdings_model::holdings_model(const global_ram& ram, price_store store, price_refused refused,
                                QObject* parent)
-    : QAbstractTableModel(parent), ram_(ram), store_(std::move(store)),
-      refused_(std::move(refused)) {}
+    : QAbstractTableModel(parent), ram_(ram), untaxed_(ram), store_(std::move(store)),
+      refused_(std::move(refused)) {
+    set_transfer_tax_rate(untaxed_, transfer_tax_rate{0});
+}
 
-void holdings_model::set_holdings(std::vector<holding> holdings,
-                                  std::vector<std::optional<std::int64_t>> prices) {
+void holdings_model::set_holdings(std::vector<holding_line> lines, bool account_totals) {
     beginResetModel();
-    holdings_ = std::move(holdings);
-    prices_ = std::move(prices);
-    prices_.resize(holdings_.size());
+    lines_ = std::move(lines);
+    account_totals_ = account_totals;
     work_out();
     endResetModel();
 }
 
-const holding* holdings_model::holding_at(int row) const {
-    if (row < 0 || row >= static_cast<int>(holdings_.size())) return nullptr;
-    return &holdings_[static_cast<std::size_t>(row)];
+const holding_line* holdings_model::line_at(int row) const {
+    if (row < 0 || row >= static_cast<int>(rows_.size())) return nullptr;
+    const view_row& r = rows_[static_cast<std::size_t>(row)];
+    return r.line ? &lines_[*r.line] : nullptr;
 }
 
-holding_figures holdings_model::figures_of(std::size_t row) const {
-    // A figure beyond the range of an amount stays blank rather than wrong.
-    return figures_of_holding(ram_, holdings_[row], prices_[row]);
+const holding* holdings_model::holding_at(int row) const {
+    const holding_line* line = line_at(row);
+    return line ? &line->held : nullptr;
+}
+
+const global_ram& holdings_model::settings_of(const holding_line& line) const {
+    return line.untaxed ? untaxed_ : ram_;
+}
+
+// The lines of one account, or of none: taxed alike.
+holdings_total holdings_model::total_of_lines(std::size_t first, std::size_t last) const {
+    std::vector<holding> held;
+    std::vector<std::optional<std::int64_t>> prices;
+    for (std::size_t i = first; i < last; ++i) {
+        held.push_back(lines_[i].held);
+        prices.push_back(lines_[i].price);
+    }
+    return total_of(first < last ? settings_of(lines_[first]) : ram_, held, prices);
+}
+
+holdings_total holdings_model::sum_of(const std::vector<holdings_total>& totals) {
+    holdings_total sum;
+    holding_worth worth{};
+    bool priced = false;
+    try {
+        for (const holdings_total& t : totals) {
+            sum.cost = wide_add(sum.cost, t.cost);
+            if (!t.worth) {
+                // Prices typed whose worth could not be worked out: no total of all either.
+                if (t.priced_cost > 0) return sum;
+                continue;
+            }
+            priced = true;
+            sum.priced_cost = wide_add(sum.priced_cost, t.priced_cost);
+            worth.market_value = wide_add(worth.market_value, t.worth->market_value);
+            worth.proceeds = wide_add(worth.proceeds, t.worth->proceeds);
+            worth.transfer_tax = wide_add(worth.transfer_tax, t.worth->transfer_tax);
+            worth.net_profit = wide_add(worth.net_profit, t.worth->net_profit);
+        }
+        if (!priced) return sum;
+        worth.ratio = static_cast<float>(checked_divide(static_cast<double>(worth.net_profit),
+                                                        static_cast<double>(sum.priced_cost)) *
+                                         100.0);
+        sum.worth = worth;
+    } catch (const calc_error&) {
+        sum.worth.reset();
+    }
+    return sum;
 }
 
 void holdings_model::work_out() {
+    // A figure beyond the range of an amount stays blank rather than wrong.
     figures_.clear();
-    for (std::size_t row = 0; row < holdings_.size(); ++row) figures_.push_back(figures_of(row));
-    total_ = total_of(ram_, holdings_, prices_);
+    for (const holding_line& line : lines_)
+        figures_.push_back(figures_of_holding(settings_of(line), line.held, line.price));
+    rows_.clear();
+    std::vector<holdings_total> accounts;
+    std::size_t first = 0;
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        rows_.push_back({i, 0, 0, {}});
+        const bool group_ends =
+            i + 1 == lines_.size() || lines_[i + 1].account != lines_[i].account;
+        if (account_totals_ && group_ends) {
+            accounts.push_back(total_of_lines(first, i + 1));
+            rows_.push_back({std::nullopt, first, i + 1, accounts.back()});
+            first = i + 1;
+        }
+    }
+    rows_.push_back({std::nullopt, 0, lines_.size(),
+                     account_totals_ ? sum_of(accounts) : total_of_lines(0, lines_.size())});
 }
 
 int holdings_model::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(holdings_.size()) + 1;
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
 }
 
 int holdings_model::columnCount(const QModelIndex& parent) const {
@@ -69,24 +134,32 @@ int holdings_model::columnCount(const QModelIndex& parent) const {
 }
 
 QString holdings_model::cell_text(int row, int column) const {
+    const view_row& at = rows_[static_cast<std::size_t>(row)];
     const holding* h = holding_at(row);
-    const std::optional<holding_worth>& worth =
-        h ? figures_[static_cast<std::size_t>(row)].worth : total_.worth;
+    const std::optional<holding_worth>& worth = h ? figures_[*at.line].worth : at.total.worth;
     if (!h) {
+        // The total of all spans every line; an account's, that account's lines.
+        const bool of_all =
+            at.first == 0 && at.last == lines_.size() && row + 1 == static_cast<int>(rows_.size());
         switch (column) {
         case code:
-            return holdings_texts::total();
+            return of_all ? holdings_texts::total() : holdings_texts::account_total();
+        case account:
+            return of_all || at.first >= lines_.size() ? QString() : lines_[at.first].account;
         case cost:
-            return wide_amount_text(total_.cost);
+            return wide_amount_text(at.total.cost);
         default:
             break;
         }
     } else {
+        const holding_line& line = lines_[*at.line];
         switch (column) {
         case code:
             return QString::fromStdString(h->code);
         case name:
             return QString::fromStdString(h->name);
+        case account:
+            return line.account;
         default:
             break;
         }
@@ -100,9 +173,11 @@ QString holdings_model::cell_text(int row, int column) const {
         case cost:
             return wide_amount_text(h->cost);
         case todays_price:
-            return wide(prices_[static_cast<std::size_t>(row)]);
+            return wide(line.price);
+        case price_date:
+            return line.price && line.price_date ? date_text(*line.price_date) : QString();
         case break_even:
-            return wide(figures_[static_cast<std::size_t>(row)].break_even);
+            return wide(figures_[*at.line].break_even);
         default:
             break;
         }
@@ -125,7 +200,7 @@ QString holdings_model::cell_text(int row, int column) const {
 }
 
 QVariant holdings_model::data(const QModelIndex& index, int role) const {
-    if (!index.isValid()) return {};
+    if (!index.isValid() || index.row() >= rowCount()) return {};
     const int row = index.row(), column = index.column();
     const holding* h = holding_at(row);
     const bool flagged = h && h->fault != holding_fault::none;
@@ -140,7 +215,7 @@ QVariant holdings_model::data(const QModelIndex& index, int role) const {
     case Qt::ToolTipRole:
         if (flagged) return holdings_texts::fault(*h);
         if (h && column == break_even) {
-            const holding_figures& f = figures_[static_cast<std::size_t>(row)];
+            const holding_figures& f = figures_[*rows_[static_cast<std::size_t>(row)].line];
             if (f.break_even)
                 return holdings_texts::break_even_tip(wide_mul(h->unit_cost, h->shares), h->cost,
                                                       f.exact_cost_break_even);
@@ -193,7 +268,13 @@ bool holdings_model::setData(const QModelIndex& index, const QVariant& value, in
         emit dataChanged(index, index);
         return false;
     }
-    prices_[static_cast<std::size_t>(index.row())] = price;
+    // The price is the security's: every account's holding of it takes it.
+    const std::string code = h->code;
+    for (holding_line& line : lines_)
+        if (line.held.code == code) {
+            line.price = price;
+            line.price_date = price ? std::optional(today()) : std::nullopt;
+        }
     work_out();
     emit dataChanged(this->index(index.row(), 0), this->index(rowCount() - 1, column_count - 1));
     return true;

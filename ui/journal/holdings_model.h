@@ -1,5 +1,6 @@
-// The holdings window's rows: one per holding with today's price as an editable cell and what
-// the holding is worth at it, and a total row at the end.
+// The holdings window's rows: one per holding with today's price as an editable cell, the day
+// it was typed and what the holding is worth at it, and a total row at the end; with accounts,
+// the holdings of each account followed by the account's total.
 #pragma once
 
 #include "core/record/global_ram.h"
@@ -7,6 +8,9 @@
 #include "core/trades/holding_sale.h"
 
 #include <QAbstractTableModel>
+#include <QString>
+
+#include <chrono>
 
 #include <functional>
 #include <optional>
@@ -14,15 +18,26 @@
 
 namespace torumea {
 
+// A holding as the window shows it.
+struct holding_line {
+    holding held;
+    std::optional<std::int64_t> price;                     // today's price, as kept
+    std::optional<std::chrono::year_month_day> price_date; // the day it was typed
+    QString account;                                       // the account's name; empty: none
+    bool untaxed = false; // in a NISA account: its sale pays no transfer tax
+};
+
 class holdings_model : public QAbstractTableModel {
 public:
     enum column : int {
         code,
         name,
+        account,
         shares,
         unit_cost,
         cost,
         todays_price, // editable
+        price_date,
         market_value,
         proceeds,
         transfer_tax,
@@ -39,11 +54,13 @@ public:
 
     holdings_model(const global_ram&, price_store, price_refused, QObject* parent = nullptr);
 
-    // prices: today's price of each holding, in the same order.
-    void set_holdings(std::vector<holding>, std::vector<std::optional<std::int64_t>> prices);
-    const std::vector<holding>& holdings() const { return holdings_; }
-    // The holding on a row; null for the total row.
+    // account_totals: lines of one account follow each other, and each account's lines are
+    // followed by their total before the total of all.
+    void set_holdings(std::vector<holding_line>, bool account_totals = false);
+    const std::vector<holding_line>& lines() const { return lines_; }
+    // The holding on a row; null for a total row.
     const holding* holding_at(int row) const;
+    const holding_line* line_at(int row) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -53,17 +70,27 @@ public:
     bool setData(const QModelIndex&, const QVariant&, int role) override;
 
 private:
-    holding_figures figures_of(std::size_t row) const;
+    // A row of the view: a line, or the total of the lines from first to last (exclusive).
+    struct view_row {
+        std::optional<std::size_t> line;
+        std::size_t first = 0, last = 0;
+        holdings_total total;
+    };
     void work_out();
+    const global_ram& settings_of(const holding_line&) const;
+    holdings_total total_of_lines(std::size_t first, std::size_t last) const;
+    // The total of all as the sum of the accounts' totals, each taxed on its own.
+    static holdings_total sum_of(const std::vector<holdings_total>&);
     QString cell_text(int row, int column) const;
 
     const global_ram& ram_;
+    global_ram untaxed_; // the settings with no transfer tax, for a NISA account's holdings
     price_store store_;
     price_refused refused_;
-    std::vector<holding> holdings_;
-    std::vector<std::optional<std::int64_t>> prices_;
+    std::vector<holding_line> lines_;
+    bool account_totals_ = false;
     std::vector<holding_figures> figures_;
-    holdings_total total_;
+    std::vector<view_row> rows_;
 };
 
 } // namespace torumea

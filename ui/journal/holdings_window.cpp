@@ -3,6 +3,8 @@
 #include "core/market/exit_runs.h"
 #include "ui/journal/holdings_model.h"
 #include "ui/journal/split_dialog.h"
+#include "ui/journal/transfer_dialog.h"
+#include "ui/texts/account_texts.h"
 #include "ui/texts/captions.h"
 #include "ui/texts/exit_texts.h"
 #include "ui/texts/holdings_texts.h"
@@ -10,9 +12,11 @@
 #include "ui/toolkit/toolkit.h"
 #include "ui/trade/exit_table_window.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -24,6 +28,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 namespace torumea {
 
@@ -88,15 +93,26 @@ holdings_window::holdings_window(QWidget* parent, const global_ram& ram, journal
     QPushButton* k_table = make_layout_button(this, "k_table", exit_texts::table_caption());
     k_table->setToolTip(exit_texts::table_tip());
     QPushButton* k_split = make_layout_button(this, "k_split", holdings_texts::split_button());
+    transfer_button_ = make_layout_button(this, "k_transfer", holdings_texts::transfer_button());
     QPushButton* k_close = make_layout_button(this, "k_close", captions::close());
     first_button_ = k_sell_holding;
+    filter_label_ = new QLabel(account_texts::band_label(), this);
+    l_account_filter_ = new QComboBox(this);
+    l_account_filter_->setObjectName(QStringLiteral("l_account_filter"));
+    filter_label_->setBuddy(l_account_filter_);
+    auto* filter = new QHBoxLayout;
+    filter->addWidget(filter_label_);
+    filter->addWidget(l_account_filter_);
+    filter->addStretch();
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(k_sell_holding);
     buttons->addWidget(k_table);
     buttons->addWidget(k_split);
+    buttons->addWidget(transfer_button_);
     buttons->addStretch();
     buttons->addWidget(k_close);
     auto* layout = new QVBoxLayout(this);
+    layout->addLayout(filter);
     layout->addWidget(view_);
     layout->addLayout(buttons);
 
@@ -108,13 +124,22 @@ holdings_window::holdings_window(QWidget* parent, const global_ram& ram, journal
     connect(k_sell_holding, &QPushButton::clicked, this, [this] { sell_selected(); });
     connect(k_table, &QPushButton::clicked, this, [this] { open_exit_table(); });
     connect(k_split, &QPushButton::clicked, this, [this] { split_selected(); });
+    connect(transfer_button_, &QPushButton::clicked, this, [this] { transfer_selected(); });
     connect(k_close, &QPushButton::clicked, this, [this] { accept(); });
+    connect(l_account_filter_, qOverload<int>(&QComboBox::activated), this, [this] { reload(); });
     reload();
 }
 
 holdings_window::~holdings_window() {
     hide();
 }
+
+namespace {
+
+// The filter's entries: every account, the postings in none, or one account's id.
+constexpr qint64 every_account = -1;
+
+} // namespace
 
 void holdings_window::reload() {
     try {
@@ -125,22 +150,72 @@ void holdings_window::reload() {
             show_warning(this, holdings_texts::caption(), holdings_texts::rows_unreadable(reason));
         });
     }
-    std::vector<holding> holdings = work_out_holdings(rows_);
-    std::map<std::string, std::optional<std::int64_t>> known;
     try {
-        for (security_facts& facts : book_.securities()) known[facts.code] = facts.todays_price;
+        accounts_ = book_.accounts();
+    } catch (const journal_error&) {
+        accounts_.clear(); // the holdings then show without their accounts
+    }
+    fill_account_filter();
+    std::vector<holding> holdings = work_out_holdings(rows_, accounts_);
+    std::map<std::string, security_facts> known;
+    try {
+        for (security_facts& facts : book_.securities()) known[facts.code] = std::move(facts);
     } catch (const journal_error&) {
         // Without the kept prices the boxes start empty.
     }
-    std::vector<std::optional<std::int64_t>> prices;
-    for (const holding& h : holdings) {
-        const auto found = known.find(h.code);
-        prices.push_back(found == known.end() ? std::nullopt : found->second);
+    const qint64 shown = l_account_filter_->currentData().toLongLong();
+    // By account in the accounts' order, the postings in none first; by code within one.
+    std::map<std::int64_t, std::size_t> places{{0, 0}};
+    for (std::size_t i = 0; i < accounts_.size(); ++i) places[accounts_[i].id] = i + 1;
+    // An account the journal no longer lists goes last.
+    const auto place = [&places](std::int64_t id) {
+        const auto found = places.find(id);
+        return found == places.end() ? places.size() : found->second;
+    };
+    std::stable_sort(holdings.begin(), holdings.end(),
+                     [&place](const holding& a, const holding& b) {
+                         return place(a.account) < place(b.account);
+                     });
+    std::vector<holding_line> lines;
+    std::set<std::int64_t> groups;
+    for (holding& h : holdings) {
+        if (shown != every_account && h.account != shown) continue;
+        holding_line line;
+        if (const auto found = known.find(h.code); found != known.end()) {
+            line.price = found->second.todays_price;
+            line.price_date = found->second.todays_price_date;
+        }
+        if (!accounts_.empty()) line.account = account_name(h.account);
+        for (const account& a : accounts_)
+            if (a.id == h.account) line.untaxed = is_nisa(a.kind);
+        groups.insert(h.account);
+        line.held = std::move(h);
+        lines.push_back(std::move(line));
     }
-    model_->set_holdings(std::move(holdings), std::move(prices));
+    view_->setColumnHidden(holdings_model::account, accounts_.empty());
+    model_->set_holdings(std::move(lines), groups.size() > 1);
     open_price_boxes();
     view_->resizeColumnsToContents();
     fit_to_contents();
+}
+
+void holdings_window::fill_account_filter() {
+    const QVariant chosen = l_account_filter_->currentData();
+    l_account_filter_->clear();
+    l_account_filter_->addItem(account_texts::all_accounts(), every_account);
+    l_account_filter_->addItem(account_texts::no_account(), qint64{0});
+    for (const account& a : accounts_)
+        l_account_filter_->addItem(QString::fromStdString(a.name), qint64{a.id});
+    l_account_filter_->setCurrentIndex(std::max(l_account_filter_->findData(chosen), 0));
+    filter_label_->setVisible(!accounts_.empty());
+    transfer_button_->setVisible(!accounts_.empty());
+    l_account_filter_->setVisible(!accounts_.empty());
+}
+
+QString holdings_window::account_name(std::int64_t id) const {
+    for (const account& a : accounts_)
+        if (a.id == id) return QString::fromStdString(a.name);
+    return account_texts::no_account();
 }
 
 void holdings_window::fit_to_contents() {
@@ -162,8 +237,8 @@ void holdings_window::fit_to_contents() {
 
 void holdings_window::open_price_boxes() {
     // The view, its price boxes down the holdings, then the buttons.
-    std::vector<QWidget*> order{view_};
-    for (int row = 0; row < static_cast<int>(model_->holdings().size()); ++row) {
+    std::vector<QWidget*> order{l_account_filter_, view_};
+    for (int row = 0; row < model_->rowCount(); ++row) {
         const QModelIndex index = model_->index(row, holdings_model::todays_price);
         if (!(model_->flags(index) & Qt::ItemIsEditable)) continue;
         view_->openPersistentEditor(index);
@@ -237,6 +312,14 @@ void holdings_window::split_selected() {
     const holding chosen = *h;
     const std::optional<journal_row> split = ask_split(this, chosen, rows_);
     if (split && actions_.post_split && actions_.post_split(*split)) reload();
+}
+
+void holdings_window::transfer_selected() {
+    const holding* h = selected_to_sell();
+    if (!h) return;
+    const holding chosen = *h;
+    const std::optional<journal_row> transfer = ask_transfer(this, chosen, accounts_, rows_);
+    if (transfer && actions_.post_transfer && actions_.post_transfer(*transfer)) reload();
 }
 
 void run_holdings_dialog(QWidget* parent, const global_ram& ram, journal& book,

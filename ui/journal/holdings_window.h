@@ -1,6 +1,7 @@
-// The holdings window (保有銘柄): each security held at its average acquisition cost, what it
-// is worth at today's price (a box per row, kept in the journal), and a total; a holding is sold,
-// its exit table opened or a split recorded from here.
+// The holdings window (保有銘柄): each security held at its average acquisition cost, in its
+// account, what it is worth at today's price (a box per row, kept in the journal, with the day it
+// was typed), and a total, with accounts one per account too; the accounts shown may be chosen.
+// A holding is sold, its exit table opened or a split recorded from here.
 #pragma once
 
 #include "core/journal/journal.h"
@@ -13,6 +14,9 @@
 #include <functional>
 #include <vector>
 
+class QComboBox;
+class QLabel;
+class QPushButton;
 class QTableView;
 
 namespace torumea {
@@ -27,6 +31,8 @@ struct holdings_actions {
     std::function<bool(const journal_row& split)> post_split;
     // The table of price steps of each security, for the exit table.
     price_steps_keeper steps;
+    // Posts a transfer's row (core/tax/account_moves.h) the same way.
+    std::function<bool(const journal_row& transfer)> post_transfer;
 };
 
 class holdings_window : public QDialog {
@@ -46,14 +52,22 @@ private:
     void sell_selected();
     void open_exit_table();
     void split_selected();
+    void transfer_selected();
     void open_price_boxes();
     void fit_to_contents();
+    // The accounts' filter: every account, none or one; shown when there are accounts.
+    void fill_account_filter();
+    QString account_name(std::int64_t id) const;
 
     const global_ram ram_; // the settings the window works out worth and exits with
     journal& book_;
     holdings_actions actions_;
     std::vector<journal_row> rows_;
+    std::vector<account> accounts_;
     holdings_model* model_ = nullptr;
+    QLabel* filter_label_ = nullptr;
+    QComboBox* l_account_filter_ = nullptr;
+    QPushButton* transfer_button_ = nullptr; // shown when there are accounts
     QTableView* view_ = nullptr;
     QWidget* first_button_ = nullptr; // where Tab goes after the last price box
 };

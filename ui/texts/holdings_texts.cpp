@@ -16,20 +16,24 @@ QString menu_item() {
 }
 
 QString column(int column) {
-    static const std::array<QString, 12> headers{
-        QStringLiteral("銘柄コード"), QStringLiteral("銘柄名"),     QStringLiteral("株数"),
-        QStringLiteral("取得単価"),   QStringLiteral("取得価額"),   QStringLiteral("現在値"),
-        QStringLiteral("時価評価額"), QStringLiteral("売却手取額"), QStringLiteral("譲渡益税"),
-        QStringLiteral("損益"),       QStringLiteral("損益率"),     QStringLiteral("損益分岐点")};
+    // In the order of the view's columns (ui/journal/holdings_model.h).
+    static const std::array<QString, 14> headers{
+        QStringLiteral("銘柄コード"), QStringLiteral("銘柄名"),    QStringLiteral("口座"),
+        QStringLiteral("株数"),       QStringLiteral("取得単価"),  QStringLiteral("取得価額"),
+        QStringLiteral("現在値"),     QStringLiteral("入力日"),    QStringLiteral("時価評価額"),
+        QStringLiteral("売却手取額"), QStringLiteral("譲渡益税"),  QStringLiteral("損益"),
+        QStringLiteral("損益率"),     QStringLiteral("損益分岐点")};
     if (column < 0 || column >= static_cast<int>(headers.size())) return {};
     return headers[static_cast<std::size_t>(column)];
 }
 
 QString column_tip(int column) {
     switch (column) {
-    case 3:
+    case 4:
         return QStringLiteral("取得価額 ÷ 株数、円未満切り上げ\n（総平均法に準ずる方法）");
-    case 11:
+    case 7:
+        return QStringLiteral("現在値を入力した日");
+    case 13:
         return QStringLiteral("全株を成り行きで売ったとき、\n手数料と消費税を引いて、"
                               "取得単価 × 株数を\n上回る最初の価格");
     default:
@@ -53,6 +57,10 @@ QString break_even_tip(std::int64_t cost_basis, std::int64_t exact_cost,
 
 QString total() {
     return QStringLiteral("合計");
+}
+
+QString account_total() {
+    return QStringLiteral("小計");
 }
 
 QString flagged() {
@@ -138,11 +146,79 @@ QString beyond_range(const holding& h) {
         .arg(QString::fromStdString(h.code), QString::fromStdString(h.name));
 }
 
+QString beyond_range_of_sale() {
+    return QStringLiteral("この売りの金額が扱える範囲を超えるため、計算できません。");
+}
+
 QString other_code(const std::string& code) {
     return QStringLiteral("保有銘柄 %1 の売却として計算しました。\n"
                           "銘柄コードを %1 に戻すか、\n"
                           "保有銘柄を選び直して計算し直して下さい。")
         .arg(QString::fromStdString(code));
+}
+
+QString transfer_button() {
+    // T is the exit table's.
+    return QStringLiteral("移管(&M)...");
+}
+
+QString transfer_caption() {
+    return QStringLiteral("移管");
+}
+
+QString transfer_from() {
+    return QStringLiteral("移管元");
+}
+
+QString transfer_to() {
+    return QStringLiteral("移管先");
+}
+
+QString transfer_shares() {
+    return QStringLiteral("株数");
+}
+
+QString transfer_date() {
+    return QStringLiteral("移管日");
+}
+
+QString transfer_price() {
+    return QStringLiteral("移管日の時価");
+}
+
+QString transfer_price_note() {
+    return QStringLiteral("NISAの口座から出る株は、移管日の時価（終値）が\n"
+                          "移管先での取得価額になります。");
+}
+
+QString bad_transfer_price() {
+    return QStringLiteral("移管日の時価（1 株の価格）を入力して下さい。");
+}
+
+QString transfer_beyond_held(std::int64_t held) {
+    return QStringLiteral("その株数は移管できません。\n"
+                          "移管元の口座の株数（%1 株）と、その後の売りを確かめて下さい。")
+        .arg(wide_amount_text(held));
+}
+
+QString transfer_gone_wrong() {
+    return QStringLiteral("この保有銘柄の取引に確かめるべきものがあるため、移管できません。\n"
+                          "取引履歴を確かめて下さい。");
+}
+
+QString transfer_not_taken() {
+    return QStringLiteral("この口座へは移管できません。\n"
+                          "NISAの口座と閉じた口座は、移管先にできません。");
+}
+
+QString bad_transfer_shares(const holding& h) {
+    return QStringLiteral("移管する株数を、1 から %1 までの数で入力して下さい。")
+        .arg(wide_amount_text(h.shares));
+}
+
+QString no_account_to_transfer_to() {
+    return QStringLiteral("移管先にできる口座がありません。\n"
+                          "編集 → 口座 で口座を追加して下さい。");
 }
 
 QString split_caption() {

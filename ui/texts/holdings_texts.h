@@ -20,6 +20,7 @@ QString column_tip(int column); // what a header means, where it needs saying; e
 QString break_even_tip(std::int64_t cost_basis, std::int64_t exact_cost,
                        std::optional<std::int64_t> exact_break_even);
 QString total();               // 合計
+QString account_total();       // 小計: an account's total
 QString flagged();             // what a flagged holding's cells say
 QString fault(const holding&); // why a holding is flagged, with the row to look at
 QString sell_button();
@@ -36,8 +37,26 @@ QString beyond_held(const holding&);
 QString bad_count(); // a sale of a holding without a share count to sell
 // A holding whose figures leave the range a sale can be worked out in.
 QString beyond_range(const holding&);
+// A sale in an account whose figures leave the range they can be worked out in.
+QString beyond_range_of_sale();
 // A sale worked out from a holding, with another code in the band.
 QString other_code(const std::string& code);
+
+// The transfer (移管) and its dialog.
+QString transfer_button();
+QString transfer_caption();
+QString transfer_from();
+QString transfer_to();
+QString transfer_shares();
+QString transfer_date();
+QString transfer_price();      // the day's price of shares leaving a NISA account
+QString transfer_price_note(); // what that price is for
+QString bad_transfer_shares(const holding&);
+QString bad_transfer_price();
+QString transfer_beyond_held(std::int64_t held); // more than the account holds, then or later
+QString transfer_gone_wrong();
+QString transfer_not_taken(); // an account that takes no transfer
+QString no_account_to_transfer_to();
 
 // The split dialog.
 QString split_caption();

@@ -43,7 +43,8 @@ const QString k_return_tip = QStringLiteral("計算結果を現金残高に記�
 } // namespace
 
 buy_window::buy_window(QWidget* parent, const global_ram& ram, QString money_text,
-                       post_trade_change post, const std::vector<security_facts>& known)
+                       post_trade_change post, const std::vector<security_facts>& known,
+                       const band_accounts& accounts)
     : fixed_dialog("buy", caption, client_width, client_height, parent), ram_(ram),
       money_text_(std::move(money_text)), post_(std::move(post)) {
     k_buy_sw_ = make_option_group(
@@ -65,7 +66,7 @@ buy_window::buy_window(QWidget* parent, const global_ram& ram, QString money_tex
                      l_numral_, k_keisan, buy_fig_, k_return_, k_cancel, cash_fig_});
 
     band_ = new trade_band(this, trade_band::shape::security_and_dates, client_width, client_height,
-                           known);
+                           known, accounts);
 
     connect(k_keisan, &QPushButton::clicked, this, [this] { calculate(); });
     connect(k_return_, &QPushButton::clicked, this, [this] { confirm(); });
@@ -114,8 +115,9 @@ void buy_window::confirm() {
 }
 
 bool run_buy_dialog(QWidget* parent, const global_ram& ram, const QString& money_text,
-                    const post_trade_change& post, const std::vector<security_facts>& known) {
-    return show_prepared<buy_window>(parent, ram, money_text, post, known);
+                    const post_trade_change& post, const std::vector<security_facts>& known,
+                    const band_accounts& accounts) {
+    return show_prepared<buy_window>(parent, ram, money_text, post, known, accounts);
 }
 
 } // namespace torumea

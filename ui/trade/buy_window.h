@@ -21,9 +21,9 @@ class trade_band;
 class buy_window : public fixed_dialog {
 public:
     // Reads the record and posts through post; money_text is the main window's balance box as
-    // it reads.
+    // it reads. accounts: what the band offers.
     buy_window(QWidget* parent, const global_ram&, QString money_text, post_trade_change post,
-               const std::vector<security_facts>& known);
+               const std::vector<security_facts>& known, const band_accounts& accounts = {});
 
     // What the main window's button does before showing the window.
     void prepare();

@@ -1,7 +1,10 @@
 #include "ui/trade/sell_window.h"
 
+#include "core/market/exchange_calendar.h"
 #include "core/market/exit_runs.h"
 #include "core/numbers/number_text.h"
+#include "core/numbers/numbers.h"
+#include "core/tax/transfer_tax.h"
 #include "core/trades/holding_sale.h"
 #include "core/trades/trade.h"
 #include "ui/dialogs.h"
@@ -76,10 +79,11 @@ order_kind chosen_kind(QButtonGroup* group) {
 
 sell_window::sell_window(QWidget* parent, const global_ram& ram, QString money_text,
                          post_trade_change post, const std::vector<security_facts>& known,
-                         price_steps_keeper steps, sell_holdings holdings)
+                         price_steps_keeper steps, sell_holdings holdings,
+                         const band_accounts& accounts)
     : fixed_dialog("sell", caption, client_width, client_height, parent), ram_(ram),
       money_text_(std::move(money_text)), post_(std::move(post)), steps_(std::move(steps)),
-      holdings_(std::move(holdings)) {
+      holdings_(std::move(holdings)), accounts_(accounts) {
     QGroupBox* buy_frame = make_frame(this, buy_frame_caption, buy_frame_rect);
     k_buy_sw_ = make_option_group(this, "k_buy_sw",
                                   {{buy_frame, captions::market(), buy_market_rect},
@@ -126,8 +130,13 @@ sell_window::sell_window(QWidget* parent, const global_ram& ram, QString money_t
     band_ = new trade_band(this,
                            holdings_.held.empty() ? trade_band::shape::security_and_dates
                                                   : trade_band::shape::holding_security_and_dates,
-                           client_width, client_height, known);
+                           client_width, client_height, known, accounts);
     offer_holdings();
+    // A sale in an account is taxed on the account's year up to its date.
+    band_->on_date_change([this] {
+        if (band_->account() != 0) forget_run();
+    });
+    if (!band_->holding_choice()) band_->on_account_change([this] { forget_run(); });
     band_->on_code_change([this] { band_->show_finer_steps(finer_steps()); });
 
     connect(k_keisan, &QPushButton::clicked, this, [this] { calculate(); });
@@ -163,12 +172,13 @@ void sell_window::calculate() {
     choose_holding_of_typed_code();
     const std::optional<sell_run> of_holding = chosen_ ? run_of_holding() : std::nullopt;
     if (chosen_ && !of_holding) return;
-    const sell_run run =
+    sell_run run =
         of_holding
             ? *of_holding
             : run_sell(ram_, money_text_.toStdString(), l_buy_money_->currentText().toStdString(),
                        l_sell_money_->text().toStdString(), l_buy_num_->currentText().toStdString(),
                        chosen_kind(k_buy_sw_), chosen_kind(k_sell_sw_));
+    if (!in_account(run)) return;
     if (run.buy) show_figures(buy_fig_, *run.buy);
     if (run.sell) show_figures(sell_fig_, *run.sell);
     if (run.cash) show_figures(cash_fig_, *run.cash);
@@ -241,7 +251,7 @@ void sell_window::reverse() {
     const std::optional<sale_of_shares> sale = typed_sale();
     if (!sale) return;
     const reverse_run run =
-        run_reverse(ram_, *sale, l_target_->text().toStdString(), finer_steps());
+        run_reverse(settings_for_target(), *sale, l_target_->text().toStdString(), finer_steps());
     switch (run.result) {
     case reverse_run::outcome::found:
         l_sell_money_->setText(QString::fromStdString(long_to_text(run.price)));
@@ -269,23 +279,39 @@ void sell_window::open_exit_table() {
     }
     const std::optional<sale_of_shares> sale = typed_sale();
     if (!sale) return;
-    run_exit_table_dialog(this, ram_, sale->position, sale->count, sale->flag, finer_steps(),
-                          *wanted, [this](bool topix500) { keep_steps(topix500); });
+    run_exit_table_dialog(this, settings_for_target(), sale->position, sale->count, sale->flag,
+                          finer_steps(), *wanted, [this](bool topix500) { keep_steps(topix500); });
 }
 
 // A sale of a holding.
 
+// The holdings of the account chosen in the band: another account chosen offers its own.
 void sell_window::offer_holdings() {
     QComboBox* choice = band_->holding_choice();
     if (!choice) return;
+    fill_holdings();
+    connect(choice, qOverload<int>(&QComboBox::activated), this,
+            [this](int index) { choose_holding(index); });
+    band_->on_account_change([this] {
+        const bool had_one = chosen_ != nullptr;
+        fill_holdings();
+        if (had_one) choose_holding(0);
+        forget_run();
+    });
+}
+
+void sell_window::fill_holdings() {
+    QComboBox* choice = band_->holding_choice();
+    offered_.clear();
+    choice->clear();
     choice->addItem(holdings_texts::none_chosen());
+    const std::int64_t account = band_->account();
     for (const holding& h : holdings_.held) {
         if (h.fault != holding_fault::none || h.shares < 1) continue; // nothing to sell from
+        if (h.account != account) continue;
         offered_.push_back(&h);
         choice->addItem(holdings_texts::choice(h));
     }
-    connect(choice, qOverload<int>(&QComboBox::activated), this,
-            [this](int index) { choose_holding(index); });
 }
 
 // Chosen, the holding fills the share count and the unit cost, and the position comes from it:
@@ -343,6 +369,40 @@ void sell_window::tell_of_count(const QString& text) {
     l_buy_num_->lineEdit()->selectAll();
 }
 
+bool sell_window::in_account(sell_run& run) {
+    const std::int64_t account = band_->account();
+    if (account == 0 || !run.sell || !run.buy || !run.cash || !accounts_.context) return true;
+    const std::chrono::year_month_day date = band_->trade_date();
+    const std::optional<account_context> context =
+        accounts_.context(account, date, settlement_date(date));
+    if (!context) return true; // the posting then says why it cannot be made
+    try {
+        run.sell = sale_in_account(*run.sell, *run.buy, *context);
+        run.cash->after = amount_add(run.cash->before, run.sell->proceeds);
+        if (run.pending) run.pending->new_cash = run.cash->after;
+    } catch (const calc_error&) {
+        show_warning(this, caption, holdings_texts::beyond_range_of_sale());
+        return false;
+    }
+    return true;
+}
+
+const global_ram& sell_window::settings_for_target() {
+    const std::int64_t chosen = band_->account();
+    for (const account& a : accounts_.open)
+        if (a.id == chosen && is_nisa(a.kind)) {
+            untaxed_ = ram_;
+            set_transfer_tax_rate(untaxed_, transfer_tax_rate{0});
+            return untaxed_;
+        }
+    return ram_;
+}
+
+void sell_window::forget_run() {
+    command_.reset();
+    k_return_->setEnabled(false);
+}
+
 // A sale worked out from a holding is recorded against that holding's code only.
 bool sell_window::band_matches_holding(const std::string& code) {
     if (run_code_.empty() || code == run_code_) return true;
@@ -352,8 +412,10 @@ bool sell_window::band_matches_holding(const std::string& code) {
 
 bool run_sell_dialog(QWidget* parent, const global_ram& ram, const QString& money_text,
                      const post_trade_change& post, const std::vector<security_facts>& known,
-                     const price_steps_keeper& steps, const sell_holdings& holdings) {
-    return show_prepared<sell_window>(parent, ram, money_text, post, known, steps, holdings);
+                     const price_steps_keeper& steps, const sell_holdings& holdings,
+                     const band_accounts& accounts) {
+    return show_prepared<sell_window>(parent, ram, money_text, post, known, steps, holdings,
+                                      accounts);
 }
 
 } // namespace torumea

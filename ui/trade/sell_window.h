@@ -27,10 +27,11 @@ class sell_window : public fixed_dialog {
 public:
     // Reads the record and posts through post; money_text is the main window's balance box as
     // it reads. steps: which table of price steps the band's security trades on, asked at each
-    // use, and who keeps it when the exit table switches it. holdings: what the band offers.
+    // use, and who keeps it when the exit table switches it. holdings and accounts: what the
+    // band offers.
     sell_window(QWidget* parent, const global_ram&, QString money_text, post_trade_change post,
                 const std::vector<security_facts>& known, price_steps_keeper steps = {},
-                sell_holdings holdings = {});
+                sell_holdings holdings = {}, const band_accounts& accounts = {});
 
     // What the main window's button does before showing the window.
     void prepare();
@@ -50,6 +51,7 @@ private:
 
     // A sale of a holding: the band's list, the choice, the run from the holding.
     void offer_holdings();
+    void fill_holdings();
     void choose_holding(int index);
     // The code typed in the band is a holding's: it is chosen, as if picked from the list, so
     // the sale is costed from it; the shares typed stay.
@@ -59,6 +61,14 @@ private:
     // Why the share count sells nothing of the holding, with the count selected to correct.
     void tell_of_count(const QString& text);
     bool band_matches_holding(const std::string& code);
+    // A sale in an account: its tax by the account's kind, as it will be posted; false when
+    // its figures go beyond range, told.
+    bool in_account(sell_run&);
+    // The settings the price for a wanted net and the exit table work with: a NISA sale pays
+    // no transfer tax. (A withheld account's year so far is not taken into them.)
+    const global_ram& settings_for_target();
+    // The figures shown are another trade's: calculated again before they are posted.
+    void forget_run();
 
     const global_ram ram_; // the record as the window opened on it
     const QString money_text_;
@@ -82,6 +92,8 @@ private:
     const price_steps_keeper steps_;
 
     sell_holdings holdings_;
+    band_accounts accounts_;
+    global_ram untaxed_; // the record without transfer tax, for a NISA sale's target
     std::vector<const holding*> offered_; // the band's list, after its first entry
     const holding* chosen_ = nullptr;     // the holding sold, if one is chosen
     std::string run_code_;                // the holding of the last complete run, if any

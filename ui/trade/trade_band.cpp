@@ -5,9 +5,11 @@
 #include "core/numbers/bidi_controls.h"
 #include "core/platform/today.h"
 #include "ui/settings/box_refusal.h"
+#include "ui/texts/account_texts.h"
 #include "ui/texts/journal_texts.h"
 #include "ui/texts/messages.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -82,6 +84,34 @@ struct band_grid {
     int height() const { return top_margin + (rows + (column ? 1 : 0)) * row_height; }
 };
 
+// The account's list: （口座を選ばない） first, then the open accounts. Without one it is never
+// shown and holds that first entry alone.
+QComboBox* make_account_choice(QWidget* band, band_grid& grid, const band_accounts& accounts) {
+    QComboBox* l_account = nullptr;
+    const bool shown = !accounts.open.empty();
+    if (shown) {
+        l_account = make_combo_box(band, "l_account",
+                                   grid.wide ? grid.whole_row(band, account_texts::band_label())
+                                             : grid.next(band, account_texts::band_label(), 0));
+    } else {
+        l_account = new QComboBox(band);
+        l_account->setObjectName(QStringLiteral("l_account"));
+        l_account->hide();
+    }
+    l_account->setEditable(false);
+    l_account->addItem(account_texts::none_chosen(), QVariant::fromValue<qint64>(0));
+    for (const torumea::account& a : accounts.open)
+        l_account->addItem(QString::fromStdString(a.name), QVariant::fromValue<qint64>(a.id));
+    const int chosen = l_account->findData(QVariant::fromValue<qint64>(accounts.chosen));
+    l_account->setCurrentIndex(std::max(chosen, 0));
+    // A long name cut in a narrow window is seen whole in its list and its tip.
+    l_account->view()->setMinimumWidth(l_account->view()->sizeHintForColumn(0) + 24);
+    const auto tip = [l_account] { l_account->setToolTip(l_account->currentText()); };
+    tip();
+    QObject::connect(l_account, &QComboBox::currentIndexChanged, l_account, tip);
+    return l_account;
+}
+
 // The window's controls, as made, moved into a body below the band. The band, made last,
 // already follows the last control in the Tab order and leads to the first: moving within one
 // window leaves that order as it is.
@@ -104,11 +134,12 @@ void lower_controls(fixed_dialog* window, QWidget* band, int band_height, int wi
 } // namespace
 
 trade_band::trade_band(fixed_dialog* window, shape form, int window_width, int window_height,
-                       const std::vector<security_facts>& known)
+                       const std::vector<security_facts>& known, const band_accounts& accounts)
     : QWidget(window), rule_(form == shape::dates ? date_rule::any_day : date_rule::business_days),
       known_(known) {
     setObjectName(QStringLiteral("trade_band"));
     band_grid grid{window_width, window_width >= wide_window};
+    if (form != shape::dates) l_account_ = make_account_choice(this, grid, accounts);
     if (form == shape::holding_security_and_dates) {
         l_holding_ =
             make_combo_box(this, "l_holding", grid.whole_row(this, band_captions::holding()));
@@ -158,6 +189,24 @@ trade_band::trade_band(fixed_dialog* window, shape form, int window_width, int w
     const int band_height = grid.height();
     setGeometry(0, 0, twips_to_px(window_width), twips_to_px(band_height));
     lower_controls(window, this, band_height, window_width, window_height);
+}
+
+std::int64_t trade_band::account() const {
+    return l_account_ ? l_account_->currentData().toLongLong() : 0;
+}
+
+void trade_band::on_account_change(std::function<void()> changed) {
+    if (l_account_)
+        connect(l_account_, qOverload<int>(&QComboBox::currentIndexChanged), this,
+                [changed = std::move(changed)](int) { changed(); });
+}
+
+std::chrono::year_month_day trade_band::trade_date() const {
+    return ymd_of(l_date_->date());
+}
+
+void trade_band::on_date_change(std::function<void()> changed) {
+    connect(l_date_, &QDateEdit::dateChanged, this, [changed = std::move(changed)] { changed(); });
 }
 
 void trade_band::set_security(const std::string& code, const std::string& name) {
@@ -217,6 +266,7 @@ std::optional<band_facts> trade_band::facts() {
         return std::nullopt;
     }
     band_facts facts;
+    facts.account = account();
     facts.trade_date = ymd_of(l_date_->date());
     facts.settle_date = settlement_date(facts.trade_date);
     if (!l_code_) return facts;

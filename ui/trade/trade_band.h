@@ -1,11 +1,14 @@
-// The band above the trade windows' controls: the security (code and name) and the trade date
-// with its settlement date. The deposit window's band holds the dates only. The window's own
-// controls move below it, in their places and their Tab order after the band's.
+// The band above the trade windows' controls: the account, the security (code and name) and the
+// trade date with its settlement date. The account's row is there only when the user has an
+// open account; without one the band is as it always was and posts in no account. The deposit
+// window's band holds the dates only. The window's own controls move below it, in their places and
+// their Tab order after the band's.
 #pragma once
 
 #include "core/market/trade_date.h"
 #include "core/record/journal_facts.h"
 #include "core/trades/trade_command.h"
+#include "ui/dialogs.h"
 #include "ui/toolkit/toolkit.h"
 
 #include <QWidget>
@@ -32,8 +35,9 @@ public:
     // Placed at the top of window, which grows by the band's height; window_width and
     // window_height are the window's client size without the band, in twips. The window's
     // controls must all be made and their Tab order set.
+    // accounts: offered in the account's list, in the security shapes only.
     trade_band(fixed_dialog* window, shape, int window_width, int window_height,
-               const std::vector<security_facts>& known);
+               const std::vector<security_facts>& known, const band_accounts& accounts = {});
 
     // The facts as typed, or nullopt when the date is refused (after today; for a trade, a
     // day the exchange is closed: the note below the date says why and names the next business
@@ -43,6 +47,15 @@ public:
     // The security code as typed, in ASCII, without a word to the user: empty when there is
     // none or the box does not hold a code.
     std::string code() const;
+
+    // The account chosen: its id, 0 for none.
+    std::int64_t account() const;
+    // Called whenever another account is chosen.
+    void on_account_change(std::function<void()>);
+    // The trade date as the box holds it, and its settlement date, without a word to the user.
+    std::chrono::year_month_day trade_date() const;
+    // Called whenever the trade date changes.
+    void on_date_change(std::function<void()>);
 
     // The holding row's list; null in the other shapes.
     QComboBox* holding_choice() const { return l_holding_; }
@@ -62,6 +75,7 @@ private:
     // The settlement date, or none and the date's refusal below it.
     void show_settlement();
 
+    QComboBox* l_account_ = nullptr;
     QComboBox* l_holding_ = nullptr;
     QLineEdit* l_code_ = nullptr;
     QLabel* t_steps_ = nullptr;
