@@ -1,6 +1,8 @@
 #include "ui/journal/holdings_window.h"
 
 #include "core/market/exit_runs.h"
+#include "core/platform/today.h"
+#include "core/tax/account_moves.h"
 #include "ui/journal/holdings_model.h"
 #include "ui/journal/split_dialog.h"
 #include "ui/journal/transfer_dialog.h"
@@ -178,6 +180,7 @@ void holdings_window::reload() {
                      });
     std::vector<holding_line> lines;
     std::set<std::int64_t> groups;
+    const std::chrono::year this_year = today().year();
     for (holding& h : holdings) {
         if (shown != every_account && h.account != shown) continue;
         holding_line line;
@@ -187,7 +190,11 @@ void holdings_window::reload() {
         }
         if (!accounts_.empty()) line.account = account_name(h.account);
         for (const account& a : accounts_)
-            if (a.id == h.account) line.untaxed = is_nisa(a.kind);
+            if (a.id == h.account) line.kind = a.kind;
+        if (const std::optional<std::chrono::year> last =
+                old_nisa_holding_last_year(rows_, accounts_, h.account, h.code);
+            last && *last < this_year)
+            line.period_ended = static_cast<int>(*last);
         groups.insert(h.account);
         line.held = std::move(h);
         lines.push_back(std::move(line));
