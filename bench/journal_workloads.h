@@ -7,8 +7,15 @@
 #include "core/ledger/file_rw.h"
 #include "core/ledger/ledger_paths.h"
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <map>
+#include <random>
 #include <string>
+#include <vector>
+
+#include <unistd.h>
 
 namespace torumea::bench {
 
@@ -43,6 +50,133 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, 100, ?7, ?8, 500, 50, ?9, ?10, ?11))sql");
         insert.run();
     }
     db.execute("COMMIT");
+}
+
+// A journal as years of trading write it: rows of buys and sales of 500 securities over ten
+// years, about 270 a trading day, a sale settling two days after its trade, now and then a row
+// typed a month late and an undo of the row before; each row with its ledger text, as a
+// posting writes it. Written in one transaction straight into the table.
+inline void fill_trading_journal(const std::filesystem::path& ledger, int rows) {
+    using namespace std::chrono;
+    global_ram ram{};
+    static_cast<void>(file_read(ram, ledger));
+    const std::string text = ledger_text(ram);
+    { journal created(journal_path(ledger), ledger); }
+    sqlite_db db(journal_path(ledger), false);
+    db.execute("BEGIN");
+    sqlite_statement insert(db, R"sql(
+INSERT INTO entries (written_at, kind, trade_date, settle_date, code, name, shares, unit_price,
+    amount, commission, consumption_tax, transfer_tax, profit, position_cost, tax_sw,
+    cash_before, cash_after, total_tax_after, undoes, ledger_text)
+VALUES (?1, ?2, nullif(?3, ''), nullif(?4, ''), ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14,
+    ?15, ?16, ?17, ?18, ?19, ?20))sql");
+    constexpr int securities = 500;
+    std::mt19937 random(20261221);
+    std::vector<std::int64_t> held(securities, 0);
+    const sys_days first{year{2016} / 1 / 4};
+    const auto date_text = [](sys_days day) {
+        const year_month_day date{day};
+        char out[16];
+        std::snprintf(out, sizeof out, "%04d-%02u-%02u", static_cast<int>(date.year()),
+                      static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
+        return std::string(out);
+    };
+    std::int64_t cash = 100000000;
+    std::size_t last_which = 0;
+    std::int64_t last_change = 0;
+    // The opening row first, then the trades.
+    for (int i = 0; i < rows; ++i) {
+        insert.reset();
+        const std::int64_t seq = i + 1;
+        if (i == 0 || i % 97 == 0) { // the opening, or an undo of the row before
+            if (i > 0) held[last_which] -= last_change;
+            insert.bind(1, std::int64_t{1700000000} + i)
+                .bind(2, std::int64_t{i == 0 ? 0 : 8})
+                .bind(3, std::string_view())
+                .bind(4, std::string_view())
+                .bind(5, std::string_view(""))
+                .bind(6, std::string_view(""))
+                .bind(7, std::int64_t{0})
+                .bind(8, std::int64_t{0})
+                .bind(9, std::int64_t{0})
+                .bind(10, std::int64_t{0})
+                .bind(11, std::int64_t{0})
+                .bind(12, std::int64_t{0})
+                .bind(13, std::int64_t{0})
+                .bind(14, std::int64_t{0})
+                .bind(15, std::int64_t{0})
+                .bind(16, cash)
+                .bind(17, cash)
+                .bind(18, std::int64_t{0})
+                .bind(19,
+                      i == 0 ? std::optional<std::int64_t>() : std::optional<std::int64_t>(seq - 1))
+                .bind_blob(20, text);
+            insert.run();
+            continue;
+        }
+        sys_days day = first + days{static_cast<std::int64_t>(i) * 3650 / rows};
+        if (random() % 100 == 0) day -= days{30};
+        const auto which = static_cast<std::size_t>(random() % securities);
+        const std::string code = std::to_string(1000 + which);
+        const std::int64_t shares = 100 * (1 + static_cast<std::int64_t>(random() % 5));
+        const std::int64_t price = 500 + static_cast<std::int64_t>(random() % 3000);
+        const bool sale = held[which] >= shares * 2 && random() % 2 == 0;
+        last_which = which;
+        last_change = sale ? -shares : shares;
+        held[which] += last_change;
+        const std::int64_t amount = shares * price;
+        const std::int64_t cost =
+            sale ? amount - 5000 + static_cast<std::int64_t>(random() % 10000) : 0;
+        const std::int64_t tax = sale && amount > cost ? (amount - cost) / 5 : 0;
+        const std::int64_t before = cash;
+        cash += sale ? amount - 302 - tax : -(amount + 302);
+        const std::string trade = date_text(day), settle = date_text(day + days{2});
+        insert.bind(1, std::int64_t{1700000000} + i)
+            .bind(2, std::int64_t{sale ? 4 : 3})
+            .bind(3, std::string_view(trade))
+            .bind(4, std::string_view(settle))
+            .bind(5, std::string_view(code))
+            .bind(6, std::string_view("銘柄"))
+            .bind(7, shares)
+            .bind(8, price)
+            .bind(9, amount)
+            .bind(10, std::int64_t{275})
+            .bind(11, std::int64_t{27})
+            .bind(12, tax)
+            .bind(13, sale ? amount - cost : std::int64_t{0})
+            .bind(14, cost)
+            .bind(15, static_cast<std::int64_t>(random() % 2))
+            .bind(16, before)
+            .bind(17, cash)
+            .bind(18, std::int64_t{0})
+            .bind(19, std::optional<std::int64_t>())
+            .bind_blob(20, text);
+        insert.run();
+    }
+    db.execute("COMMIT");
+}
+
+// A folder with a ledger and a trading journal of `rows` rows, filled once a process and removed
+// at its end.
+inline std::filesystem::path trading_journal_folder(int rows) {
+    namespace fs = std::filesystem;
+    struct folders {
+        std::map<int, fs::path> made;
+        ~folders() {
+            for (const auto& [rows, folder] : made) fs::remove_all(folder);
+        }
+    };
+    static folders kept;
+    if (const auto found = kept.made.find(rows); found != kept.made.end()) return found->second;
+    const fs::path folder =
+        fs::temp_directory_path() /
+        ("torumea-bench-trading-" + std::to_string(rows) + "-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    file_write(default_ram(), folder / "k_cash.dat");
+    fill_trading_journal(folder / "k_cash.dat", rows);
+    kept.made[rows] = folder;
+    return folder;
 }
 
 } // namespace torumea::bench

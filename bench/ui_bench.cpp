@@ -2,6 +2,7 @@
 #include "bench/journal_workloads.h"
 #include "core/ledger/file_rw.h"
 #include "ui/journal/history_window.h"
+#include "ui/journal/holdings_window.h"
 #include "ui/main_window.h"
 #include "ui/toolkit/application.h"
 
@@ -52,6 +53,35 @@ void history_opens_on_100000_rows(benchmark::State& state) {
     fs::remove_all(folder);
 }
 BENCHMARK(history_opens_on_100000_rows)->Unit(benchmark::kMillisecond);
+
+// The history and holdings windows opened on a journal of 1,000,000 rows of trading: the
+// history's first page, the holdings from the state the journal keeps (made by a first opening,
+// outside the figures).
+void history_opens_on_1000000_rows(benchmark::State& state) {
+    const auto folder = torumea::bench::trading_journal_folder(1000000);
+    const torumea::journal book(torumea::journal_path(folder / "k_cash.dat"));
+    for (auto _ : state) {
+        torumea::history_window window(nullptr, book, folder);
+        window.show();
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(window.isVisible());
+    }
+}
+BENCHMARK(history_opens_on_1000000_rows)->Unit(benchmark::kMillisecond);
+
+void holdings_open_on_1000000_rows(benchmark::State& state) {
+    const auto folder = torumea::bench::trading_journal_folder(1000000);
+    torumea::journal book(torumea::journal_path(folder / "k_cash.dat"));
+    static_cast<void>(book.holdings());
+    const torumea::global_ram ram = torumea::default_ram();
+    for (auto _ : state) {
+        torumea::holdings_window window(nullptr, ram, book, {});
+        window.show();
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(window.isVisible());
+    }
+}
+BENCHMARK(holdings_open_on_1000000_rows)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

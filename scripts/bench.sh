@@ -4,7 +4,8 @@
 # and start-up time and peak memory of the program against a bare Qt window with its menu in
 # Japanese (and, reported only, one in Latin script), offscreen and on a real X server (Xvfb),
 # and the journal's costs: a posting with its row, the history window on 100,000 rows, start-up
-# beside them. Says for each
+# beside them, and on journals of 1,000,000 rows of trading the holdings, the history, the
+# statement, a row's size and the peak memory. Says for each
 # target whether it is met and exits non-zero when one is missed. Extra arguments go to the
 # core benchmark program (e.g. --benchmark_filter=calc_fee).
 set -euo pipefail
@@ -15,7 +16,7 @@ install_missing "${build_packages[@]}" "${test_packages[@]}" "${bench_packages[@
 cmake --preset default >/dev/null
 cmake --build --preset default --target torumea_bench_core torumea_bench_ui torumea_bench_import \
     torumea_instruction_count startup_torumea startup_bare startup_bare_latin torumea_journal_fill \
-    torumea_statement_module
+    torumea_journal_open torumea_statement_module
 export QT_QPA_PLATFORM=offscreen
 bench_dir="$PWD/build/default/bench"
 
@@ -74,13 +75,34 @@ judge "work_out_holdings_rows, 200,000 rows against 100,000" \
         -v b="$(median_us work_out_holdings_rows/100000)" \
         'BEGIN { if (a != "" && b > 0) printf "%.3f", a / b }')" "<=" 2.5
 
-# The journal: a posting with its row at most twice the ledger's save alone (both flushed to
-# disk, in the same temporary folder); the history window open on 100,000 rows in 150 ms.
-judge "posting with its journal row, against the ledger's save alone" \
-    "$(awk -v a="$(median_us posting_with_journal_row)" -v b="$(median_us ledger_save_alone)" \
-        'BEGIN { if (a != "" && b > 0) printf "%.3f", a / b }')" "<=" 2
+# The journal: a posting with its row at most 1.6 times the ledger's save alone (both flushed
+# to disk, in the same temporary folder), medians of nine runs of their own; the history window
+# open on 100,000 rows in 150 ms.
+posting_results="$work/posting.csv"
+"$bench_dir/torumea_bench_core" --benchmark_filter='^(ledger_save_alone|posting_with_journal_row)$' \
+    --benchmark_repetitions=9 --benchmark_report_aggregates_only=true \
+    --benchmark_out="$posting_results" --benchmark_out_format=csv >/dev/null
+posting_median_us() {
+    awk -F, -v want="\"$1_median\"" '
+        BEGIN { scale["ns"] = 0.001; scale["us"] = 1; scale["ms"] = 1000; scale["s"] = 1000000 }
+        $1 == want && $9 != "true" { printf "%.3f", $3 * scale[$5] }' "$posting_results"
+}
+judge "posting with its journal row, against the ledger's save alone (median of 9)" \
+    "$(awk -v a="$(posting_median_us posting_with_journal_row)" \
+        -v b="$(posting_median_us ledger_save_alone)" \
+        'BEGIN { if (a != "" && b > 0) printf "%.3f", a / b }')" "<=" 1.6
 judge "history window open on 100,000 rows, wall time" \
     "$(median_us history_opens_on_100000_rows)" "<" 150000 us
+# A journal of 1,000,000 rows of trading: holdings (from the state the journal keeps, in the
+# core and as the window opens), the history window and the year's statement in 150 ms each.
+judge "holdings of 1,000,000 rows (journal::holdings), wall time" \
+    "$(median_us holdings_from_kept_state/1000000)" "<" 150000 us
+judge "holdings window open on 1,000,000 rows, wall time" \
+    "$(median_us holdings_open_on_1000000_rows)" "<" 150000 us
+judge "history window open on 1,000,000 rows, wall time" \
+    "$(median_us history_opens_on_1000000_rows)" "<" 150000 us
+judge "year's statement of 1,000,000 rows (every row read), wall time" \
+    "$(median_us statement_by_full_replay/1000000)" "<" 150000 us
 
 # Instructions a call, counted by callgrind: a run of 1,100 calls less a run of 100, divided
 # by 1,000, so that loading and starting the process drop out.
@@ -100,6 +122,39 @@ for target in break_even_worst:25000 sell_run_to_shown_texts:8000 \
     judge "$name, instructions a call" "$per_call" "<=" "$limit"
 done
 
+# Journals of 100,000 and 1,000,000 rows of trading (bench/journal_workloads.h): a row's bytes
+# on disk at 100,000; the peak memory of an opening of the holdings (from the kept state, made by
+# a first opening) and of the year's statement, and the holdings' instructions at both sizes.
+for rows in 100000 1000000; do
+    mkdir -p "$work/trading_$rows"
+    cp tests/fuzz/corpus/ledger_read/used "$work/trading_$rows/k_cash.dat"
+    "$bench_dir/torumea_journal_fill" "$work/trading_$rows" "$rows" trading
+    "$bench_dir/torumea_journal_open" "$work/trading_$rows" holdings >/dev/null
+done
+journal_bytes=$(($(stat -c %s "$work/trading_100000/k_journal.db") +
+    $(stat -c %s "$work/trading_100000/k_journal.db-wal" 2>/dev/null || echo 0)))
+judge "journal bytes a row, 100,000 rows of trading" \
+    "$(awk -v a="$journal_bytes" 'BEGIN { printf "%.1f", a / 100000 }')" "<=" 160 bytes
+peak_kib() {
+    /usr/bin/time -f %M -o "$work/peak" "$bench_dir/torumea_journal_open" "$@" >/dev/null 2>&1
+    cat "$work/peak"
+}
+judge "peak memory, holdings opened on 1,000,000 rows" \
+    "$(awk -v k="$(peak_kib "$work/trading_1000000" holdings)" 'BEGIN { printf "%.1f", k / 1024 }')" \
+    "<=" 150 MB
+judge "peak memory, year's statement on 1,000,000 rows" \
+    "$(awk -v k="$(peak_kib "$work/trading_1000000" statement)" 'BEGIN { printf "%.1f", k / 1024 }')" \
+    "<=" 150 MB
+open_instructions() {
+    valgrind --tool=callgrind --callgrind-out-file=/dev/null \
+        "$bench_dir/torumea_journal_open" "$@" 2>&1 | sed -n 's/.*Collected : \([0-9]*\).*/\1/p'
+}
+holdings_ir_100000=$(open_instructions "$work/trading_100000" holdings)
+holdings_ir_1000000=$(open_instructions "$work/trading_1000000" holdings)
+judge "holdings' instructions, 1,000,000 rows against 100,000" \
+    "$(awk -v a="$holdings_ir_1000000" -v b="$holdings_ir_100000" \
+        'BEGIN { if (a != "" && b > 0) printf "%.2f", a / b }')" "<=" 10
+
 # Start-up of whole processes, offscreen and on a real X server: the real program on a full
 # ledger against a bare Qt window with a menu bar, each to the end of its first paint, run in
 # turns so that all see the same machine. The target's bare window has its menu in Japanese, as
@@ -110,7 +165,7 @@ runs=41
 cp tests/fuzz/corpus/ledger_read/used "$work/k_cash.dat"
 # The same program beside a journal of one row (its opening) and of 100,000 rows: start-up
 # reads only what reconciling needs, whatever the journal's size.
-for rows in 1 100000; do
+for rows in 1 100000 1000000; do
     mkdir -p "$work/journal_$rows"
     cp tests/fuzz/corpus/ledger_read/used "$work/journal_$rows/k_cash.dat"
     "$bench_dir/torumea_journal_fill" "$work/journal_$rows" "$rows"
@@ -126,7 +181,7 @@ done
 x_display=":$(cat "$work/display")"
 # A run is a platform and a program: x_ runs on the X server.
 programs=(startup_torumea startup_bare startup_bare_latin journal_1 journal_100000
-    x_startup_torumea x_startup_bare x_startup_bare_latin)
+    journal_1000000 x_startup_torumea x_startup_bare x_startup_bare_latin)
 # run_startup RUN COMMAND...: COMMAND on the run's ledger folder, executable and platform.
 run_startup() {
     local run=$1 folder="$work" program=${1#x_} platform=offscreen
@@ -175,6 +230,11 @@ for platform in "" x_; do
 done
 judge "start-up time beside 100,000 journal rows, against one" \
     "$(ratio "${us[journal_100000]}" "${us[journal_1]}")" "<=" 1.1
+judge "start-up time beside 1,000,000 journal rows, against one" \
+    "$(ratio "${us[journal_1000000]}" "${us[journal_1]}")" "<=" 1.1
+judge "start-up peak memory beside 1,000,000 journal rows" \
+    "$(awk -v k="${kib[journal_1000000]}" 'BEGIN { if (k != "") printf "%.1f", k / 1024 }')" \
+    "<=" 150 MB
 
 for platform in "" x_; do
     echo

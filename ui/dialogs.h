@@ -64,6 +64,9 @@ struct band_accounts {
 struct price_steps_keeper {
     std::function<bool(const std::string& code)> finer;
     std::function<void(const std::string& code, bool topix500)> keep;
+    // The year's net so far of the band's account when it withholds (0 otherwise, or when
+    // empty): the 逆算's sale is taxed on the change in the year's withholding.
+    std::function<std::int64_t(const band_facts&)> year_to_date_net = {};
 };
 
 // The holdings the sell window's band offers, and the code of the one chosen as the window

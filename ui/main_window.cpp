@@ -12,6 +12,7 @@
 #include "core/tax/holdings.h"
 #include "core/tax/nisa_room.h"
 #include "core/tax/transfer_tax.h"
+#include "core/trades/cash_in.h"
 #include "core/trades/posting.h"
 #include "core/trades/trade.h"
 #include "ui/accounts/accounts_window.h"
@@ -22,6 +23,7 @@
 #include "ui/journal/statement_opener.h"
 #include "ui/texts/account_texts.h"
 #include "ui/texts/captions.h"
+#include "ui/texts/dividend_texts.h"
 #include "ui/texts/holdings_texts.h"
 #include "ui/texts/journal_texts.h"
 #include "ui/texts/messages.h"
@@ -29,6 +31,7 @@
 #include "ui/toolkit/help.h"
 #include "ui/toolkit/set_fig.h"
 #include "ui/toolkit/toolkit.h"
+#include "ui/trade/dividend_window.h"
 #include "ui/trade/sell_window.h"
 
 #include <QApplication>
@@ -159,6 +162,7 @@ void main_window::build() {
     m_history->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
     QAction* m_holdings = add_item(m_edit, "m_holdings", holdings_texts::menu_item());
     m_holdings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    QAction* m_dividend = add_item(m_edit, "m_dividend", dividend_texts::menu_item());
     QAction* m_statement = add_item(m_edit, "m_statement", QStringLiteral("年間損益(&Y)..."));
     m_statement->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
     m_edit->addSeparator();
@@ -215,6 +219,7 @@ void main_window::build() {
     connect(m_accounts, &QAction::triggered, this, [this] {
         if (journal* open = usable_book()) run_accounts_dialog(this, *open);
     });
+    connect(m_dividend, &QAction::triggered, this, [this] { open_dividend(); });
     connect(k_tax_clear, &QPushButton::clicked, this, [this] { clear_tax(); });
     connect(m_tax, &QAction::triggered, this, [this] {
         finish_start();
@@ -249,7 +254,7 @@ void main_window::open_buy() {
 std::vector<holding> main_window::current_holdings() {
     if (!book()) return {};
     try {
-        return work_out_holdings(book()->rows_without_ledgers(), book()->accounts());
+        return book()->holdings();
     } catch (const journal_error&) {
         return {}; // the sell window then sells as it always has
     }
@@ -278,8 +283,28 @@ void main_window::open_holdings() {
     actions.post_transfer = [this](const journal_row& transfer) {
         return post_transfer(ram(), transfer, posting()) == trade_outcome::posted;
     };
+    actions.post_cash_in = [this](const journal_row& row, std::int64_t cash) {
+        return post_cash_in(row, cash);
+    };
     actions.steps = price_steps();
     run_holdings_dialog(this, ram(), *open, std::move(actions));
+}
+
+void main_window::open_dividend() {
+    journal* open = usable_book();
+    if (!open) return;
+    dividend_context context;
+    try {
+        context.known = open->securities();
+        context.accounts = open->accounts();
+        context.chosen_account = open->last_account().value_or(0);
+        context.rows = open->rows_without_ledgers();
+    } catch (const journal_error&) {
+        // The window still takes a dividend typed whole; the journal says why at the posting.
+    }
+    (void)run_dividend_dialog(this, std::move(context), [this](const journal_row& row) {
+        return post_cash_in(row, row.profit);
+    });
 }
 
 void main_window::open_in_out() {
@@ -289,6 +314,19 @@ void main_window::open_in_out() {
 
 price_steps_keeper main_window::price_steps() {
     price_steps_keeper steps;
+    steps.year_to_date_net = [this](const band_facts& band) -> std::int64_t {
+        if (!book() || band.account == 0) return 0;
+        try {
+            const std::optional<account_context> context =
+                account_context_of(book()->rows_without_ledgers(), book()->accounts(), band.account,
+                                   band.trade_date, band.settle_date);
+            return context && withholds(context->kind) ? context->year_to_date_net : 0;
+        } catch (const journal_error&) {
+            return 0;
+        } catch (const calc_error&) {
+            return 0;
+        }
+    };
     steps.finer = [this](const std::string& code) {
         if (!book()) return false;
         try {
@@ -542,6 +580,17 @@ bool main_window::post(const global_ram& after, const journal_row& what) {
             tell(journal_put_back_text(*kept), true);
     report_save(result.saved);
     refresh_undo();
+    return true;
+}
+
+bool main_window::post_cash_in(const journal_row& row, std::int64_t cash) {
+    const auto posting = cash_in_posting(ram(), row, cash);
+    if (!posting) {
+        tell(cash_in_beyond_range_text(), true);
+        return false;
+    }
+    if (!post(posting->after, posting->row)) return false;
+    set_cash_list();
     return true;
 }
 

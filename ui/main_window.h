@@ -141,11 +141,14 @@ private:
     void keep_last_account(std::int64_t id);
     // This year's NISA room from the rows of the NISA accounts.
     void open_nisa();
+    void open_dividend();
     std::vector<holding> current_holdings();
     std::vector<security_facts> known_securities();
     // Posts one change through the session and tells what the posting has to tell; false when
     // it was refused.
     bool post(const global_ram& after, const journal_row& what);
+    // A row that pays cash in, posted with the record gaining the cash; false when refused.
+    bool post_cash_in(const journal_row&, std::int64_t cash);
     // post() as the dialogs take it.
     post_change posting();
     // The trade windows' commands, worked out on the record as it stands and posted.

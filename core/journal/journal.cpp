@@ -2,6 +2,7 @@
 
 #include "core/journal/journal_file.h"
 #include "core/journal/journal_schema.h"
+#include "core/journal/kept_holdings.h"
 #include "core/journal/sqlite_db.h"
 #include "core/ledger/ledger_paths.h"
 #include "core/platform/file_system.h"
@@ -14,7 +15,9 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <optional>
+#include <tuple>
 
 namespace torumea {
 
@@ -28,8 +31,8 @@ constexpr std::string_view row_columns =
     "e.seq, e.written_at, e.kind, e.trade_date, e.settle_date, e.code, e.name, e.order_kind, "
     "e.shares, e.unit_price, e.amount, e.commission, e.consumption_tax, e.transfer_tax, "
     "e.profit, e.position_cost, e.tax_sw, e.cash_before, e.cash_after, e.total_tax_after, "
-    "e.undoes, e.split_to, e.split_from, e.account, e.to_account";
-constexpr int after_row_columns = 25;
+    "e.undoes, e.split_to, e.split_from, e.account, e.to_account, e.local_tax";
+constexpr int after_row_columns = 26;
 // After the row's columns, a query takes either the ledger's text or whether the row was undone.
 constexpr int ledger_column = after_row_columns;
 constexpr int undone_flag_column = after_row_columns;
@@ -44,7 +47,9 @@ std::string date_text(const std::optional<std::chrono::year_month_day>& date) {
     return text;
 }
 
-std::optional<std::chrono::year_month_day> date_of(const std::string& text) {
+// Any other text sscanf reads as a date, as the journal always has.
+std::optional<std::chrono::year_month_day> loose_date_of(std::string_view view) {
+    const std::string text(view);
     int year = 0;
     unsigned month = 0, day = 0;
     if (std::sscanf(text.c_str(), "%d-%u-%u", &year, &month, &day) != 3) return std::nullopt;
@@ -54,13 +59,33 @@ std::optional<std::chrono::year_month_day> date_of(const std::string& text) {
     return date;
 }
 
+// "YYYY-MM-DD" as date_text writes it, read by hand: a journal of many rows has two dates a
+// row, and sscanf was a third of reading them.
+std::optional<std::chrono::year_month_day> date_of(std::string_view text) {
+    if (text.empty()) return std::nullopt;
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return loose_date_of(text);
+    int parts[3] = {0, 0, 0};
+    const int starts[3] = {0, 5, 8}, sizes[3] = {4, 2, 2};
+    for (int part = 0; part < 3; ++part)
+        for (int i = 0; i < sizes[part]; ++i) {
+            const char c = text[static_cast<std::size_t>(starts[part] + i)];
+            if (c < '0' || c > '9') return loose_date_of(text);
+            parts[part] = parts[part] * 10 + (c - '0');
+        }
+    const std::chrono::year_month_day date{std::chrono::year(parts[0]),
+                                           std::chrono::month(static_cast<unsigned>(parts[1])),
+                                           std::chrono::day(static_cast<unsigned>(parts[2]))};
+    if (!date.ok()) return std::nullopt;
+    return date;
+}
+
 journal_row read_row(const sqlite_statement& s, bool with_ledger) {
     journal_row row;
     row.seq = s.integer(0);
     row.written_at = s.integer(1);
     row.kind = static_cast<journal_kind>(s.integer(2));
-    row.trade_date = date_of(s.text(3));
-    row.settle_date = date_of(s.text(4));
+    row.trade_date = date_of(s.text_view(3));
+    row.settle_date = date_of(s.text_view(4));
     row.code = s.text(5);
     row.name = s.text(6);
     row.order_kind = static_cast<std::uint8_t>(s.integer(7));
@@ -81,6 +106,7 @@ journal_row read_row(const sqlite_statement& s, bool with_ledger) {
     row.split_from = s.integer(22);
     row.account = s.optional_integer(23).value_or(0);
     row.to_account = s.optional_integer(24).value_or(0);
+    row.local_tax = s.integer(25);
     if (with_ledger) row.ledger_text = s.text(ledger_column);
     return row;
 }
@@ -292,9 +318,9 @@ journal::journal(const fs::path& file, const fs::path& permissions_from) {
 INSERT INTO entries (written_at, kind, trade_date, settle_date, code, name, order_kind, shares,
     unit_price, amount, commission, consumption_tax, transfer_tax, profit, position_cost, tax_sw,
     cash_before, cash_after, total_tax_after, undoes, split_to, split_from, ledger_text, account,
-    to_account)
+    to_account, local_tax)
 VALUES (?1, ?2, nullif(?3, ''), nullif(?4, ''), ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14,
-    ?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23, nullif(?24, 0), nullif(?25, 0)))sql");
+    ?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23, nullif(?24, 0), nullif(?25, 0), ?26))sql");
         impl_->know_security.emplace(db, R"sql(
 INSERT INTO securities (code, name) VALUES (?1, ?2)
 ON CONFLICT (code) DO UPDATE SET name = excluded.name WHERE excluded.name <> '')sql");
@@ -414,7 +440,8 @@ std::int64_t journal::append(journal_row& row) {
             .bind(22, row.split_from)
             .bind_blob(23, row.ledger_text)
             .bind(24, row.account)
-            .bind(25, row.to_account);
+            .bind(25, row.to_account)
+            .bind(26, row.local_tax);
         s.run();
         const std::int64_t seq = impl_->db.last_insert_rowid();
         if (!row.code.empty()) {
@@ -569,7 +596,9 @@ void journal::each(const journal_filter& filter,
 
 std::optional<std::pair<int, int>> journal::year_range() const {
     return guarded(impl_->file, [&]() -> std::optional<std::pair<int, int>> {
-        sqlite_statement s(impl_->db, "SELECT min(trade_date), max(trade_date) FROM entries");
+        // Apart, each is one step of the date index; together they scan all of it.
+        sqlite_statement s(impl_->db, "SELECT (SELECT min(trade_date) FROM entries), "
+                                      "(SELECT max(trade_date) FROM entries)");
         if (!s.step()) return std::nullopt;
         const auto first = date_of(s.text(0)), last = date_of(s.text(1));
         if (!first || !last) return std::nullopt;
@@ -622,11 +651,13 @@ void journal::set_topix500(std::string_view code, bool topix500) {
 year_boxes journal::boxes_of(int year) const {
     return guarded(impl_->file, [&] {
         sqlite_statement s(impl_->db, "SELECT dividends, dividend_tax, carried_3, carried_2, "
-                                      "carried_1 FROM year_boxes WHERE year = ?1");
+                                      "carried_1, dividend_local_tax FROM year_boxes "
+                                      "WHERE year = ?1");
         s.bind(1, static_cast<std::int64_t>(year));
         year_boxes boxes;
         if (s.step())
-            boxes = {s.integer(0), s.integer(1), s.integer(2), s.integer(3), s.integer(4)};
+            boxes = {s.integer(0), s.integer(1), s.integer(2),
+                     s.integer(3), s.integer(4), s.integer(5)};
         return boxes;
     });
 }
@@ -634,19 +665,252 @@ year_boxes journal::boxes_of(int year) const {
 void journal::set_boxes(int year, const year_boxes& boxes) {
     guarded(impl_->file, [&] {
         sqlite_statement s(impl_->db, R"sql(
-INSERT INTO year_boxes (year, dividends, dividend_tax, carried_3, carried_2, carried_1)
-VALUES (?1, ?2, ?3, ?4, ?5, ?6)
+INSERT INTO year_boxes (year, dividends, dividend_tax, carried_3, carried_2, carried_1,
+    dividend_local_tax)
+VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)
 ON CONFLICT (year) DO UPDATE SET dividends = excluded.dividends,
     dividend_tax = excluded.dividend_tax, carried_3 = excluded.carried_3,
-    carried_2 = excluded.carried_2, carried_1 = excluded.carried_1)sql");
+    carried_2 = excluded.carried_2, carried_1 = excluded.carried_1,
+    dividend_local_tax = excluded.dividend_local_tax)sql");
         s.bind(1, static_cast<std::int64_t>(year))
             .bind(2, boxes.dividends)
             .bind(3, boxes.dividend_tax)
             .bind(4, boxes.carried_3)
             .bind(5, boxes.carried_2)
             .bind(6, boxes.carried_1)
+            .bind(7, boxes.dividend_local_tax)
             .run();
     });
+}
+
+year_marks journal::marks_of(int year) const {
+    return guarded(impl_->file, [&] {
+        year_marks marks;
+        sqlite_statement filed(impl_->db, "SELECT filed FROM year_marks WHERE year = ?1");
+        filed.bind(1, static_cast<std::int64_t>(year));
+        marks.filed = filed.step() && filed.integer(0) != 0;
+        sqlite_statement declared(
+            impl_->db, "SELECT account FROM declared_accounts WHERE year = ?1 ORDER BY account");
+        declared.bind(1, static_cast<std::int64_t>(year));
+        while (declared.step()) marks.declared.push_back(declared.integer(0));
+        return marks;
+    });
+}
+
+void journal::set_marks(int year, const year_marks& marks) {
+    guarded(impl_->file, [&] {
+        sqlite_transaction transaction(impl_->db);
+        sqlite_statement filed(impl_->db, R"sql(
+INSERT INTO year_marks (year, filed) VALUES (?1, ?2)
+ON CONFLICT (year) DO UPDATE SET filed = excluded.filed)sql");
+        filed.bind(1, static_cast<std::int64_t>(year))
+            .bind(2, static_cast<std::int64_t>(marks.filed))
+            .run();
+        sqlite_statement cleared(impl_->db, "DELETE FROM declared_accounts WHERE year = ?1");
+        cleared.bind(1, static_cast<std::int64_t>(year)).run();
+        for (const std::int64_t account : marks.declared) {
+            sqlite_statement declared(impl_->db, "INSERT OR IGNORE INTO declared_accounts "
+                                                 "(year, account) VALUES (?1, ?2)");
+            declared.bind(1, static_cast<std::int64_t>(year)).bind(2, account).run();
+        }
+        transaction.commit();
+    });
+}
+
+} // namespace torumea
+
+// The kept holdings (core/journal/kept_holdings.h).
+
+namespace torumea {
+
+namespace {
+
+constexpr const char* kept_cut_fact = "kept_holdings_cut";
+constexpr const char* kept_seq_fact = "kept_holdings_seq";
+constexpr const char* kept_form_fact = "kept_holdings_form";
+constexpr const char* kept_pooled_fact = "kept_holdings_pooled";
+constexpr const char* kept_mark_fact = "kept_holdings_mark";
+
+std::string date_text_of_day(std::int64_t day) {
+    return date_text(std::chrono::year_month_day{std::chrono::sys_days{std::chrono::days{day}}});
+}
+
+std::optional<kept_holdings> read_kept(sqlite_db& db, std::int64_t pooled) {
+    sqlite_statement facts(db, "SELECT name, value FROM journal_facts WHERE name IN (?1, ?2, ?3, "
+                               "?4, ?5)");
+    facts.bind(1, std::string_view(kept_cut_fact))
+        .bind(2, std::string_view(kept_seq_fact))
+        .bind(3, std::string_view(kept_form_fact))
+        .bind(4, std::string_view(kept_pooled_fact))
+        .bind(5, std::string_view(kept_mark_fact));
+    std::optional<std::int64_t> cut, seq, form, pooled_then, mark;
+    while (facts.step()) {
+        const std::string name = facts.text(0);
+        std::optional<std::int64_t>& value = name == kept_cut_fact      ? cut
+                                             : name == kept_seq_fact    ? seq
+                                             : name == kept_form_fact   ? form
+                                             : name == kept_pooled_fact ? pooled_then
+                                                                        : mark;
+        value = facts.integer(1);
+    }
+    if (!cut || !seq || !mark || form != kept_holdings_form || pooled_then != pooled)
+        return std::nullopt;
+    kept_holdings kept{*cut, *seq, {}};
+    sqlite_statement s(db, "SELECT code, name, name_seq, pools FROM kept_holdings ORDER BY code");
+    while (s.step()) {
+        security_state state;
+        state.code = s.text(0);
+        state.name = s.text(1);
+        state.name_seq = s.integer(2);
+        std::optional<std::vector<pool_state>> pools = pools_of_text(s.text_view(3));
+        if (!pools) return std::nullopt;
+        state.pools = std::move(*pools);
+        kept.securities.push_back(std::move(state));
+    }
+    // A state changed since it was written (by hand, or a page gone bad) is made again.
+    if (kept_holdings_mark(kept) != *mark) return std::nullopt;
+    return kept;
+}
+
+void write_kept(sqlite_db& db, const kept_holdings& kept, std::int64_t pooled) {
+    sqlite_transaction transaction(db);
+    db.execute("DELETE FROM kept_holdings");
+    sqlite_statement insert(db, "INSERT INTO kept_holdings (code, name, name_seq, pools) VALUES "
+                                "(?1, ?2, ?3, ?4)");
+    for (const security_state& state : kept.securities) {
+        const std::string pools = pools_text(state.pools);
+        insert.reset();
+        insert.bind(1, std::string_view(state.code))
+            .bind(2, std::string_view(state.name))
+            .bind(3, state.name_seq)
+            .bind(4, std::string_view(pools))
+            .run();
+    }
+    sqlite_statement fact(db, "INSERT INTO journal_facts (name, value) VALUES (?1, ?2) "
+                              "ON CONFLICT (name) DO UPDATE SET value = excluded.value");
+    for (const auto& [name, value] :
+         {std::pair{kept_cut_fact, kept.cut}, std::pair{kept_seq_fact, kept.seq},
+          std::pair{kept_form_fact, kept_holdings_form}, std::pair{kept_pooled_fact, pooled},
+          std::pair{kept_mark_fact, kept_holdings_mark(kept)}}) {
+        fact.reset();
+        fact.bind(1, std::string_view(name)).bind(2, value).run();
+    }
+    transaction.commit();
+}
+
+} // namespace
+
+std::vector<journal_row> journal::rows_dated(std::optional<std::int64_t> from,
+                                             std::optional<std::int64_t> to) const {
+    return guarded(impl_->file, [&] {
+        const std::string range =
+            !from ? "e.trade_date IS NULL"
+                  : std::string("e.trade_date >= ?1") + (to ? " AND e.trade_date < ?2" : "");
+        sqlite_statement s(impl_->db,
+                           "SELECT " + std::string(row_columns) + " FROM entries e WHERE " + range +
+                               " AND e.kind <> " +
+                               std::to_string(static_cast<int>(journal_kind::undo)) +
+                               " AND NOT EXISTS (SELECT 1 FROM entries u WHERE u.undoes = "
+                               "e.seq)");
+        const std::string from_text = from ? date_text_of_day(*from) : std::string();
+        const std::string to_text = to ? date_text_of_day(*to) : std::string();
+        if (from) s.bind(1, std::string_view(from_text));
+        if (to) s.bind(2, std::string_view(to_text));
+        std::vector<journal_row> rows;
+        while (s.step()) rows.push_back(read_row(s, false));
+        // Put in order here: asked to, SQLite would rather walk every row in seq order than
+        // the few the date index finds.
+        std::sort(rows.begin(), rows.end(),
+                  [](const journal_row& a, const journal_row& b) { return a.seq < b.seq; });
+        return rows;
+    });
+}
+
+void journal::forget_kept_holdings() {
+    guarded(impl_->file, [&] {
+        sqlite_statement s(impl_->db, "DELETE FROM journal_facts WHERE name = ?1");
+        s.bind(1, std::string_view(kept_form_fact)).run();
+    });
+}
+
+std::vector<holding> journal::holdings() {
+    sqlite_db& db = impl_->db;
+    const std::vector<account> known_accounts = accounts();
+    const std::int64_t pooled = pooled_accounts_mark(known_accounts);
+    const auto [kept_read, newest_day, last_seq] = guarded(impl_->file, [&] {
+        std::optional<kept_holdings> kept = read_kept(db, pooled);
+        std::optional<std::int64_t> newest;
+        {
+            sqlite_statement s(db, "SELECT max(trade_date) FROM entries");
+            if (s.step())
+                if (const auto date = date_of(s.text_view(0))) newest = day_number_of(*date);
+        }
+        const std::int64_t last = db.integer("SELECT coalesce(max(seq), 0) FROM entries");
+        // Every row written since the state was kept must leave it as it is.
+        if (kept && kept->seq < last) {
+            sqlite_statement s(db, "SELECT " + std::string(row_columns) +
+                                       " FROM entries e WHERE e.seq > ?1 ORDER BY e.seq");
+            s.bind(1, kept->seq);
+            sqlite_statement target(db, "SELECT " + std::string(row_columns) +
+                                            " FROM entries e WHERE e.seq = ?1");
+            while (kept && s.step()) {
+                const journal_row row = read_row(s, false);
+                std::optional<journal_row> undone;
+                if (undoes_a_row(row.kind)) {
+                    target.reset();
+                    target.bind(1, row.undoes);
+                    if (target.step()) undone = read_row(target, false);
+                }
+                if (!still_holds(*kept, row, undone)) kept.reset();
+            }
+        }
+        return std::tuple{std::move(kept), newest, last};
+    });
+    std::optional<kept_holdings> kept = kept_read;
+    // The cut trails the newest trade date, and never today: a date typed in the future would
+    // put every later row behind it.
+    const std::int64_t today_day = day_number_of(today());
+    const std::int64_t newest = std::min(newest_day.value_or(today_day), today_day);
+    bool changed = false;
+    if (!kept) {
+        // Made again from every row: the rows without a trade date first, then a year at a
+        // time, so that never more than a year's rows are held at once.
+        kept =
+            kept_holdings{std::numeric_limits<std::int64_t>::min(), 0,
+                          states_after({}, rows_dated(std::nullopt, std::nullopt), known_accounts)};
+        changed = true;
+    }
+    if (changed || is_stale(*kept, newest)) {
+        const std::int64_t cut = cut_for(newest);
+        std::int64_t from = kept->cut;
+        if (from == std::numeric_limits<std::int64_t>::min()) {
+            const std::optional<std::pair<int, int>> years = year_range();
+            from = years ? day_number_of(std::chrono::year{years->first} / 1 / 1) : cut;
+        }
+        while (from < cut) {
+            const std::chrono::year_month_day start{std::chrono::sys_days{std::chrono::days{from}}};
+            const std::int64_t next = std::min(
+                cut, day_number_of(std::chrono::year{static_cast<int>(start.year()) + 1} / 1 / 1));
+            kept->securities =
+                states_after(kept->securities, rows_dated(from, next), known_accounts);
+            from = next;
+        }
+        kept->cut = std::max(kept->cut, cut);
+        changed = true;
+    }
+    if (kept->seq != last_seq) {
+        kept->seq = last_seq;
+        changed = true;
+    }
+    if (changed) {
+        try {
+            guarded(impl_->file, [&] { write_kept(db, *kept, pooled); });
+        } catch (const journal_error&) {
+            // Worked out all the same; kept at a later opening.
+        }
+    }
+    return holdings_of(
+        states_after(kept->securities, rows_dated(kept->cut, std::nullopt), known_accounts));
 }
 
 } // namespace torumea

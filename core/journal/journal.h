@@ -7,6 +7,7 @@
 #include "core/record/journal_facts.h"
 #include "core/record/journal_fault.h"
 #include "core/record/journal_row.h"
+#include "core/tax/holdings.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -79,6 +80,9 @@ public:
     void set_topix500(std::string_view code, bool);
     year_boxes boxes_of(int year) const;
     void set_boxes(int year, const year_boxes&);
+    // What the user marked for a year's return: nothing declared or filed when never set.
+    year_marks marks_of(int year) const;
+    void set_marks(int year, const year_marks&);
 
     // Writes a row and commits it: seq is given, written_at too when 0. A row with a code
     // makes the security known, with its name when one is given. Returns the row's seq.
@@ -118,8 +122,22 @@ public:
     // The years of the first and last trade dates; empty when none.
     std::optional<std::pair<int, int>> year_range() const;
 
+    // Holdings as work_out_holdings gives them from every row, worked out from the state kept
+    // in the journal and the rows of the last weeks (core/journal/kept_holdings.h). The state is
+    // brought forward, or made again when a row reaches behind it, and kept when the journal
+    // can be written; when it cannot, the holdings are still worked out.
+    std::vector<holding> holdings();
+    // Forgets the kept state of the holdings: a change to the rows other than a row appended
+    // (a row rewritten or taken out) calls it; appended rows, back-dated ones and undo rows
+    // included, are seen without it.
+    void forget_kept_holdings();
+
 private:
     std::vector<journal_row> every_row(bool with_ledger) const;
+    // The rows in effect (no undo rows, none undone) with a trade date in [from, to), as
+    // day numbers, in seq order; without a trade date when from is empty.
+    std::vector<journal_row> rows_dated(std::optional<std::int64_t> from,
+                                        std::optional<std::int64_t> to) const;
     std::optional<std::int64_t> fact(const char* name) const;
     void set_fact(const char* name, std::int64_t value);
 

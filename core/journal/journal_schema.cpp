@@ -131,8 +131,41 @@ CREATE INDEX entries_trade_date ON entries (trade_date);
 ALTER TABLE securities ADD COLUMN todays_price_date TEXT;
 )sql";
 
+// The holdings kept as they stood before a cut date, a row a security with its pools in the
+// text of core/journal/kept_holdings.h; the cut, the row they were taken at, their form and the
+// accounts pooled are facts of the journal.
+const char* const kept_holdings_step = R"sql(
+CREATE TABLE kept_holdings (
+    code TEXT PRIMARY KEY,
+    name TEXT NOT NULL,
+    name_seq INTEGER NOT NULL,
+    pools TEXT NOT NULL
+) WITHOUT ROWID;
+)sql";
+
+// The return's marks: a dividend's 住民税 withheld beside its 所得税 (transfer_tax); the
+// dividends typed per year with their 住民税 apart, a one-sum figure of before split in the
+// proportion of 15.315 to 5, to the yen; per year whether its return was filed (a loss carries
+// only from such a year) and which withheld accounts it declared (0: the postings without one).
+const char* const return_marks_step = R"sql(
+ALTER TABLE entries ADD COLUMN local_tax INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE year_boxes ADD COLUMN dividend_local_tax INTEGER NOT NULL DEFAULT 0;
+UPDATE year_boxes SET dividend_local_tax = dividend_tax - (dividend_tax * 15315 + 10157) / 20315,
+                      dividend_tax = (dividend_tax * 15315 + 10157) / 20315;
+CREATE TABLE year_marks (
+    year INTEGER PRIMARY KEY,
+    filed INTEGER NOT NULL DEFAULT 0
+);
+CREATE TABLE declared_accounts (
+    year INTEGER NOT NULL,
+    account INTEGER NOT NULL,
+    PRIMARY KEY (year, account)
+) WITHOUT ROWID;
+)sql";
+
 // Step n takes version n - 1 to n; version 0 is an empty database.
-const char* const steps[] = {version_1, version_2, version_3, accounts_step};
+const char* const steps[] = {version_1,     version_2,          version_3,
+                             accounts_step, kept_holdings_step, return_marks_step};
 static_assert(std::size(steps) == journal_schema_version);
 
 } // namespace

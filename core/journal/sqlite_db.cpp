@@ -143,6 +143,13 @@ std::string sqlite_statement::text(int column) const {
     return std::string(static_cast<const char*>(bytes), static_cast<std::size_t>(size));
 }
 
+std::string_view sqlite_statement::text_view(int column) const {
+    const void* bytes = sqlite3_column_blob(statement_, column);
+    const int size = sqlite3_column_bytes(statement_, column);
+    if (!bytes || size <= 0) return {};
+    return {static_cast<const char*>(bytes), static_cast<std::size_t>(size)};
+}
+
 sqlite_transaction::sqlite_transaction(sqlite_db& db) : db_(db) {
     db_.execute("BEGIN IMMEDIATE");
 }

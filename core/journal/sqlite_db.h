@@ -70,6 +70,8 @@ public:
     std::int64_t integer(int column) const;
     std::optional<std::int64_t> optional_integer(int column) const;
     std::string text(int column) const; // text or blob bytes; empty for NULL
+    // The same without a copy, valid until the next step or reset.
+    std::string_view text_view(int column) const;
 
 private:
     const sqlite_db* db_ = nullptr;

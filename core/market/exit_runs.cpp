@@ -64,10 +64,11 @@ std::optional<std::int64_t> wanted_of_text(std::string_view target) {
 }
 
 exit_start exit_start_of(const global_ram& ram, const sale_of_shares& sale, std::int64_t wanted,
-                         bool topix500) {
+                         bool topix500, std::int64_t year_to_date_net) {
     const auto price_for = [&](std::int64_t net) -> std::optional<std::int32_t> {
         try {
-            return price_for_net_profit(ram, sale.position, sale.count, net, sale.flag, topix500);
+            return price_for_net_profit(ram, sale.position, sale.count, net, sale.flag, topix500,
+                                        year_to_date_net);
         } catch (const calc_error&) {
             return std::nullopt;
         }
@@ -81,12 +82,13 @@ exit_start exit_start_of(const global_ram& ram, const sale_of_shares& sale, std:
 }
 
 reverse_run run_reverse(const global_ram& ram, const sale_of_shares& sale, std::string_view target,
-                        bool topix500) {
+                        bool topix500, std::int64_t year_to_date_net) {
     const std::optional<std::int64_t> wanted = wanted_of_text(target);
     if (!wanted) return {reverse_run::outcome::bad_target};
     try {
         return {reverse_run::outcome::found,
-                price_for_net_profit(ram, sale.position, sale.count, *wanted, sale.flag, topix500)};
+                price_for_net_profit(ram, sale.position, sale.count, *wanted, sale.flag, topix500,
+                                     year_to_date_net)};
     } catch (const calc_error&) {
         return {reverse_run::outcome::no_price};
     }

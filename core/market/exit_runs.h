@@ -48,8 +48,9 @@ struct exit_start {
     std::optional<std::int32_t> wanted_price; // empty: no price on the steps nets `wanted`
     std::int32_t start;
 };
+// year_to_date_net: in a withheld account, the year's net so far (price_for_net_profit).
 exit_start exit_start_of(const global_ram&, const sale_of_shares&, std::int64_t wanted,
-                         bool topix500);
+                         bool topix500, std::int64_t year_to_date_net = 0);
 
 struct reverse_run {
     enum class outcome { found, bad_position, bad_target, no_price } result;
@@ -57,7 +58,7 @@ struct reverse_run {
 };
 
 reverse_run run_reverse(const global_ram&, const sale_of_shares&, std::string_view target,
-                        bool topix500);
+                        bool topix500, std::int64_t year_to_date_net = 0);
 reverse_run run_reverse(const global_ram&, std::string_view buy_money, std::string_view buy_num,
                         std::string_view target, order_kind buy_kind, order_kind sell_kind,
                         bool topix500);

@@ -15,4 +15,14 @@ std::vector<journal_row> in_effect(const std::vector<journal_row>& rows) {
     return kept;
 }
 
+std::vector<journal_row> in_effect(std::vector<journal_row>&& rows) {
+    std::unordered_set<std::int64_t> undone;
+    for (const journal_row& row : rows)
+        if (undoes_a_row(row.kind)) undone.insert(row.undoes);
+    std::erase_if(rows, [&](const journal_row& row) {
+        return undoes_a_row(row.kind) || undone.contains(row.seq);
+    });
+    return std::move(rows);
+}
+
 } // namespace torumea

@@ -25,6 +25,7 @@ enum class journal_kind : std::uint8_t {
     undo = 8,           // undoes the row `undoes`
     split = 9,          // every split_from shares of `code` became split_to from trade_date on
     transfer = 10, // 移管: `shares` of `code` from `account` to `to_account`, keeping the cost
+    dividend = 11, // a dividend of `code` paid into cash (see journal_row)
 };
 
 // What each kind is. The deposit and withdrawal move cash in or out.
@@ -78,6 +79,11 @@ struct journal_row {
     std::int64_t split_to = 0, split_from = 0;
     std::int64_t account = 0;    // the account posted in (core/record/account.h); 0: none
     std::int64_t to_account = 0; // a transfer's destination; 0 for other kinds
+    // A dividend: trade_date its 権利確定日, settle_date the day it was paid, shares, unit_price
+    // the yen per share in hundredths (32.50 yen: 3250), amount the gross (shares × per share,
+    // truncated), transfer_tax the 所得税及び復興特別所得税 withheld, local_tax the 住民税
+    // withheld, profit the net paid into cash.
+    std::int64_t local_tax = 0;
 };
 
 // The order kind of a buy or a sale.
@@ -91,5 +97,7 @@ constexpr bool withheld(const journal_row& row) {
 
 // The rows that still count, in the order given: undo rows and the rows they undid left out.
 std::vector<journal_row> in_effect(const std::vector<journal_row>& rows);
+// The same in place, for rows no longer needed whole: no copy of them all.
+std::vector<journal_row> in_effect(std::vector<journal_row>&& rows);
 
 } // namespace torumea

@@ -22,6 +22,13 @@ public:
     // up to the cost before; their unit cost is worked out from it, rounded up. With no fraction
     // it is split and returns 0; when every share becomes a fraction it takes the whole cost.
     std::int64_t split_with_fraction(std::int64_t to, std::int64_t from);
+    // A basis as it stood: what shares() and cost() gave (a kept state resumed).
+    static cost_basis resumed(std::int64_t shares, std::int64_t cost) {
+        cost_basis basis;
+        basis.shares_ = shares;
+        basis.cost_ = cost;
+        return basis;
+    }
     std::int64_t shares() const { return shares_; }
     std::int64_t cost() const { return cost_; } // exact between sales
     std::int64_t unit_cost() const;             // cost ÷ shares rounded up; 0 when none

@@ -15,8 +15,6 @@ namespace torumea {
 
 namespace {
 
-__extension__ typedef __int128 wide_int;
-
 enum class step : std::uint8_t { split, buy, transfer, sell }; // their order on one date
 
 // What a row does to its security, copied out of the row in the one pass over the journal, so
@@ -93,6 +91,17 @@ struct moved {
 // One security's cost with the parts of it that were fees.
 class position {
 public:
+    position() = default;
+    explicit position(const pool_state& kept)
+        : basis_(cost_basis::resumed(kept.shares, kept.cost)), commission_(kept.commission),
+          consumption_tax_(kept.consumption_tax) {}
+    void keep(pool_state& out) const {
+        out.shares = basis_.shares();
+        out.cost = basis_.cost();
+        out.commission = commission_;
+        out.consumption_tax = consumption_tax_;
+    }
+
     // The fault the row would cause, or none when it was applied; a sale's 取得費 goes to
     // costs when given.
     holding_fault apply(const placed_row& row, sale_costs* costs) {
@@ -104,6 +113,12 @@ public:
                 consumption_tax_ += row.consumption_tax;
                 break;
             case step::sell: {
+                if (row.shares == 0) {
+                    // The fraction of a split sold for cash takes the 取得費 the split left.
+                    if (costs) (*costs)[row.seq] = fraction_cost_;
+                    fraction_cost_ = 0;
+                    break;
+                }
                 if (row.shares > basis_.shares()) return holding_fault::sold_beyond_held;
                 const std::int64_t held = basis_.shares();
                 const std::int64_t taken = basis_.sell(row.shares);
@@ -115,12 +130,14 @@ public:
             }
             case step::transfer: // moved between pools by the pools themselves
                 break;
-            case step::split:
-                if (row.shares > 0 && row.amount > 0 &&
-                    wide_int{basis_.shares()} * row.shares % row.amount != 0)
-                    return holding_fault::uneven_split;
-                basis_.split(row.shares, row.amount);
+            case step::split: {
+                // Whole shares are kept; the fraction's cost waits for its sale.
+                const std::int64_t before = basis_.cost();
+                fraction_cost_ = basis_.split_with_fraction(row.shares, row.amount);
+                commission_ = pro_rata(commission_, basis_.cost(), before);
+                consumption_tax_ = pro_rata(consumption_tax_, basis_.cost(), before);
                 break;
+            }
             }
         } catch (const calc_error&) {
             return holding_fault::out_of_range;
@@ -158,6 +175,7 @@ public:
 private:
     cost_basis basis_;
     std::int64_t commission_ = 0, consumption_tax_ = 0; // never more than the cost
+    std::int64_t fraction_cost_ = 0; // the 取得費 of the last split's fraction, not yet sold
 };
 
 // Each code's place among the securities. Codes are a few ASCII characters, so most are looked
@@ -197,6 +215,19 @@ struct pool {
     holding_fault fault = holding_fault::none;
     std::int64_t fault_seq = 0;
 
+    pool() = default;
+    explicit pool(const pool_state& kept)
+        : held(kept), shares_of(kept.shares_of), fault(kept.fault), fault_seq(kept.fault_seq) {}
+    pool_state kept(std::int64_t key) const {
+        pool_state out;
+        out.key = key;
+        held.keep(out);
+        out.shares_of = shares_of;
+        out.fault = fault;
+        out.fault_seq = fault_seq;
+        return out;
+    }
+
     bool failed() const { return fault != holding_fault::none; }
     void fail(holding_fault why, std::int64_t seq, std::int64_t account) {
         fault = why;
@@ -205,11 +236,14 @@ struct pool {
     }
 };
 
-// A split of every pool's shares: each account's too must stay whole.
+// A split of every pool's shares, whole shares kept. A pool of several accounts (the general
+// ones) cannot keep one fraction for each, so a fraction there is refused.
 void split_pool(pool& p, const placed_row& row) {
-    for (auto& [account, shares] : p.shares_of)
-        if (row.shares > 0 && row.amount > 0 && wide_int{shares} * row.shares % row.amount != 0)
-            return p.fail(holding_fault::uneven_split, row.seq, account);
+    if (p.shares_of.size() > 1)
+        for (auto& [account, shares] : p.shares_of)
+            if (row.shares > 0 && row.amount > 0 &&
+                number_detail::wide_int{shares} * row.shares % row.amount != 0)
+                return p.fail(holding_fault::uneven_split, row.seq, account);
     if (const holding_fault fault = p.held.apply(row, nullptr); fault != holding_fault::none)
         return p.fail(fault, row.seq, p.shares_of.empty() ? 0 : p.shares_of.begin()->first);
     for (auto& [account, shares] : p.shares_of) shares = shares * row.shares / row.amount;
@@ -294,36 +328,72 @@ void holdings_of_pool(const pool& p, const holding& named, std::vector<holding>&
     }
 }
 
-// One security's rows, in the order written; undone rows are still among them.
+// One security's rows, in the order written; undone rows are still among them. From the kept
+// state `start` when there is one; its holdings go to `out`, or its state to `states`.
 void work_out(std::string_view code, std::span<placed_row> placed,
               const std::unordered_set<std::int64_t>& undone, const pool_keys& keys,
-              sale_costs* costs, std::vector<holding>& out) {
+              sale_costs* costs, const security_state* start, std::vector<holding>* out,
+              std::vector<security_state>* states) {
     if (!undone.empty()) {
         const auto kept = std::remove_if(placed.begin(), placed.end(), [&](const placed_row& row) {
             return undone.contains(row.seq);
         });
         placed = placed.first(static_cast<std::size_t>(kept - placed.begin()));
     }
-    holding named;
-    named.code = code;
-    const auto last_named = std::find_if(placed.rbegin(), placed.rend(),
-                                         [](const placed_row& row) { return row.name != nullptr; });
-    if (last_named != placed.rend()) named.name = *last_named->name;
+    security_state state;
+    state.code = code;
+    if (start) {
+        state.name = start->name;
+        state.name_seq = start->name_seq;
+    }
+    // The name of the newest row written that has one.
+    for (const placed_row& row : placed)
+        if (row.name != nullptr && row.seq >= state.name_seq) {
+            state.name = *row.name;
+            state.name_seq = row.seq;
+        }
     if (!std::is_sorted(placed.begin(), placed.end(), before))
         std::stable_sort(placed.begin(), placed.end(), before);
     std::map<std::int64_t, pool> pools; // by pool key
+    if (start)
+        for (const pool_state& kept : start->pools) pools.emplace(kept.key, pool(kept));
     for (const placed_row& row : placed) apply(pools, keys, row, costs);
-    for (const auto& [key, p] : pools) holdings_of_pool(p, named, out);
+    if (states) {
+        for (const auto& [key, p] : pools) state.pools.push_back(p.kept(key));
+        states->push_back(std::move(state));
+        return;
+    }
+    holding named;
+    named.code = code;
+    named.name = state.name;
+    for (const auto& [key, p] : pools) holdings_of_pool(p, named, *out);
 }
 
+void sort_holdings(std::vector<holding>& holdings) {
+    std::sort(holdings.begin(), holdings.end(), [](const holding& a, const holding& b) {
+        return a.code != b.code ? a.code < b.code : a.account < b.account;
+    });
+}
+
+// Every security's holdings after the rows, or with `states` their states, from the kept states
+// `start`.
 std::vector<holding> work_out_all(const std::vector<journal_row>& rows, const pool_keys& keys,
-                                  sale_costs* costs) {
+                                  sale_costs* costs, const std::vector<security_state>& start = {},
+                                  std::vector<security_state>* states = nullptr) {
     // One pass over the rows, which are large and many: what each trade does is copied out, and
     // the undo rows are noted, to be left out as in_effect does once all are known.
     std::unordered_set<std::int64_t> undone;
     security_index index_of;
     std::vector<std::string_view> codes;
     std::vector<std::size_t> counts;
+    std::vector<const security_state*> starts_of;
+    for (const security_state& kept : start) {
+        const auto next = static_cast<std::uint32_t>(codes.size());
+        if (index_of(kept.code, next) != next) continue; // a code twice: the first counts
+        codes.push_back(kept.code);
+        counts.push_back(0);
+        starts_of.push_back(&kept);
+    }
     std::vector<placed_row> placed;
     placed.reserve(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -337,6 +407,7 @@ std::vector<holding> work_out_all(const std::vector<journal_row>& rows, const po
         if (at == next) {
             codes.push_back(row.code);
             counts.push_back(0);
+            starts_of.push_back(nullptr);
         }
         ++counts[at];
         placed.push_back(place(row, *kind, at));
@@ -352,11 +423,12 @@ std::vector<holding> work_out_all(const std::vector<journal_row>& rows, const po
     std::vector<holding> holdings;
     for (std::size_t i = 0; i < codes.size(); ++i) {
         const std::span<placed_row> span(grouped.data() + starts[i], counts[i]);
-        work_out(codes[i], span, undone, keys, costs, holdings);
+        work_out(codes[i], span, undone, keys, costs, starts_of[i], &holdings, states);
     }
-    std::sort(holdings.begin(), holdings.end(), [](const holding& a, const holding& b) {
-        return a.code != b.code ? a.code < b.code : a.account < b.account;
-    });
+    if (states)
+        std::sort(states->begin(), states->end(),
+                  [](const security_state& a, const security_state& b) { return a.code < b.code; });
+    sort_holdings(holdings);
     return holdings;
 }
 
@@ -405,12 +477,67 @@ std::vector<holding> work_out_holdings(const std::vector<journal_row>& rows) {
     return work_out_holdings(rows, {});
 }
 
+bool counts_in_holdings(const journal_row& row) {
+    return step_of(row).has_value();
+}
+
+std::vector<security_state> states_after(const std::vector<security_state>& start,
+                                         const std::vector<journal_row>& rows,
+                                         const std::vector<account>& accounts) {
+    std::vector<security_state> states;
+    work_out_all(rows, pool_keys(accounts), nullptr, start, &states);
+    return states;
+}
+
+std::vector<holding> holdings_of(const std::vector<security_state>& states) {
+    std::vector<holding> holdings;
+    for (const security_state& state : states) {
+        holding named;
+        named.code = state.code;
+        named.name = state.name;
+        for (const pool_state& kept : state.pools) holdings_of_pool(pool(kept), named, holdings);
+    }
+    sort_holdings(holdings);
+    return holdings;
+}
+
 sale_costs costs_of_sales(const std::vector<journal_row>& rows) {
     return costs_of_sales(rows, {});
 }
 
 holding holding_with(const std::vector<journal_row>& rows, const journal_row& added) {
     return holding_with(rows, {}, added);
+}
+
+split_check check_split(const std::vector<journal_row>& rows, const journal_row& split) {
+    split_check check;
+    check.after = holding_with(rows, split);
+    if (check.after.fault != holding_fault::none || !split.trade_date) return check;
+    std::vector<journal_row> same_code;
+    for (const journal_row& row : rows)
+        if (row.code == split.code || undoes_a_row(row.kind)) same_code.push_back(row);
+    std::int64_t seq = rows.empty() ? 1 : rows.back().seq + 1;
+    // The shares held before the split's date: its own date's trades are in the new shares.
+    std::vector<journal_row> before;
+    for (const journal_row& row : same_code)
+        if (undoes_a_row(row.kind) || (row.trade_date && *row.trade_date < *split.trade_date))
+            before.push_back(row);
+    std::int64_t held = 0;
+    for (const holding& h : work_out_holdings(before))
+        if (h.code == split.code) held = h.shares;
+    if (split.split_from <= 0 || split.split_to <= 0) return check;
+    check.fraction = number_detail::wide_int{held} * split.split_to % split.split_from != 0;
+    same_code.push_back(split);
+    same_code.back().seq = seq++;
+    journal_row sale = split;
+    sale.kind = journal_kind::sell;
+    sale.shares = 0;
+    sale.seq = seq;
+    same_code.push_back(sale);
+    const sale_costs costs = costs_of_sales(same_code);
+    if (const auto found = costs.find(seq); found != costs.end())
+        check.fraction_cost = found->second;
+    return check;
 }
 
 } // namespace torumea

@@ -6,6 +6,7 @@
 #include "core/record/journal_row.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -16,7 +17,7 @@ namespace torumea {
 enum class holding_fault : std::uint8_t {
     none,
     sold_beyond_held, // a sale of more shares than were held on its date
-    uneven_split,     // a split that would leave a fraction of a share
+    uneven_split,     // a fraction in a pool of several general accounts; elsewhere kept whole
     out_of_range,     // a figure beyond 64 bits, or a buy without shares or with a negative cost
 };
 
@@ -32,6 +33,8 @@ struct holding {
     // A holding whose rows went wrong has every figure above 0: never a wrong average.
     holding_fault fault = holding_fault::none;
     std::int64_t fault_seq = 0; // the row at which it went wrong
+
+    friend bool operator==(const holding&, const holding&) = default;
 };
 
 // The holdings the rows leave, by code: every security with shares held and every one whose
@@ -39,6 +42,7 @@ struct holding {
 // do not count, so the rows may be given as they are or after in_effect. Rows without a code
 // are trades without a security and hold nothing.
 //
+// A split keeps ⌊shares × to ÷ from⌋ whole shares; the fraction's cost leaves the holding.
 // Order: by trade date (rows without one first); on one date the splits first (a split counts
 // from its date on, so that date's trades are in the new shares), then the buys, then the sales,
 // each in the order written. Linear in the rows: a security's rows are sorted only when they
@@ -55,9 +59,43 @@ std::vector<holding> work_out_holdings(const std::vector<journal_row>& rows,
                                        const std::vector<account>& accounts);
 std::vector<holding> work_out_holdings(const std::vector<journal_row>& rows); // no accounts known
 
+// Whether a row is one that holdings read (a buy, a sale, a split or a transfer of a security).
+bool counts_in_holdings(const journal_row&);
+
+// A kept state of one security's holdings (core/journal/kept_holdings.h): each pool's cost as the
+// rows so far left it, with every account's shares in it, and the security's latest name.
+struct pool_state {
+    std::int64_t key = 0; // pool_keys' key
+    std::int64_t shares = 0, cost = 0, commission = 0, consumption_tax = 0;
+    std::map<std::int64_t, std::int64_t> shares_of; // by account
+    holding_fault fault = holding_fault::none;
+    std::int64_t fault_seq = 0;
+
+    friend bool operator==(const pool_state&, const pool_state&) = default;
+};
+struct security_state {
+    std::string code, name;
+    std::int64_t name_seq = 0; // the row the name was taken from; 0: none
+    std::vector<pool_state> pools;
+
+    friend bool operator==(const security_state&, const security_state&) = default;
+};
+
+// Holdings carried on from a kept state. `start` is what states_after gave for earlier rows;
+// every row counted here must come after all of those in the order above (a later trade date),
+// so that the result is what the rows together give. Undo rows among `rows` take back rows
+// among them only. By code.
+std::vector<security_state> states_after(const std::vector<security_state>& start,
+                                         const std::vector<journal_row>& rows,
+                                         const std::vector<account>& accounts);
+// The holdings of those states, as work_out_holdings gives them.
+std::vector<holding> holdings_of(const std::vector<security_state>&);
+
 // The 取得費 each sale of a security takes from its holding, by the sale's seq: what the year's
 // statement counts, however the sale was typed. A sale the rows cannot cost from a holding
-// (beyond the shares held, a holding gone wrong before it) is not among them.
+// (beyond the shares held, a holding gone wrong before it) is not among them. A sale of 0
+// shares is the sale of a split's fraction (端数株式処分代金): it takes the 取得費 the last
+// split of the security left for its fraction (split_with_fraction), once.
 using sale_costs = std::unordered_map<std::int64_t, std::int64_t>;
 sale_costs costs_of_sales(const std::vector<journal_row>& rows,
                           const std::vector<account>& accounts);
@@ -79,5 +117,14 @@ public:
 private:
     std::unordered_set<std::int64_t> general_;
 };
+
+// A split checked before it is written: the holding it leaves, whether the shares held on its
+// date leave a fraction, and that fraction's 取得費.
+struct split_check {
+    holding after;
+    bool fraction = false;
+    std::int64_t fraction_cost = 0;
+};
+split_check check_split(const std::vector<journal_row>& rows, const journal_row& split);
 
 } // namespace torumea

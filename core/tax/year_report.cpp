@@ -50,19 +50,32 @@ struct journal_sales {
     std::optional<int> first_year; // of any dated row
     // The sales of the years asked for, in settlement order, then in the order posted.
     std::map<int, std::vector<dated_sale>> by_year;
+    // The dividends of the years asked for, by the year they were paid, in the order posted.
+    std::map<int, std::vector<const journal_row*>> dividends_by_year;
 };
+
+std::optional<year_month_day> paid_of(const journal_row& row) {
+    if (const auto paid = valid(row.settle_date)) return paid;
+    return valid(row.trade_date);
+}
 
 // One pass over the rows, which are many and large: what the statement needs of them is taken
 // here once.
-journal_sales collect(const std::vector<journal_row>& rows, int to) {
+journal_sales collect(const std::vector<journal_row>& rows, int to,
+                      const std::vector<account>& known = {}) {
     journal_sales found;
-    const sale_costs costs = costs_of_sales(rows);
+    const sale_costs costs = costs_of_sales(rows, known);
     std::optional<int>& first = found.first_year;
     for (const journal_row& row : rows) {
         // A row's settlement never comes before its trade.
         const std::optional<year_month_day> dated =
             valid(row.trade_date) ? row.trade_date : valid(row.settle_date);
         if (dated && (!first || year_of(*dated) < *first)) first = year_of(*dated);
+        if (row.kind == journal_kind::dividend) {
+            if (const auto paid = paid_of(row); paid && year_of(*paid) <= to)
+                found.dividends_by_year[year_of(*paid)].push_back(&row);
+            continue;
+        }
         if (row.kind != journal_kind::sell) continue;
         const std::optional<year_month_day> settled = settled_of(row);
         if (!settled || year_of(*settled) > to) continue;
@@ -145,9 +158,111 @@ year_sales lines_of(const std::vector<dated_sale>& sales) {
     return year;
 }
 
-year_inputs inputs_of(std::vector<statement_sale> sales, const year_boxes& boxes,
-                      carried_losses carried_in) {
-    return {std::move(sales), boxes.dividends, boxes.dividend_tax, carried_in};
+bool declares(const year_marks& marks, std::int64_t account) {
+    return std::find(marks.declared.begin(), marks.declared.end(), account) != marks.declared.end();
+}
+
+// The year's accounts: without accounts, the withheld postings and those for the own return,
+// then the dividends typed for the year.
+std::vector<statement_account> accounts_of(const std::vector<dated_sale>& sales,
+                                           const std::vector<const journal_row*>& dividends,
+                                           const year_boxes& boxes, const year_marks& marks,
+                                           const std::vector<account>& known) {
+    // The postings of an account the journal knows go to that account, by id.
+    std::map<std::int64_t, statement_account> by_account;
+    const auto account_of = [&](const journal_row& row) -> statement_account* {
+        if (row.account == 0) return nullptr;
+        const auto found = std::find_if(known.begin(), known.end(),
+                                        [&](const account& a) { return a.id == row.account; });
+        if (found == known.end()) return nullptr;
+        statement_account& a = by_account[found->id];
+        a.id = found->id;
+        a.name = found->name;
+        a.account.kind = found->kind;
+        a.account.dividends_in_account = found->dividends_in_account;
+        a.account.declared =
+            found->kind != account_kind::specified_withheld || declares(marks, a.id);
+        return &a;
+    };
+    statement_account withheld_pool, own_pool;
+    withheld_pool.account.kind = account_kind::specified_withheld;
+    withheld_pool.account.declared = declares(marks, 0);
+    own_pool.account.kind = account_kind::specified;
+    own_pool.account.declared = true;
+    for (const dated_sale& sale : sales) {
+        const statement_sale& s = sale.sale;
+        statement_account* in = account_of(*sale.row);
+        (in           ? *in
+         : s.withheld ? withheld_pool
+                      : own_pool)
+            .account.sales.push_back({s.settled, s.proceeds, s.cost, s.fees});
+    }
+    for (const journal_row* row : dividends) {
+        const return_dividend d{*paid_of(*row), row->amount, row->transfer_tax, row->local_tax};
+        statement_account* in = account_of(*row);
+        (in ? *in : withheld(*row) ? withheld_pool : own_pool).account.dividends.push_back(d);
+    }
+    std::vector<statement_account> accounts;
+    for (auto& [id, a] : by_account) accounts.push_back(std::move(a));
+    for (statement_account* pool : {&withheld_pool, &own_pool})
+        if (!pool->account.sales.empty() || !pool->account.dividends.empty())
+            accounts.push_back(std::move(*pool));
+    if (boxes.dividends != 0 || boxes.dividend_tax != 0 || boxes.dividend_local_tax != 0) {
+        statement_account elsewhere;
+        elsewhere.elsewhere = true;
+        elsewhere.account.kind = account_kind::general;
+        elsewhere.account.declared = true;
+        elsewhere.account.dividends.push_back(
+            {{}, boxes.dividends, boxes.dividend_tax, boxes.dividend_local_tax});
+        accounts.push_back(std::move(elsewhere));
+    }
+    return accounts;
+}
+
+return_inputs inputs_of(const std::vector<statement_account>& accounts, carried_losses carried) {
+    return_inputs in{{}, carried};
+    in.accounts.reserve(accounts.size());
+    for (const statement_account& a : accounts) in.accounts.push_back(a.account);
+    return in;
+}
+
+std::int64_t total_of(const carried_losses& losses) {
+    return wide_add(wide_add(losses.three_years_ago, losses.two_years_ago), losses.last_year);
+}
+
+std::int64_t to_pay(const tax_return& r) {
+    return wide_add(r.national_balance, r.local_balance);
+}
+
+std::vector<declare_advice> advice_of(const std::vector<statement_account>& accounts,
+                                      carried_losses carried, const tax_return& now) {
+    std::vector<declare_advice> advice;
+    for (std::size_t i = 0; i < accounts.size(); ++i) {
+        const return_account& a = accounts[i].account;
+        if (a.kind != account_kind::specified_withheld) continue;
+        if (a.sales.empty() && a.dividends.empty()) continue;
+        return_inputs switched = inputs_of(accounts, carried);
+        switched.accounts[i].declared = !a.declared;
+        const tax_return other = work_out_return(switched);
+        advice.push_back({i, a.declared, wide_sub(to_pay(other), to_pay(now)),
+                          wide_sub(total_of(other.carried_out), total_of(now.carried_out))});
+    }
+    return advice;
+}
+
+// The return's declared figures in the schedule's terms.
+year_inputs declared_inputs(const std::vector<statement_account>& accounts,
+                            carried_losses carried) {
+    year_inputs in{{}, 0, 0, carried};
+    for (const statement_account& a : accounts) {
+        if (!in_return(a.account)) continue;
+        const bool withheld = a.account.kind == account_kind::specified_withheld;
+        for (const return_sale& sale : a.account.sales)
+            in.sales.push_back({sale.settled, sale.proceeds, sale.cost, sale.fees, withheld});
+        for (const return_dividend& d : a.account.dividends)
+            in.dividends = wide_add(in.dividends, d.gross);
+    }
+    return in;
 }
 
 } // namespace
@@ -161,25 +276,39 @@ year_sales sales_of_year(const std::vector<journal_row>& rows, int year) {
 }
 
 year_report report_of_year(const std::vector<journal_row>& rows, int year,
-                           const boxes_of_year& boxes) {
-    journal_sales found = collect(rows, year);
+                           const boxes_of_year& boxes, const marks_of_year& marks,
+                           const std::vector<account>& known) {
+    journal_sales found = collect(rows, year, known);
+    const auto marks_of = [&marks](int y) { return marks ? marks(y) : year_marks{}; };
     year_report report;
     report.year = year;
     report.first_year = found.first_year.value_or(year);
     report.carried_typed = year <= report.first_year;
     const int from = std::min(year, report.first_year);
 
+    // A loss carries on only through years whose return was filed.
     carried_losses carried = carried_of(boxes(from));
     for (int y = from; y < year; ++y) {
-        const year_inputs in = inputs_of(statement_sales(found.by_year[y]), boxes(y), carried);
-        carried = work_out_year(in).carried_out;
+        const year_marks marked = marks_of(y);
+        const std::vector<statement_account> accounts =
+            accounts_of(found.by_year[y], found.dividends_by_year[y], boxes(y), marked, known);
+        const carried_losses out = work_out_return(inputs_of(accounts, carried)).carried_out;
+        carried = marked.filed ? out : carried_losses{0, 0, 0};
+        if (y == year - 1) report.carried_from_filed = marked.filed;
     }
     const year_boxes own = boxes(year);
-    if (report.carried_typed) carried = carried_of(own);
+    if (report.carried_typed) {
+        carried = carried_of(own);
+        report.carried_from_filed = true;
+    }
 
     const std::vector<dated_sale>& sales = found.by_year[year];
+    report.marks = marks_of(year);
     report.sales = lines_of(sales);
-    report.inputs = inputs_of(statement_sales(sales), own, carried);
+    report.accounts = accounts_of(sales, found.dividends_by_year[year], own, report.marks, known);
+    report.result = work_out_return(inputs_of(report.accounts, carried));
+    report.advice = advice_of(report.accounts, carried, report.result);
+    report.inputs = declared_inputs(report.accounts, carried);
     report.statement = work_out_year(report.inputs);
     report.offsets = offsets_of(report.inputs);
     return report;
@@ -196,9 +325,10 @@ std::vector<int> statement_years(const std::vector<journal_row>& rows, int today
 }
 
 year_report_run run_year_report(const std::vector<journal_row>& rows, int year,
-                                const boxes_of_year& boxes) {
+                                const boxes_of_year& boxes, const marks_of_year& marks,
+                                const std::vector<account>& known) {
     try {
-        return {report_of_year(rows, year, boxes), false};
+        return {report_of_year(rows, year, boxes, marks, known), false};
     } catch (const calc_error&) {
         year_report empty;
         empty.year = year;

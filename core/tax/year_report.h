@@ -5,6 +5,7 @@
 
 #include "core/record/journal_facts.h"
 #include "core/record/journal_row.h"
+#include "core/tax/tax_return.h"
 #include "core/tax/year_statement.h"
 
 #include <array>
@@ -64,8 +65,29 @@ year_sales sales_of_year(const std::vector<journal_row>& rows, int year);
 // withheld from them, and the losses carried in from before the journal began.
 using boxes_of_year = std::function<year_boxes(int year)>;
 
+// What the user marked per year (the journal keeps it): declared withheld accounts, filed.
+using marks_of_year = std::function<year_marks(int year)>;
+
 // The carried losses of a year's boxes.
 carried_losses carried_of(const year_boxes&);
+
+// One account of the year's return: the postings of one account, or without accounts those
+// withheld (id 0, withheld) and those for the own return; the dividends typed for the year are
+// one more, of a general account (elsewhere).
+struct statement_account {
+    std::int64_t id = 0;    // 0: no account
+    std::string name;       // the account's, as the user named it
+    bool elsewhere = false; // the dividends typed for the year, received elsewhere
+    return_account account{};
+};
+
+// Whether declaring (or not declaring) one withheld account would lower the tax.
+struct declare_advice {
+    std::size_t account = 0;       // its place in year_report::accounts
+    bool declared = false;         // as the year stands
+    std::int64_t tax_change = 0;   // 所得税 and 住民税 to pay, less refunds, were it switched
+    std::int64_t carry_change = 0; // the loss carried to next year, were it switched
+};
 
 struct year_report {
     int year = 0;
@@ -73,15 +95,27 @@ struct year_report {
     // before it come from the boxes, those of later years from the year before.
     int first_year = 0;
     bool carried_typed = true; // the carried losses are the boxes' (year <= first_year)
+    // A later year carries only what a year marked filed left: false when the year before was
+    // not marked, and nothing is carried in.
+    bool carried_from_filed = true;
+    year_marks marks;
     year_sales sales;
+    std::vector<statement_account> accounts;
+    tax_return result{};                // work_out_return of the accounts
+    std::vector<declare_advice> advice; // one per withheld account with sales or dividends
+    // The return's declared figures as the schedule lists them: the declared accounts' sales,
+    // the declared dividends, the carried losses in.
     year_inputs inputs{};
     year_statement statement{};
     offset_lines offsets{};
 };
 
-// Works out one year from rows in effect; throws calc_error as work_out_year does.
+// Works out one year from rows in effect; throws calc_error as work_out_return does. Without
+// marks nothing is declared or filed. The postings of an account among `accounts` are that
+// account's year; the others are told apart by their tax_sw as before accounts.
 year_report report_of_year(const std::vector<journal_row>& rows, int year,
-                           const boxes_of_year& boxes);
+                           const boxes_of_year& boxes, const marks_of_year& marks = {},
+                           const std::vector<account>& accounts = {});
 
 // The same for the statement window: the report, or beyond_range with an empty report of the
 // year when its figures go beyond what the sums can hold. The boxes' reading may throw.
@@ -90,7 +124,8 @@ struct year_report_run {
     bool beyond_range = false;
 };
 year_report_run run_year_report(const std::vector<journal_row>& rows, int year,
-                                const boxes_of_year& boxes);
+                                const boxes_of_year& boxes, const marks_of_year& marks = {},
+                                const std::vector<account>& accounts = {});
 
 // The years the statement can be asked for: from the first dated row's year (or `today`'s
 // when there is none) to the latest of the last settlement's year and today's.

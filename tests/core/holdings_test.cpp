@@ -101,6 +101,11 @@ TEST(Holdings, UndoneRowsDoNotCount) {
     expect_holding(held[0], "7203", 300, 434660, 1449); // 1,448.87 up
     EXPECT_EQ(held[0].name, "トヨタ自動車");
     EXPECT_EQ(work_out_holdings(in_effect(rows))[0].cost, 434660);
+    // Taken in place, the rows in effect are the same rows.
+    const std::vector<journal_row> kept = in_effect(rows);
+    const std::vector<journal_row> moved = in_effect(std::vector<journal_row>(rows));
+    ASSERT_EQ(moved.size(), kept.size());
+    for (std::size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(moved[i].seq, kept[i].seq);
 }
 
 TEST(Holdings, ASplitCountsFromItsDateOnBeforeThatDatesTrades) {
@@ -119,11 +124,34 @@ TEST(Holdings, ASplitCountsFromItsDateOnBeforeThatDatesTrades) {
     expect_holding(held[0], "7203", 15, 74550, 4970);
 }
 
+TEST(Holdings, ASplitWithAFractionKeepsTheWholeSharesAndTheFractionsSaleTakesItsCost) {
+    // 151 shares at 301,875 merged 2 → 1: 75 kept, half a share sold for cash.
+    std::vector<journal_row> rows = {buy(1, day(2025, 4, 1), "7203", 151, 1990, 1000, 385),
+                                     split(2, day(2025, 10, 1), "7203", 1, 2)};
+    std::vector<holding> held = work_out_holdings(rows);
+    ASSERT_EQ(held.size(), 1u);
+    // The fraction: 301,875 × 1 ÷ 151 = 1,999 (truncated); the 75 shares keep 299,876.
+    expect_holding(held[0], "7203", 75, 299876, 3999);
+    EXPECT_EQ(held[0].commission + held[0].consumption_tax, 1375);
+    rows.push_back(sell(3, day(2025, 10, 1), "7203", 0, 0));
+    rows.back().amount = 1950; // 端数株式処分代金
+    rows.push_back(sell(4, day(2025, 11, 4), "7203", 75, 4100));
+    const sale_costs costs = costs_of_sales(rows);
+    EXPECT_EQ(costs.at(3), 1999);
+    EXPECT_EQ(costs.at(4), 3999 * 75); // the unit cost, rounded up, as any sale takes it
+    EXPECT_TRUE(work_out_holdings(rows).empty());
+    // A split without a fraction leaves nothing for a later 0-share sale.
+    rows = {buy(1, day(2025, 4, 1), "7203", 100, 1000, 0, 0),
+            split(2, day(2025, 5, 1), "7203", 2, 1), sell(3, day(2025, 5, 2), "7203", 0, 0)};
+    EXPECT_EQ(costs_of_sales(rows).at(3), 0);
+    expect_holding(work_out_holdings(rows)[0], "7203", 200, 100000, 500);
+}
+
 TEST(Holdings, ARowThatWouldGoWrongFlagsItsHoldingAndTheRestAreStillWorkedOut) {
     std::vector<journal_row> rows = worked_example("7203");
     rows.push_back(sell(4, day(2025, 6, 1), "7203", 301)); // 300 held on that date
     rows.push_back(buy(5, day(2025, 4, 1), "6758", 155, 1000, 0, 0));
-    rows.push_back(split(6, day(2025, 5, 1), "6758", 1, 10)); // 15.5 shares
+    rows.push_back(split(6, day(2025, 5, 1), "6758", 1, 10)); // 15.5 shares: 15 kept
     rows.push_back(
         buy(7, day(2025, 4, 1), "9984", 1, std::numeric_limits<std::int64_t>::max(), 0, 0));
     rows.push_back(buy(8, day(2025, 4, 2), "9984", 1, 1, 0, 0));
@@ -134,7 +162,7 @@ TEST(Holdings, ARowThatWouldGoWrongFlagsItsHoldingAndTheRestAreStillWorkedOut) {
     const std::vector<holding> held = work_out_holdings(rows);
     ASSERT_EQ(held.size(), 6u);
     expect_flagged(held[0], "4063", holding_fault::out_of_range, 10);
-    expect_flagged(held[1], "6758", holding_fault::uneven_split, 6);
+    expect_holding(held[1], "6758", 15, 150000, 10000); // the half share took 5,000
     expect_flagged(held[2], "7203", holding_fault::sold_beyond_held, 4);
     EXPECT_EQ(held[2].name, "トヨタ");
     expect_holding(held[3], "8306", 100, 80000, 800);
@@ -150,7 +178,7 @@ TEST(Holdings, ARowIsCheckedBeforeItIsWritten) {
     const holding even = holding_with(rows, split(0, day(2025, 8, 1), "7203", 1, 10));
     expect_holding(even, "7203", 40, 595935, 14899); // the undone sale does not count
     const holding uneven = holding_with(rows, split(0, day(2025, 8, 1), "6758", 1, 10));
-    expect_flagged(uneven, "6758", holding_fault::uneven_split, 7);
+    expect_holding(uneven, "6758", 15, 150000, 10000);
     const holding none = holding_with(rows, split(0, day(2025, 8, 1), "9999", 2, 1));
     expect_holding(none, "9999", 0, 0, 0);
 }

@@ -50,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(EveryKind, JournalKinds,
                                            journal_kind::withdrawal, journal_kind::buy,
                                            journal_kind::sell, journal_kind::clear,
                                            journal_kind::settings, journal_kind::outside_change,
-                                           journal_kind::split, journal_kind::transfer));
+                                           journal_kind::split, journal_kind::transfer,
+                                           journal_kind::dividend));
 
 TEST_F(Journal, AnUndoRowNamesARowThatExists) {
     journal book(file());
@@ -276,6 +277,51 @@ TEST_F(Journal, AVersionTwoFileIsMigrated) {
     EXPECT_EQ(book.saved_at_close(), std::nullopt);
     book.set_saved_at_close(1);
     EXPECT_EQ(journal(file()).saved_at_close(), 1);
+    sqlite_db db(file(), false);
+    EXPECT_EQ(db.integer("PRAGMA user_version"), journal_schema_version);
+}
+
+// A version four journal, as the program before the kept holdings left it, gains their table
+// and keeps its rows; its holdings are made from them.
+TEST_F(Journal, AVersionFourFileIsMigrated) {
+    testing::make_old_journal(file(), 4, {testing::full_row(journal_kind::buy)});
+    journal book(file());
+    EXPECT_EQ(book.row_count(), 1);
+    const std::vector<holding> held = book.holdings();
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_EQ(held[0].shares, testing::full_row(journal_kind::buy).shares);
+    sqlite_db db(file(), false);
+    EXPECT_EQ(db.integer("PRAGMA user_version"), journal_schema_version);
+    // Kept as of its row, the row itself after the cut: rows of the last weeks are read.
+    EXPECT_EQ(db.integer("SELECT value FROM journal_facts WHERE name = 'kept_holdings_seq'"), 1);
+}
+
+// A version four journal (the accounts) gains the return's marks; its one-sum dividend tax is split
+// into 所得税 and 住民税 in the proportion of 15.315 to 5, and a dividend's 住民税 is kept.
+TEST_F(Journal, AVersionFourFileGainsTheReturnsMarks) {
+    {
+        sqlite_db db(file(), true);
+        run_schema_steps(db, 0, 4);
+        db.execute(("PRAGMA application_id = " + std::to_string(journal_application_id) +
+                    "; PRAGMA user_version = 4; INSERT INTO year_boxes (year, dividends, "
+                    "dividend_tax) VALUES (2025, 20000, 4063)")
+                       .c_str());
+    }
+    journal book(file());
+    EXPECT_EQ(book.boxes_of(2025).dividend_tax, 3063);
+    EXPECT_EQ(book.boxes_of(2025).dividend_local_tax, 1000);
+    EXPECT_FALSE(book.marks_of(2025).filed);
+    EXPECT_TRUE(book.marks_of(2025).declared.empty());
+    book.set_marks(2024, {true, {}});
+    book.set_marks(2025, {false, {3, 0}});
+    book.set_marks(2025, {true, {0, 2}});
+    EXPECT_TRUE(book.marks_of(2024).filed);
+    EXPECT_TRUE(book.marks_of(2025).filed);
+    EXPECT_EQ(book.marks_of(2025).declared, (std::vector<std::int64_t>{0, 2}));
+    journal_row row = testing::full_row(journal_kind::sell);
+    row.local_tax = 5000;
+    book.append(row);
+    EXPECT_EQ(book.rows().back().local_tax, 5000);
     sqlite_db db(file(), false);
     EXPECT_EQ(db.integer("PRAGMA user_version"), journal_schema_version);
 }

@@ -13,7 +13,7 @@
 
 namespace torumea::testing {
 
-// Versions 2 and 3 keep the same columns of a row.
+// Versions 2 to 4 take the same columns of a row (4 adds columns that may stay empty).
 inline void make_old_journal(const std::filesystem::path& file, int version,
                              const std::vector<journal_row>& rows) {
     sqlite_db db(file, true);

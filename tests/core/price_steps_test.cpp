@@ -1,4 +1,5 @@
 // The price steps and the price for a wanted net profit.
+#include "core/market/exit_runs.h"
 #include "core/market/price_steps.h"
 
 #include "core/numbers/numbers.h"
@@ -189,6 +190,16 @@ TEST(PriceForNetProfit, AYearToDateNetMovesTheSalesTax) {
     EXPECT_EQ(price_for_net_profit(ram, holding, 150, -10000, market, false, 100000), 1409);
     // With nothing in the year a loss is only a loss: 1,426 loses 9,985, 1,425 10,135.
     EXPECT_EQ(price_for_net_profit(ram, holding, 150, -10000, market, false), 1426);
+}
+
+// The sell window's 逆算 and the exit table's start take the same year to date.
+TEST(PriceForNetProfit, TheReverseRunAndTheExitTableTakeTheYearToDate) {
+    const global_ram ram = flat_385();
+    const sale_of_shares sale{{223500, 223151, 318, 31, 1505}, 150, market};
+    EXPECT_EQ(run_reverse(ram, sale, "30000", false).price, 1744);
+    EXPECT_EQ(run_reverse(ram, sale, "30000", false, -50000).price, 1693);
+    EXPECT_EQ(exit_start_of(ram, sale, 30000, false, -50000).start, 1693);
+    EXPECT_EQ(exit_start_of(ram, sale, 30000, false).start, 1744);
 }
 
 TEST(PriceForNetProfit, TheCommissionMinimumAndMaximumMoveTheAnswer) {

@@ -161,18 +161,24 @@ TEST(YearReport, EarlierYearsOfTheJournalFeedTheCarriedLosses) {
     std::map<int, year_boxes> typed;
     typed[2024] = {0, 0, 0, 30000, 0};
     // The 2025 boxes' carried losses are the journal's to work out and are not read.
-    typed[2025] = {20000, 4063, 1, 2, 3};
+    typed[2025] = {20000, 3063, 1, 2, 3, 1000};
     const boxes_of_year boxes = [&](int y) { return typed[y]; };
+    // 2024's loss was filed, and 2025's withheld sales are declared to take it.
+    std::map<int, year_marks> marked;
+    marked[2024].filed = true;
+    marked[2025].declared = {0};
+    const marks_of_year marks = [&](int y) { return marked[y]; };
 
-    const year_report r2024 = report_of_year(rows, 2024, boxes);
+    const year_report r2024 = report_of_year(rows, 2024, boxes, marks);
     EXPECT_EQ(r2024.first_year, 2024);
     EXPECT_TRUE(r2024.carried_typed);
     EXPECT_EQ(r2024.statement.net, -100000);
     EXPECT_EQ(r2024.statement.carried_out.three_years_ago, 30000);
     EXPECT_EQ(r2024.statement.carried_out.last_year, 100000);
 
-    const year_report r = report_of_year(rows, 2025, boxes);
+    const year_report r = report_of_year(rows, 2025, boxes, marks);
     EXPECT_FALSE(r.carried_typed);
+    EXPECT_TRUE(r.carried_from_filed);
     EXPECT_EQ(r.inputs.carried_in.three_years_ago, 30000);
     EXPECT_EQ(r.inputs.carried_in.two_years_ago, 0);
     EXPECT_EQ(r.inputs.carried_in.last_year, 100000);
@@ -181,8 +187,27 @@ TEST(YearReport, EarlierYearsOfTheJournalFeedTheCarriedLosses) {
     EXPECT_EQ(r.statement.used.last_year, 81235);
     EXPECT_EQ(r.statement.carried_out.two_years_ago, 18765);
     EXPECT_EQ(r.statement.taxable, 0);
-    EXPECT_EQ(r.statement.balance, -(13972 + 4561 + 4063));
+    EXPECT_EQ(r.result.national_balance, -(13972 + 3063));
+    EXPECT_EQ(r.result.local_balance, -(4561 + 1000));
     EXPECT_EQ(r.offsets.carried_against_dividends, 20000);
+
+    // Unfiled, 2024's loss carries nothing, and the withheld sales left undeclared are not in
+    // the return: the dividends typed are taxed as withheld.
+    marked[2024].filed = false;
+    marked[2025].declared.clear();
+    const year_report unfiled = report_of_year(rows, 2025, boxes, marks);
+    EXPECT_FALSE(unfiled.carried_from_filed);
+    EXPECT_EQ(unfiled.inputs.carried_in.last_year, 0);
+    EXPECT_EQ(unfiled.inputs.carried_in.three_years_ago, 0);
+    EXPECT_EQ(unfiled.result.taxable_dividends, 20000);
+    EXPECT_EQ(unfiled.result.national_balance, 0);
+    EXPECT_EQ(unfiled.result.local_balance, 0);
+    ASSERT_EQ(unfiled.advice.size(), 1u);
+    EXPECT_FALSE(unfiled.advice[0].declared);
+    // Declared, the gain of 91,235 and the dividends are taxed on 91,000 and 20,000: 16,999 and
+    // 5,500 against 17,035 and 5,561 withheld, 36 + 61 yen back.
+    EXPECT_EQ(unfiled.advice[0].tax_change, -97);
+    EXPECT_EQ(unfiled.advice[0].carry_change, 0);
 
     // Before the journal, everything is typed.
     typed[2023] = {0, 0, 7, 8, 9};
@@ -257,6 +282,71 @@ TEST(YearReport, ASaleOfAHoldingTakesTheHoldingsCost) {
     EXPECT_EQ(report.sales.sales[0].net, 100000);
     EXPECT_EQ(report.sales.sales[1].cost, 40000);
     EXPECT_EQ(report.statement.cost, 190000);
+}
+
+} // namespace
+} // namespace torumea
+
+namespace torumea {
+namespace {
+
+// A dividend counts in the year it was paid, with the postings of its tax treatment: declared
+// with the withheld sales it offsets their loss, and its 所得税 and 住民税 are credited apart.
+TEST(YearReport, ADividendPostingCountsInTheYearItWasPaid) {
+    std::vector<journal_row> rows =
+        journal_of({{std::chrono::year{2025} / 3 / 3, std::chrono::year{2025} / 3 / 5, "7203",
+                     "トヨタ", 100, 300000, 360000, 0, 0, 0, 0}});
+    journal_row paid;
+    paid.seq = 3;
+    paid.kind = journal_kind::dividend;
+    paid.code = "7203";
+    paid.trade_date = std::chrono::year{2024} / 12 / 30;
+    paid.settle_date = std::chrono::year{2025} / 3 / 25;
+    paid.amount = 100000;
+    paid.transfer_tax = 15315;
+    paid.local_tax = 5000;
+    rows.push_back(paid);
+    const marks_of_year declared = [](int) { return year_marks{false, {0}}; };
+    const year_report r = report_of_year(rows, 2025, no_boxes(), declared);
+    // The loss of 60,000 leaves 40,000 of the dividend taxed: the worked refund of 9,189.
+    EXPECT_EQ(r.result.taxable_dividends, 40000);
+    EXPECT_EQ(r.result.national_balance, -9189);
+    EXPECT_EQ(r.result.local_balance, -3000);
+    EXPECT_EQ(report_of_year(rows, 2024, no_boxes(), declared).result.dividends, 0);
+    // Undeclared, the withheld account's dividend stays as withheld.
+    EXPECT_EQ(report_of_year(rows, 2025, no_boxes()).result.national_balance, 0);
+}
+
+} // namespace
+} // namespace torumea
+
+namespace torumea {
+namespace {
+
+// Each account's postings are its own year: two withheld brokers, one gaining 100,000 and one
+// losing as much, declared together get back what the first withheld.
+TEST(YearReport, TheAccountsOfTheJournalEachWithholdOnTheirOwn) {
+    std::vector<journal_row> rows =
+        journal_of({{std::chrono::year{2025} / 3 / 3, std::chrono::year{2025} / 3 / 5, "7203",
+                     "トヨタ", 100, 1000000, 900000, 0, 0, 0, 0},
+                    {std::chrono::year{2025} / 4 / 1, std::chrono::year{2025} / 4 / 3, "6758",
+                     "ソニー", 100, 900000, 1000000, 0, 0, 0, 0}});
+    rows[1].account = 1;
+    rows[2].account = 2;
+    const std::vector<account> accounts{{1, "A証券 特定", "A証券"}, {2, "B証券 特定", "B証券"}};
+    const marks_of_year both = [](int) { return year_marks{false, {1, 2}}; };
+    const year_report declared = report_of_year(rows, 2025, no_boxes(), both, accounts);
+    ASSERT_EQ(declared.accounts.size(), 2u);
+    EXPECT_EQ(declared.accounts[0].name, "A証券 特定");
+    EXPECT_EQ(declared.result.accounts[0].withheld_national, 15315);
+    EXPECT_EQ(declared.result.national_balance, -15315);
+    EXPECT_EQ(declared.result.local_balance, -5000);
+    const year_report apart = report_of_year(rows, 2025, no_boxes(), {}, accounts);
+    EXPECT_EQ(apart.result.national_balance, 0);
+    ASSERT_EQ(apart.advice.size(), 2u);
+    // Declaring the loss alone changes nothing this year but carries it on.
+    EXPECT_EQ(apart.advice[1].tax_change, 0);
+    EXPECT_EQ(apart.advice[1].carry_change, 100000);
 }
 
 } // namespace

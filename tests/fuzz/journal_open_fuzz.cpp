@@ -1,6 +1,7 @@
 // Any bytes as k_journal.db and its -wal beside a ledger, opened, checked and reconciled as
 // the start does, then one posting: nothing crashes, a journal that cannot be used refuses the
-// posting and leaves the ledger as it was, and a usable one ends at the ledger's state.
+// posting and leaves the ledger as it was, and a usable one ends at the ledger's state, its
+// holdings from a kept state those of every row.
 //
 // An input is the journal's length as four bytes (little-endian, cut to what follows), the
 // journal's bytes, then the log's; an empty part leaves that file out.
@@ -8,6 +9,7 @@
 #include "core/ledger/ledger_paths.h"
 #include "core/session/journal_link.h"
 #include "core/session/ledger_session.h"
+#include "core/tax/holdings.h"
 #include "core/trades/posting.h"
 #include "core/trades/trade.h"
 #include "core/trades/trade_rows.h"
@@ -20,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -70,6 +73,15 @@ void run(std::string_view bytes) {
     check(!last.empty() && last.front().ledger_text == slurp(ledger),
           "the journal ends at the ledger's state");
     check(session.record().cash_hist[0] == cash, "the posting holds");
+    // Whatever the file held as a kept state of the holdings, they are the full replay's.
+    std::optional<std::vector<holding>> kept, replayed;
+    try {
+        kept = now->holdings();
+        replayed = work_out_holdings(now->rows_without_ledgers(), now->accounts());
+    } catch (const journal_error&) {
+        return; // a page that cannot be read is the journal's check's to find
+    }
+    check(kept == replayed, "the kept holdings are the full replay's");
 }
 
 } // namespace

@@ -6,15 +6,18 @@
 #include "core/journal/journal.h"
 #include "core/journal/security_steps.h"
 #include "core/ledger/ledger_store.h"
+#include "core/market/exit_runs.h"
 #include "core/market/exit_table.h"
 #include "core/numbers/number_text.h"
 #include "core/platform/today.h"
 #include "core/session/journal_sync.h"
+#include "core/trades/cash_in.h"
 #include "core/trades/posting.h"
 #include "tests/core/holding_rows.h"
 #include "tests/core/todays_rates.h"
 #include "ui/journal/holdings_model.h"
 #include "ui/journal/holdings_window.h"
+#include "ui/trade/sell_window.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -136,7 +139,11 @@ holdings_actions posting_actions(journal_setup& setup, std::vector<std::string>*
              [&setup](const std::string& code, bool topix500) {
                  keep_finer_steps(*setup.book, code, topix500);
              }},
-            [&setup](const journal_row& row) { return setup.post(row); }};
+            [&setup](const journal_row& row) { return setup.post(row); },
+            [&setup](const journal_row& row, std::int64_t cash) {
+                const std::optional<trade_posting> posting = cash_in_posting(setup.ram, row, cash);
+                return posting && setup.post(posting->row, posting->after);
+            }};
 }
 
 const QStringList no_worth{"", "", "", "", "", "", ""};
@@ -348,7 +355,42 @@ private slots:
         QCOMPARE(row_texts(view, 0).mid(2, 3), (QStringList{"150", "1,490", "223,500"}));
     }
 
-    void a_split_that_leaves_a_fraction_or_has_no_ratio_is_refused() {
+    // 150 shares at 223,500 merged 4 → 1: 37 kept, half a share (2 of the 150) sold for cash.
+    void a_split_with_a_fraction_keeps_the_whole_shares_and_its_cash_is_a_sale() {
+        journal_setup setup;
+        post_worked_journal(setup);
+        const std::int32_t cash_before = setup.ram.cash_hist[0];
+        holdings_window window(nullptr, setup.ram, *setup.book, posting_actions(setup));
+        window.show();
+        select_row(&window, 0);
+        const std::size_t rows_before = setup.book->rows().size();
+        QString kept;
+        when_modal([&](QWidget* dialog) {
+            find<QLineEdit>(dialog, "l_split_from")->setText("4");
+            find<QLineEdit>(dialog, "l_split_to")->setText("1");
+            kept = find<QLabel>(dialog, "t_split_kept")->text();
+            find<QLineEdit>(dialog, "l_fraction_cash")->setText("2,900");
+            click(dialog, "k_return");
+        });
+        click(&window, "k_split");
+        QCOMPARE(kept, QStringLiteral("分割後 37 株（端数の取得費 2,980 円）"));
+        const QTableView* view = view_of(&window);
+        QCOMPARE(row_texts(view, 0).mid(2, 3), (QStringList{"37", "5,960", "220,520"}));
+        const std::vector<journal_row> rows = setup.book->rows();
+        QCOMPARE(rows.size(), rows_before + 2);
+        QCOMPARE(rows[rows.size() - 2].kind, journal_kind::split);
+        const journal_row& sale = rows.back();
+        QCOMPARE(sale.kind, journal_kind::sell);
+        QCOMPARE(sale.shares, 0);
+        QCOMPARE(sale.amount, 2900);
+        QCOMPARE(sale.position_cost, 2980);
+        QCOMPARE(sale.profit, -80);
+        QCOMPARE(sale.cash_before, std::int64_t{cash_before});
+        QCOMPARE(setup.ram.cash_hist[0], cash_before + 2900);
+        QCOMPARE(costs_of_sales(rows).at(sale.seq), 2980);
+    }
+
+    void a_split_without_a_ratio_or_with_cash_but_no_fraction_is_refused() {
         journal_setup setup;
         post_worked_journal(setup);
         holdings_window window(nullptr, setup.ram, *setup.book, posting_actions(setup));
@@ -358,9 +400,13 @@ private slots:
         QStringList told;
         bool stayed_open = false;
         when_modal([&](QWidget* dialog) {
-            for (const char* ratio : {"4", "0"}) {
-                find<QLineEdit>(dialog, "l_split_from")->setText(ratio);
-                find<QLineEdit>(dialog, "l_split_to")->setText("1");
+            const struct {
+                const char *from, *to, *cash;
+            } cases[] = {{"0", "1", ""}, {"1", "2", "500"}, {"4", "1", "-1"}};
+            for (const auto& c : cases) {
+                find<QLineEdit>(dialog, "l_split_from")->setText(c.from);
+                find<QLineEdit>(dialog, "l_split_to")->setText(c.to);
+                find<QLineEdit>(dialog, "l_fraction_cash")->setText(c.cash);
                 when_modal([&told](QWidget* box) {
                     told << static_cast<QMessageBox*>(box)->text();
                     box->close();
@@ -373,9 +419,10 @@ private slots:
         });
         click(&window, "k_split");
         QVERIFY(stayed_open);
-        QCOMPARE(told.size(), 2);
-        QVERIFY(told[0].contains("端数")); // 150 shares, 4 → 1: 37.5
-        QVERIFY(told[1].contains("比率"));
+        QCOMPARE(told.size(), 3);
+        QVERIFY(told[0].contains("比率"));
+        QVERIFY(told[1].contains("端数が出ません")); // 150 → 300: no fraction
+        QVERIFY(told[2].contains("端数株式処分代金"));
         QCOMPARE(setup.book->rows().size(), rows_before);
     }
 
@@ -573,6 +620,43 @@ private slots:
     // A holding chosen, 逆算 and 価格表 take its position: 250 of the 400 cost 372,500 with their
     // share of the fees, so a net of 30,000 at 10 % needs a gain of 33,333 after the sale's
     // 1,400 commission: 1,629 × 250. Typed as a buy of 1,490 × 250 it would cost 373,900.
+    // In a withheld account the 逆算 counts the year's net so far: after a loss of 50,000 a
+    // gain up to it is withheld on nothing, so a lower price nets the same.
+    void reverse_counts_the_year_to_date_of_a_withheld_account() {
+        const global_ram ram = todays_rates();
+        holding held;
+        held.code = "7203";
+        held.name = "トヨタ自動車";
+        held.shares = 150;
+        held.cost = 223500;
+        held.unit_cost = 1490;
+        held.commission = 318;
+        held.consumption_tax = 31;
+        const sale_of_shares sale = *sale_of_whole_holding(ram, held, order_kind::market);
+        const std::int32_t plain = run_reverse(ram, sale, "30000", false).price;
+        const std::int32_t after_loss = run_reverse(ram, sale, "30000", false, -50000).price;
+        QVERIFY(after_loss < plain);
+        for (const std::int64_t year_to_date : {std::int64_t{0}, std::int64_t{-50000}}) {
+            int asked = 0;
+            price_steps_keeper steps;
+            steps.year_to_date_net = [&](const band_facts& band) {
+                ++asked;
+                return band.code == "7203" ? year_to_date : 0;
+            };
+            sell_window window(nullptr, ram, QStringLiteral("500000"),
+                               [](const trade_command&) { return trade_outcome::refused; }, {},
+                               steps, {{held}, "7203"});
+            window.prepare();
+            window.show();
+            settle();
+            type_into(&window, "l_target", QStringLiteral("30000"));
+            click(&window, "k_reverse");
+            QCOMPARE(asked, 1);
+            QCOMPARE(edit_text(&window, "l_sell_money"),
+                     QString::number(year_to_date == 0 ? plain : after_loss));
+        }
+    }
+
     void reverse_and_the_price_table_sell_from_the_holding() {
         session s(ledger_with_cash());
         buy_worked_example(*s.window);

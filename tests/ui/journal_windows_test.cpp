@@ -328,6 +328,104 @@ private slots:
 
     // Undo names what it takes back, returns the ledger to the row before, and stops at the
     // opening.
+    // 配当金: the shares held on the 権利付最終日, the gross and the withholding worked out and
+    // editable to the notice, the net paid into cash; a row of the history and its CSV, undone
+    // like any posting.
+    void a_dividend_is_worked_out_posted_and_undone() {
+        const fixed_today now(std::chrono::year(2026) / 12 / 21);
+        sample_session s;
+        const std::int64_t rows_before = s.window->book()->row_count();
+        const std::int32_t cash_before = s.window->ram().cash_hist[0];
+        QString last_cum, shares, gross, national, local, net, edited_net;
+        const dialog_run run = in_dialog(s.window.get(), "m_dividend", [&](QWidget* dialog) {
+            QCOMPARE(dialog->objectName(), QStringLiteral("dividend"));
+            QCOMPARE(find<QComboBox>(dialog, "l_account")->currentText(),
+                     QStringLiteral("（口座を選ばない）"));
+            find<QDateEdit>(dialog, "l_record_date")->setDate(QDate(2025, 3, 31));
+            type_into(dialog, "l_code", QStringLiteral("6758"));
+            QCOMPARE(find<QComboBox>(dialog, "l_name")->currentText(),
+                     QStringLiteral("ソニーグループ"));
+            last_cum = find<QLineEdit>(dialog, "t_last_cum_date")->text();
+            shares = find<QLineEdit>(dialog, "l_div_shares")->text();
+            type_into(dialog, "l_per_share", QStringLiteral("12.5"));
+            gross = find<QLineEdit>(dialog, "t_gross")->text();
+            national = find<QLineEdit>(dialog, "l_div_national")->text();
+            local = find<QLineEdit>(dialog, "l_div_local")->text();
+            net = find<QLineEdit>(dialog, "t_net")->text();
+            // As the notice has it: one yen less of 住民税.
+            type_into(dialog, "l_div_local", QStringLiteral("124"));
+            edited_net = find<QLineEdit>(dialog, "t_net")->text();
+            find<QDateEdit>(dialog, "l_paid_date")->setDate(QDate(2025, 6, 2));
+            press(dialog, "k_return");
+        });
+        QVERIFY(run.came_up);
+        QCOMPARE(last_cum, QStringLiteral("2025/03/27"));
+        QCOMPARE(shares, QStringLiteral("200"));
+        // 200 × 12.50 = 2,500: 382 (15.315 %) and 125 (5 %) withheld.
+        QCOMPARE(gross, QStringLiteral("2,500"));
+        QCOMPARE(national, QStringLiteral("382"));
+        QCOMPARE(local, QStringLiteral("125"));
+        QCOMPARE(net, QStringLiteral("1,993"));
+        QCOMPARE(edited_net, QStringLiteral("1,994"));
+        QCOMPARE(s.window->book()->row_count(), rows_before + 1);
+        const journal_row row = s.window->book()->last_rows(1).front();
+        QCOMPARE(row.kind, journal_kind::dividend);
+        QCOMPARE(row.code, std::string("6758"));
+        QVERIFY(row.trade_date == std::chrono::year(2025) / 3 / 31);
+        QVERIFY(row.settle_date == std::chrono::year(2025) / 6 / 2);
+        QCOMPARE(row.shares, 200);
+        QCOMPARE(row.unit_price, 1250);
+        QCOMPARE(row.amount, 2500);
+        QCOMPARE(row.transfer_tax, 382);
+        QCOMPARE(row.local_tax, 124);
+        QCOMPARE(row.profit, 1994);
+        QCOMPARE(s.window->ram().cash_hist[0], cash_before + 1994);
+        const QString csv = QString::fromUtf8(history_csv(*s.window->book(), {}));
+        QVERIFY2(csv.contains(QStringLiteral("配当金")), qPrintable(csv.left(400)));
+        QVERIFY(csv.contains(QStringLiteral("12.50")));
+
+        QAction* m_undo = action(s.window.get(), "m_undo");
+        s.window->findChild<QMenu*>(QStringLiteral("m_edit"))->aboutToShow();
+        QCOMPARE(m_undo->text(),
+                 QStringLiteral("取り消し(&U): 配当金 1,994円 6758 ソニーグループ"));
+        m_undo->trigger();
+        settle();
+        QCOMPARE(s.window->ram().cash_hist[0], cash_before);
+    }
+
+    // In a NISA account nothing is withheld, and the window says why.
+    void a_dividend_in_a_nisa_account_is_paid_whole() {
+        const fixed_today now(std::chrono::year(2026) / 12 / 21);
+        sample_session s;
+        account nisa;
+        nisa.name = "SBI証券 NISA";
+        nisa.broker = "SBI証券";
+        nisa.kind = account_kind::nisa_growth;
+        const std::int64_t id = s.window->book()->add_account(nisa);
+        QString national, local, net, note;
+        in_dialog(s.window.get(), "m_dividend", [&](QWidget* dialog) {
+            auto* l_account = find<QComboBox>(dialog, "l_account");
+            l_account->setCurrentIndex(l_account->findText(QStringLiteral("SBI証券 NISA")));
+            type_into(dialog, "l_code", QStringLiteral("7203"));
+            type_into(dialog, "l_div_shares", QStringLiteral("100"));
+            type_into(dialog, "l_per_share", QStringLiteral("40"));
+            national = find<QLineEdit>(dialog, "l_div_national")->text();
+            local = find<QLineEdit>(dialog, "l_div_local")->text();
+            net = find<QLineEdit>(dialog, "t_net")->text();
+            auto* t_nisa = find<QLabel>(dialog, "t_nisa");
+            note = t_nisa->isVisible() ? t_nisa->text() : QString();
+            press(dialog, "k_return");
+        });
+        QCOMPARE(national, QStringLiteral("0"));
+        QCOMPARE(local, QStringLiteral("0"));
+        QCOMPARE(net, QStringLiteral("4,000"));
+        QVERIFY(note.contains(QStringLiteral("非課税")));
+        const journal_row row = s.window->book()->last_rows(1).front();
+        QCOMPARE(row.kind, journal_kind::dividend);
+        QCOMPARE(row.account, id);
+        QCOMPARE(row.profit, 4000);
+    }
+
     void undo_goes_back_to_the_opening_and_no_further() {
         ledger_folder folder;
         folder.write(sample_ledger());
@@ -434,12 +532,12 @@ private slots:
             QStringLiteral(
                 "番号,種類,取消,約定日,受渡日,銘柄コード,銘柄名,注文,株数,単価,約定代金・金額,"
                 "手数料,消費税,譲渡税,取得費,損益（税引後）,残高（前）,残高（後）,通算譲渡税,"
-                "譲渡税の扱い,記入日時\r\n"
+                "譲渡税の扱い,記入日時,配当の源泉所得税,配当の源泉住民税\r\n"
                 "5,売り,,2025/03/14,2025/03/18,7203,トヨタ自動車,指値,100,3100,310000,275,27,5996,"
-                "280302,23817,1069110,1372808,0,源泉徴収,%1\r\n"
+                "280302,23817,1069110,1372808,0,源泉徴収,%1,,\r\n"
                 "3,買い,,2025/01/08,2025/01/"
                 "10,7203,トヨタ自動車,成り行き,100,2800,280000,275,27,,,,"
-                "2000000,1719698,0,源泉徴収,%2\r\n")
+                "2000000,1719698,0,源泉徴収,%2,,\r\n")
                 .arg(QDateTime::fromSecsSinceEpoch(1736150400 + 4 * 86400)
                          .toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")),
                      QDateTime::fromSecsSinceEpoch(1736150400 + 2 * 86400)

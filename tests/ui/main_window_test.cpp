@@ -385,7 +385,9 @@ private slots:
             holdings_texts::beyond_range(h),
             holdings_texts::other_code("7203"),
             holdings_texts::bad_ratio(),
-            holdings_texts::uneven_split(3, 2),
+            holdings_texts::bad_fraction_cash(),
+            holdings_texts::fraction_cash_without_fraction(),
+            cash_in_beyond_range_text(),
         };
         for (const holding_fault fault :
              {holding_fault::sold_beyond_held, holding_fault::uneven_split,

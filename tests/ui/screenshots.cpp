@@ -28,6 +28,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QLineEdit>
@@ -157,11 +158,17 @@ void statement_picture() {
     sell(year{2025} / 8 / 20, "6758", "ソニーグループ", 300000, 379000, 0);
     sell(year{2025} / 10 / 8, "130A", "ベリサーブ", 420000, 380000, 1);
     sell(year{2025} / 11 / 20, "9984", "ソフトバンクグループ", 650000, 702000, 1);
-    std::map<int, year_boxes> boxes{{2024, {0, 0, 0, 30000, 0}}, {2025, {20000, 4063, 0, 0, 0}}};
+    std::map<int, year_boxes> boxes{{2024, {0, 0, 0, 30000, 0}},
+                                    {2025, {20000, 3063, 0, 0, 0, 1000}}};
+    // 2024's withheld loss declared and filed; 2025's withheld sales left 申告不要, as they
+    // start.
+    std::map<int, year_marks> marks{{2024, {true, {0}}}};
     statement_window window(nullptr,
                             {std::filesystem::temp_directory_path(), [rows] { return rows; },
                              [&boxes](int year) { return boxes[year]; },
-                             [&boxes](int year, const year_boxes& b) { boxes[year] = b; }});
+                             [&boxes](int year, const year_boxes& b) { boxes[year] = b; },
+                             [&marks](int year) { return marks[year]; },
+                             [&marks](int year, const year_marks& m) { marks[year] = m; }});
     window.prepare();
     auto* l_year = window.findChild<QComboBox*>(QStringLiteral("l_year"));
     l_year->setCurrentIndex(l_year->findData(2025));
@@ -343,11 +350,14 @@ void every_question(const global_ram& ram) {
     h.name = "トヨタ自動車";
     h.shares = 150;
     when_modal([](QWidget* split) {
+        type_into(split, "l_split_from", "4");
+        type_into(split, "l_split_to", "1");
+        type_into(split, "l_fraction_cash", "2900");
         save(split, "split");
         if (auto* d = qobject_cast<QDialog*>(split)) d->reject();
     });
-    (void)ask_split(nullptr, h, {});
-    message_picture("message_uneven_split", holdings_texts::uneven_split(3, 2));
+    (void)ask_split(nullptr, h,
+                    {test_rows::buy(1, test_rows::day(2025, 4, 1), "7203", 150, 1490, 0, 0)});
     message_picture("message_kept_aside",
                     journal_kept_aside_text("/home/user/k_journal.db.unreadable"));
     message_picture("message_rolled_forward", rolled_forward_text());
@@ -420,6 +430,14 @@ int main(int argc, char** argv) {
     });
     click(&window, "k_uri");
     picture(trigger("m_history"), "history", [](QWidget*) {});
+    picture(trigger("m_dividend"), "dividend", [](QWidget* d) {
+        if (auto* record = d->findChild<QDateEdit*>(QStringLiteral("l_record_date")))
+            record->setDate(QDate(2025, 3, 31));
+        type_into(d, "l_code", "6758");
+        type_into(d, "l_per_share", "12.5");
+        if (auto* paid = d->findChild<QDateEdit*>(QStringLiteral("l_paid_date")))
+            paid->setDate(QDate(2025, 6, 2));
+    });
     statement_picture();
     holdings_picture(ram);
     accounts_pictures(every);

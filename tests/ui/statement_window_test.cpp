@@ -13,6 +13,7 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QGraphicsTextItem>
@@ -80,7 +81,10 @@ struct memory_journal {
         sale(6, year{2025} / 12 / 29, year{2026} / 1 / 5, "7203", "トヨタ", 510000, 446000, 1885,
              1),
     };
-    std::map<int, year_boxes> boxes{{2024, {0, 0, 0, 30000, 0}}, {2025, {20000, 4063, 0, 0, 0}}};
+    std::map<int, year_boxes> boxes{{2024, {0, 0, 0, 30000, 0}},
+                                    {2025, {20000, 3063, 0, 0, 0, 1000}}};
+    // 2024's loss was filed; 2025's withheld sales are declared to take it, and 2025 filed.
+    std::map<int, year_marks> marks{{2024, {true, {}}}, {2025, {true, {0}}}};
     int stored = 0;
     bool failing = false;
 
@@ -94,7 +98,9 @@ struct memory_journal {
                 [this](int year, const year_boxes& typed) {
                     boxes[year] = typed;
                     ++stored;
-                }};
+                },
+                [this](int year) { return marks[year]; },
+                [this](int year, const year_marks& marked) { marks[year] = marked; }};
     }
 };
 
@@ -196,7 +202,8 @@ private slots:
 
         // Carried in from the journal's 2024: locked, and worked out.
         for (const auto& [name, text] : {std::pair{"l_dividends", "20,000"},
-                                         {"l_dividend_tax", "4,063"},
+                                         {"l_dividend_tax", "3,063"},
+                                         {"l_dividend_local_tax", "1,000"},
                                          {"l_carried_3", "30,000"},
                                          {"l_carried_2", "0"},
                                          {"l_carried_1", "100,000"}})
@@ -217,7 +224,7 @@ private slots:
         const auto* lines = find<QTableWidget>(&window, "statement_lines");
         for (int row = 0; row < lines->rowCount(); ++row) {
             const QString label = lines->item(row, 0)->text();
-            const bool bold = label == QStringLiteral("計算明細書（上場株式等）") ||
+            const bool bold = label == QStringLiteral("計算明細書（上場株式等、申告する口座）") ||
                               label == QStringLiteral("差引金額") ||
                               label == QStringLiteral("還付される税額");
             if (bold || label == QStringLiteral("取得費（取得価額）"))
@@ -227,11 +234,15 @@ private slots:
         }
         QCOMPARE(line_figure(&window, QStringLiteral("繰越控除　配当等から")),
                  QStringLiteral("20,000"));
-        QCOMPARE(line_figure(&window, QStringLiteral("課税される所得金額（千円未満切捨て）")),
-                 QStringLiteral("0"));
+        QCOMPARE(
+            line_figure(&window, QStringLiteral("課税される譲渡所得等の金額（千円未満切捨て）")),
+            QStringLiteral("0"));
         QCOMPARE(line_figure(&window, QStringLiteral("源泉徴収税額　譲渡（証券会社の計算）")),
                  QStringLiteral("18,533"));
-        QCOMPARE(line_figure(&window, QStringLiteral("還付される税額")), QStringLiteral("22,596"));
+        // The national refund apart from the city's: 13,972 + 3,063 and 4,561 + 1,000.
+        QCOMPARE(line_figure(&window, QStringLiteral("還付される税額")), QStringLiteral("17,035"));
+        QCOMPARE(line_figure(&window, QStringLiteral("住民税で還付・充当される見込み")),
+                 QStringLiteral("5,561"));
         // The journal recorded 10,587 + 24,266 and gave nothing back for the loss.
         QCOMPARE(line_figure(&window, QStringLiteral("証券会社の計算との差額")),
                  QStringLiteral("16,320"));
@@ -248,6 +259,59 @@ private slots:
         QCOMPARE(find<QLineEdit>(&window, "l_carried_2")->text(), QStringLiteral("18,765"));
     }
 
+    // 申告不要 by default: the withheld sales leave the return, the advice says what declaring
+    // them would give back; the switch and the year's mark are kept, and the mark decides
+    // what the next year carries.
+    void the_declare_switch_and_the_filed_mark() {
+        memory_journal memory;
+        memory.marks.clear();
+        statement_window window{nullptr, memory.source()};
+        window.prepare();
+        window.show();
+        choose_year(&window, 2025);
+        auto* declare = find<QComboBox>(&window, "l_declare_0");
+        QCOMPARE(declare->currentText(), QStringLiteral("申告不要"));
+        // Nothing carries from an unfiled 2024, and the window says so.
+        QCOMPARE(find<QLabel>(&window, "t_carry_note")->text(),
+                 QStringLiteral("2024年分は確定申告した印がなく、損失は繰り越されません"));
+        QCOMPARE(find<QLineEdit>(&window, "l_carried_1")->text(), QStringLiteral("0"));
+        // Undeclared: the typed dividends alone, taxed as withheld.
+        QCOMPARE(
+            line_figure(&window, QStringLiteral("課税される配当所得等の金額（千円未満切捨て）")),
+            QStringLiteral("20,000"));
+        QCOMPARE(line_figure(&window, QStringLiteral("納付する税額（百円未満切捨て）")),
+                 QStringLiteral("0"));
+        const QString advice = find<QLabel>(&window, "t_advice")->text();
+        QVERIFY2(advice.contains(QStringLiteral("「源泉徴収あり」を申告すると、税額が "
+                                                "97 円少なくなります。")),
+                 qPrintable(advice));
+        QVERIFY(advice.contains(QStringLiteral("ほかの所得と所得控除は含みません")));
+
+        declare->setCurrentIndex(1);
+        settle();
+        QCOMPARE(memory.marks[2025].declared, (std::vector<std::int64_t>{0}));
+        QCOMPARE(find<QComboBox>(&window, "l_declare_0")->currentText(),
+                 QStringLiteral("申告する"));
+        QCOMPARE(line_figure(&window, QStringLiteral("還付される税額")), QStringLiteral("36"));
+
+        // 2024 marked filed: its loss of 100,000 carries into 2025.
+        choose_year(&window, 2024);
+        auto* filed = find<QCheckBox>(&window, "l_filed");
+        QVERIFY(!filed->isChecked());
+        filed->setChecked(true);
+        settle();
+        QVERIFY(memory.marks[2024].filed);
+        choose_year(&window, 2025);
+        QCOMPARE(find<QLabel>(&window, "t_carry_note")->text(), QString());
+        QCOMPARE(find<QLineEdit>(&window, "l_carried_1")->text(), QStringLiteral("100,000"));
+        QCOMPARE(line_figure(&window, QStringLiteral("還付される税額")), QStringLiteral("17,035"));
+        // Unfiled again: nothing carries.
+        choose_year(&window, 2024);
+        find<QCheckBox>(&window, "l_filed")->setChecked(false);
+        settle();
+        QVERIFY(!memory.marks[2024].filed);
+    }
+
     // The window on a journal file: its rows, and the boxes kept in it.
     void on_the_journal() {
         ledger_folder folder;
@@ -260,13 +324,15 @@ private slots:
             for (journal_row row : memory.rows) book.append(row);
             book.set_boxes(2025, memory.boxes[2025]);
             book.set_boxes(2024, memory.boxes[2024]);
+            book.set_marks(2024, memory.marks[2024]);
+            book.set_marks(2025, memory.marks[2025]);
         }
         journal book(folder.path() / "k_journal.db");
         statement_window window(nullptr, book);
         window.prepare();
         window.show();
         choose_year(&window, 2025);
-        QCOMPARE(line_figure(&window, QStringLiteral("還付される税額")), QStringLiteral("22,596"));
+        QCOMPARE(line_figure(&window, QStringLiteral("還付される税額")), QStringLiteral("17,035"));
 
         auto* dividends = find<QLineEdit>(&window, "l_dividends");
         activate(dividends);
@@ -276,7 +342,8 @@ private slots:
         QTest::keyClick(dividends, Qt::Key_Return);
         settle();
         QCOMPARE(book.boxes_of(2025).dividends, 30000);
-        QCOMPARE(book.boxes_of(2025).dividend_tax, 4063);
+        QCOMPARE(book.boxes_of(2025).dividend_tax, 3063);
+        QCOMPARE(book.boxes_of(2025).dividend_local_tax, 1000);
         // The journal's own carried losses are not written into a later year's boxes.
         QCOMPARE(book.boxes_of(2025).carried_1, 0);
         // 10,000 more of 2024's loss is used: 8,765 carries on.
@@ -453,11 +520,19 @@ private slots:
         const QString told = save_as(&window, "k_export_csv", path);
         QVERIFY(told.contains(path));
         const std::string bytes = file_text(path.toStdString());
-        QCOMPARE(bytes, sales_csv(window.report().sales));
+        const std::string sales = sales_csv(window.report().sales);
+        QCOMPARE(bytes.substr(0, sales.size()), sales);
         QVERIFY(bytes.starts_with("\xEF\xBB\xBF受渡日,約定日,銘柄コード,銘柄名,株数,"));
         QVERIFY(bytes.find("2025/02/14,2025/02/12,7203,トヨタ,100,500000,446000,1885,52115,"
                            "源泉徴収あり,10587,7981,2605\r\n") != std::string::npos);
-        QCOMPARE(std::count(bytes.begin(), bytes.end(), '\n'), 4);
+        QCOMPARE(std::count(sales.begin(), sales.end(), '\n'), 4);
+        // Then the lines the PDF carries, figures as plain integers.
+        const std::string lines = bytes.substr(sales.size());
+        QVERIFY(lines.starts_with("\r\n項目,金額\r\n"));
+        for (const char* line :
+             {"差引金額,91235\r\n", "還付される税額,17035\r\n",
+              "住民税で還付・充当される見込み,5561\r\n", "申告するかどうか,\r\n"})
+            QVERIFY2(lines.find(line) != std::string::npos, line);
     }
 
     void pdf_read_back() {
@@ -481,11 +556,16 @@ private slots:
         const QStringList in_order{
             QStringLiteral("2025年分 上場株式等の譲渡所得等の計算明細"),
             QStringLiteral("給与・年金・事業などほかの所得"),
-            QStringLiteral("計算明細書（上場株式等）"),
+            QStringLiteral("計算明細書（上場株式等、申告する口座）"),
             QStringLiteral("譲渡による収入金額\\s+2,000,000"),
             QStringLiteral("取得費（取得価額）\\s+1,903,000"),
             QStringLiteral("譲渡のための委託手数料\\s+5,765"),
             QStringLiteral("差引金額\\s+91,235"),
+            QStringLiteral("口座ごとの年間取引（年間取引報告書）"),
+            QStringLiteral("源泉徴収あり\\s+申告する\\s+2,000,000\\s+1,903,000\\s+"
+                           "5,765\\s+91,235\\s+0\\s+13,972\\s+4,561"),
+            QStringLiteral("ほかで受取の配当\\s+申告\\s+0\\s+0\\s+0\\s+0\\s+20,000\\s+3,063"
+                           "\\s+1,000"),
             QStringLiteral("譲渡の内容（銘柄ごと）"),
             QStringLiteral("7203\\s+トヨタ\\s+100\\s+500,000\\s+446,000\\s+1,885\\s+52,115"),
             QStringLiteral("合計\\s+300\\s+2,000,000\\s+1,903,000\\s+5,765\\s+91,235"),
@@ -495,13 +575,19 @@ private slots:
             QStringLiteral("3年前（2022年分）\\s+30,000\\s+30,000\\s+0"),
             QStringLiteral("前年（2024年分）\\s+100,000\\s+81,235\\s+18,765"),
             QStringLiteral("繰越控除後の譲渡所得等の金額\\s+0"),
-            QStringLiteral("税額"),
-            QStringLiteral("課税される所得金額（千円未満切捨て）\\s+0"),
-            QStringLiteral("所得税及び復興特別所得税（百円未満切捨て）\\s+0"),
-            QStringLiteral("源泉徴収税額　譲渡（証券会社の計算）\\s+18,533"),
-            QStringLiteral("源泉徴収税額　配当等\\s+4,063"),
-            QStringLiteral("還付される税額\\s+22,596"),
+            QStringLiteral("所得税（確定申告書）"),
+            QStringLiteral("課税される譲渡所得等の金額（千円未満切捨て）\\s+0"),
+            QStringLiteral("課税される配当所得等の金額（千円未満切捨て）\\s+0"),
+            QStringLiteral("所得税及び復興特別所得税\\s+0"),
+            QStringLiteral("源泉徴収税額（所得税及び復興特別所得税）\\s+17,035"),
+            QStringLiteral("還付される税額\\s+17,035"),
+            QStringLiteral("住民税（見込み、市区町村が計算）"),
+            QStringLiteral("住民税（3%と2%、各百円未満切捨て）\\s+0"),
+            QStringLiteral("住民税で還付・充当される見込み\\s+5,561"),
+            QStringLiteral("申告するかどうか"),
+            QStringLiteral("給与などほかの所得と所得控除は含みません"),
             QStringLiteral("取引履歴との照合"),
+            QStringLiteral("源泉徴収税額　譲渡（証券会社の計算）\\s+18,533"),
             QStringLiteral("証券会社の計算との差額\\s+16,320"),
         };
         qsizetype at = 0;
@@ -523,10 +609,15 @@ private slots:
         statement_on_screen screen(2025);
         auto& window = screen.window;
         QStringList faults;
-        for (const QLabel* label : window.findChildren<QLabel*>())
-            if (label->fontMetrics().horizontalAdvance(label->text()) >
-                label->contentsRect().width())
-                faults << QStringLiteral("label '%1' is cut").arg(label->text());
+        for (const QLabel* label : window.findChildren<QLabel*>()) {
+            // A wrapped label is cut when its lines need more height than it has.
+            const bool cut = label->wordWrap()
+                                 ? label->heightForWidth(label->contentsRect().width()) >
+                                       label->contentsRect().height()
+                                 : label->fontMetrics().horizontalAdvance(label->text()) >
+                                       label->contentsRect().width();
+            if (cut) faults << QStringLiteral("label '%1' is cut").arg(label->text());
+        }
         for (const QGroupBox* frame : window.findChildren<QGroupBox*>()) {
             QStyleOptionGroupBox option;
             option.initFrom(frame);
@@ -562,7 +653,7 @@ private slots:
     void the_window_fits_its_screen() {
         statement_on_screen screen(2025);
         auto& window = screen.window;
-        const QSize whole(twips_to_px(15000), twips_to_px(10500));
+        const QSize whole(twips_to_px(15000), twips_to_px(12360));
         const QSize frame_room(twips_to_px(480), twips_to_px(960));
         auto* scroll = find<QScrollArea>(&window, "statement_scroll");
         auto* lines = find<QTableWidget>(&window, "statement_lines");
@@ -653,7 +744,7 @@ private slots:
         const QString text = run_tool(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
         QVERIFY2(text.contains(QStringLiteral("2025年分 上場株式等の譲渡所得等の計算明細")),
                  qPrintable(text));
-        QVERIFY(text.contains(QStringLiteral("22,596")));
+        QVERIFY(text.contains(QStringLiteral("17,035")));
     }
 };
 

@@ -28,6 +28,16 @@ QString figure(std::optional<std::int64_t> value, bool plain) {
     return plain ? QString::number(*value) : wide_amount_text(*value);
 }
 
+bool is_dividend(const history_entry& h) {
+    return h.row.kind == journal_kind::dividend;
+}
+
+// A dividend's per share is kept in hundredths of a yen.
+QString per_share_text(std::int64_t hundredths, bool plain) {
+    const QString yen = figure(hundredths / 100, plain);
+    return QStringLiteral("%1.%2").arg(yen).arg(hundredths % 100, 2, 10, QLatin1Char('0'));
+}
+
 std::optional<std::int64_t> when(bool present, std::int64_t value) {
     return present ? std::optional(value) : std::nullopt;
 }
@@ -70,14 +80,18 @@ const std::vector<history_column>& columns() {
              return order_of(h.row) == order_kind::limit ? captions::limit() : captions::market();
          }},
         {captions::share_count(), true,
-         [](e h, bool plain) { return figure(when(is_trade(h.row.kind), h.row.shares), plain); }},
+         [](e h, bool plain) {
+             return figure(when(is_trade(h.row.kind) || is_dividend(h), h.row.shares), plain);
+         }},
         {captions::unit_price(), true,
          [](e h, bool plain) {
+             if (is_dividend(h)) return per_share_text(h.row.unit_price, plain);
              return figure(when(is_trade(h.row.kind), h.row.unit_price), plain);
          }},
         {QStringLiteral("約定代金・金額"), true,
          [](e h, bool plain) {
-             return figure(when(is_trade(h.row.kind) || moves_cash(h.row.kind), h.row.amount),
+             return figure(when(is_trade(h.row.kind) || moves_cash(h.row.kind) || is_dividend(h),
+                                h.row.amount),
                            plain);
          }},
         {QStringLiteral("手数料"), true,
@@ -118,6 +132,11 @@ const std::vector<history_column>& columns() {
              return QDateTime::fromSecsSinceEpoch(h.row.written_at)
                  .toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
          }},
+        // A dividend's withholding, as its notice states it.
+        {QStringLiteral("配当の源泉所得税"), true,
+         [](e h, bool plain) { return figure(when(is_dividend(h), h.row.transfer_tax), plain); }},
+        {QStringLiteral("配当の源泉住民税"), true,
+         [](e h, bool plain) { return figure(when(is_dividend(h), h.row.local_tax), plain); }},
     };
     return all;
 }

@@ -144,10 +144,10 @@ constexpr qint64 every_account = -1;
 } // namespace
 
 void holdings_window::reload() {
+    std::vector<holding> holdings;
     try {
-        rows_ = book_.rows_without_ledgers();
+        holdings = book_.holdings();
     } catch (const journal_error& error) {
-        rows_.clear();
         QTimer::singleShot(0, this, [this, reason = journal_error_text(error)] {
             show_warning(this, holdings_texts::caption(), holdings_texts::rows_unreadable(reason));
         });
@@ -158,7 +158,6 @@ void holdings_window::reload() {
         accounts_.clear(); // the holdings then show without their accounts
     }
     fill_account_filter();
-    std::vector<holding> holdings = work_out_holdings(rows_, accounts_);
     std::map<std::string, security_facts> known;
     try {
         for (security_facts& facts : book_.securities()) known[facts.code] = std::move(facts);
@@ -317,15 +316,33 @@ void holdings_window::split_selected() {
         return;
     }
     const holding chosen = *h;
-    const std::optional<journal_row> split = ask_split(this, chosen, rows_);
-    if (split && actions_.post_split && actions_.post_split(*split)) reload();
+    const std::optional<std::vector<journal_row>> rows = rows_for_a_dialog();
+    if (!rows) return;
+    const std::optional<split_entry> entry = ask_split(this, chosen, *rows);
+    if (!entry || !actions_.post_split || !actions_.post_split(entry->split)) return;
+    if (entry->fraction_sale && actions_.post_cash_in)
+        actions_.post_cash_in(*entry->fraction_sale, entry->fraction_sale->amount);
+    reload();
+}
+
+// The rows, read when a split or a transfer is asked for: the holdings themselves need them not.
+std::optional<std::vector<journal_row>> holdings_window::rows_for_a_dialog() {
+    try {
+        return book_.rows_without_ledgers();
+    } catch (const journal_error& error) {
+        show_warning(this, holdings_texts::caption(),
+                     holdings_texts::rows_unreadable(journal_error_text(error)));
+        return std::nullopt;
+    }
 }
 
 void holdings_window::transfer_selected() {
     const holding* h = selected_to_sell();
     if (!h) return;
     const holding chosen = *h;
-    const std::optional<journal_row> transfer = ask_transfer(this, chosen, accounts_, rows_);
+    const std::optional<std::vector<journal_row>> rows = rows_for_a_dialog();
+    if (!rows) return;
+    const std::optional<journal_row> transfer = ask_transfer(this, chosen, accounts_, *rows);
     if (transfer && actions_.post_transfer && actions_.post_transfer(*transfer)) reload();
 }
 

@@ -33,6 +33,8 @@ struct holdings_actions {
     price_steps_keeper steps;
     // Posts a transfer's row (core/tax/account_moves.h) the same way.
     std::function<bool(const journal_row& transfer)> post_transfer;
+    // Posts a row that pays cash in (a split's fraction sold): the record gains the cash.
+    std::function<bool(const journal_row&, std::int64_t cash)> post_cash_in;
 };
 
 class holdings_window : public QDialog {
@@ -53,6 +55,7 @@ private:
     void open_exit_table();
     void split_selected();
     void transfer_selected();
+    std::optional<std::vector<journal_row>> rows_for_a_dialog();
     void open_price_boxes();
     void fit_to_contents();
     // The accounts' filter: every account, none or one; shown when there are accounts.
@@ -62,7 +65,6 @@ private:
     const global_ram ram_; // the settings the window works out worth and exits with
     journal& book_;
     holdings_actions actions_;
-    std::vector<journal_row> rows_;
     std::vector<account> accounts_;
     holdings_model* model_ = nullptr;
     QLabel* filter_label_ = nullptr;

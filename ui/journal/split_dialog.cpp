@@ -4,7 +4,9 @@
 
 #include "core/numbers/number_text.h"
 #include "core/numbers/typed_numbers.h"
+#include "core/trades/cash_in.h"
 #include "ui/texts/captions.h"
+#include "ui/texts/exit_texts.h"
 #include "ui/texts/holdings_texts.h"
 #include "ui/texts/journal_texts.h"
 #include "ui/toolkit/toolkit.h"
@@ -62,6 +64,10 @@ split_dialog::split_dialog(QWidget* parent, const holding& held,
     // maximum on the box: it would rewrite a typed day past today instead of refusing it.
     l_split_from_ = make_count_box(this, "l_split_from", QStringLiteral("1"));
     l_split_to_ = make_count_box(this, "l_split_to", QStringLiteral("2"));
+    l_fraction_cash_ = make_count_box(this, "l_fraction_cash", QString());
+    l_fraction_cash_->setToolTip(holdings_texts::fraction_cash_tip());
+    t_split_kept_ = new QLabel(this);
+    t_split_kept_->setObjectName(QStringLiteral("t_split_kept"));
     QPushButton* k_return = make_dialog_button(this, "k_return", captions::confirm());
     QPushButton* k_cancel = make_dialog_button(this, "k_cancel", captions::cancel());
 
@@ -71,10 +77,16 @@ split_dialog::split_dialog(QWidget* parent, const holding& held,
     ratio->addWidget(l_split_to_);
     ratio->addWidget(new QLabel(holdings_texts::split_shares(), this));
     ratio->addStretch();
+    auto* cash = new QHBoxLayout;
+    cash->addWidget(l_fraction_cash_);
+    cash->addWidget(new QLabel(exit_texts::yen(), this));
+    cash->addStretch();
     auto* form = new QFormLayout;
     form->addRow(new QLabel(QString::fromStdString(held.code + " " + held.name), this));
     form->addRow(holdings_texts::split_date(), l_split_date_);
     form->addRow(holdings_texts::split_ratio(), ratio);
+    form->addRow(QString(), t_split_kept_);
+    form->addRow(holdings_texts::fraction_cash(), cash);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(k_return);
@@ -85,16 +97,16 @@ split_dialog::split_dialog(QWidget* parent, const holding& held,
 
     connect(k_return, &QPushButton::clicked, this, [this] { confirm(); });
     connect(k_cancel, &QPushButton::clicked, this, [this] { reject(); });
+    for (QLineEdit* box : {l_split_from_, l_split_to_})
+        connect(box, &QLineEdit::textChanged, this, [this] { show_what_it_leaves(); });
+    connect(l_split_date_, &QDateEdit::dateChanged, this, [this] { show_what_it_leaves(); });
+    show_what_it_leaves();
 }
 
-void split_dialog::confirm() {
+std::optional<journal_row> split_dialog::typed_split() const {
     const std::optional<std::int64_t> from = count_of(l_split_from_);
     const std::optional<std::int64_t> to = count_of(l_split_to_);
-    if (!from || !to) {
-        show_warning(this, holdings_texts::split_caption(), holdings_texts::bad_ratio());
-        select_for_correction(!from ? l_split_from_ : l_split_to_);
-        return;
-    }
+    if (!from || !to) return std::nullopt;
     journal_row row;
     row.kind = journal_kind::split;
     row.code = held_.code;
@@ -103,27 +115,67 @@ void split_dialog::confirm() {
     row.trade_date = std::chrono::year{date.year()} /
                      std::chrono::month{static_cast<unsigned>(date.month())} /
                      std::chrono::day{static_cast<unsigned>(date.day())};
-    const date_check check = check_trade_date(*row.trade_date, today(), date_rule::any_day);
+    row.split_to = *to;
+    row.split_from = *from;
+    return row;
+}
+
+void split_dialog::show_what_it_leaves() {
+    const std::optional<journal_row> row = typed_split();
+    if (!row) {
+        t_split_kept_->clear();
+        return;
+    }
+    const split_check check = check_split(rows_, *row);
+    if (check.after.fault != holding_fault::none) {
+        t_split_kept_->clear();
+        return;
+    }
+    t_split_kept_->setText(
+        holdings_texts::split_leaves(check.after.shares, check.fraction_cost, check.fraction));
+}
+
+void split_dialog::confirm() {
+    std::optional<journal_row> row = typed_split();
+    if (!row) {
+        show_warning(this, holdings_texts::split_caption(), holdings_texts::bad_ratio());
+        select_for_correction(!count_of(l_split_from_) ? l_split_from_ : l_split_to_);
+        return;
+    }
+    const date_check check = check_trade_date(*row->trade_date, today(), date_rule::any_day);
     if (check.refusal != date_refusal::none) {
         show_warning(this, holdings_texts::split_caption(), date_refusal_text(check));
         l_split_date_->setFocus();
         return;
     }
-    row.split_to = *to;
-    row.split_from = *from;
-    const holding after = holding_with(rows_, row);
-    if (after.fault != holding_fault::none) {
-        show_warning(this, holdings_texts::split_caption(),
-                     after.fault == holding_fault::uneven_split
-                         ? holdings_texts::uneven_split(*to, *from)
-                         : holdings_texts::fault(after));
+    const split_check outcome = check_split(rows_, *row);
+    if (outcome.after.fault != holding_fault::none) {
+        show_warning(this, holdings_texts::split_caption(), holdings_texts::fault(outcome.after));
         return;
     }
-    split_ = std::move(row);
+    split_entry entry{std::move(*row), std::nullopt};
+    if (!l_fraction_cash_->text().trimmed().isEmpty()) {
+        const std::optional<std::int64_t> cash =
+            typed_whole(l_fraction_cash_->text().toStdString(), 0);
+        if (!cash) {
+            show_warning(this, holdings_texts::split_caption(),
+                         holdings_texts::bad_fraction_cash());
+            select_for_correction(l_fraction_cash_);
+            return;
+        }
+        if (!outcome.fraction) {
+            show_warning(this, holdings_texts::split_caption(),
+                         holdings_texts::fraction_cash_without_fraction());
+            select_for_correction(l_fraction_cash_);
+            return;
+        }
+        entry.fraction_sale = fraction_sale_of(entry.split, *cash, outcome.fraction_cost);
+    }
+    split_ = std::move(entry);
     accept();
 }
 
-std::optional<journal_row> ask_split(QWidget* parent, const holding& held,
+std::optional<split_entry> ask_split(QWidget* parent, const holding& held,
                                      const std::vector<journal_row>& rows) {
     split_dialog dialog(parent, held, rows);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;

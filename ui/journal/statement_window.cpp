@@ -14,8 +14,10 @@
 #include "ui/texts/statement_texts.h"
 
 #include <QChartView>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -31,8 +33,10 @@
 #include <QStyle>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 #include <optional>
 
@@ -53,7 +57,7 @@ bool ask_printer(QWidget* parent, QPrinter& printer) {
 // Client area and controls, in twips: a bar of the year and the buttons on top, always in
 // view, and the body below it, scrolled when the window is smaller than it.
 constexpr int client_width = 15000;
-constexpr int client_height = 10500;
+constexpr int client_height = 12360;
 constexpr int bar_height = 540;
 constexpr int body_height = client_height - bar_height;
 constexpr twips_rect year_label_rect{120, 165, 600, 255};
@@ -65,16 +69,23 @@ constexpr twips_rect k_print_rect{11640, button_top, 1500, 375};
 constexpr twips_rect k_cancel_rect{13260, button_top, 1620, 375};
 // The body's controls, from the body's top.
 constexpr twips_rect legend_rect{120, 60, 8400, 255};
-constexpr twips_rect statement_view_rect{120, 360, 8400, 3300};
-constexpr twips_rect statement_chart_rect{120, 3780, 8400, 5400};
-constexpr twips_rect outside_rect{120, 9360, 8400, 255};
-constexpr twips_rect boxes_frame_rect{8640, 0, 6240, 1860};
+constexpr twips_rect statement_view_rect{120, 360, 8400, 2700};
+constexpr twips_rect statement_chart_rect{120, 3180, 8400, 3960};
+constexpr twips_rect declare_frame_rect{120, 7260, 8400, 2700};
+constexpr twips_rect accounts_rect{120, 10080, 8400, 1080}; // each account's year
+// Inside the declare frame: the switches, the year's mark and the advice.
+constexpr twips_rect switches_rect{120, 300, 8160, 720};
+constexpr twips_rect l_filed_rect{120, 1080, 8160, 300};
+constexpr twips_rect t_advice_rect{120, 1440, 8160, 1140};
+constexpr twips_rect outside_rect{120, 11460, 14760, 255};
+constexpr twips_rect boxes_frame_rect{8640, 0, 6240, 2160};
 // Inside the frame: a row of caption and box every 300 twips.
 constexpr int box_top = 300, box_step = 300;
 constexpr twips_rect box_label_rect{120, 0, 3900, 255};
 constexpr twips_rect box_rect{4080, 0, 1920, 270};
-constexpr twips_rect carry_rect{8640, 1980, 6240, 1320};
-constexpr twips_rect lines_rect{8640, 3480, 6240, 6270};
+constexpr twips_rect carry_rect{8640, 2280, 6240, 1320};
+constexpr twips_rect carry_note_rect{8640, 3660, 6240, 255};
+constexpr twips_rect lines_rect{8640, 3960, 6240, 7200};
 constexpr int lines_label_width = 4380;
 constexpr int lines_figure_width = 1800;
 // The least of the body a window shows below its bar.
@@ -82,8 +93,10 @@ constexpr int least_body_height = 1500;
 // Room for the window manager's frame, which is not known before the window is shown.
 constexpr int frame_room_width = 480, frame_room_height = 960;
 
-const char* const box_names[] = {"l_dividends", "l_dividend_tax", "l_carried_3", "l_carried_2",
-                                 "l_carried_1"};
+constexpr int box_count = 6;
+const char* const box_names[box_count] = {"l_dividends", "l_dividend_tax", "l_dividend_local_tax",
+                                          "l_carried_3", "l_carried_2",    "l_carried_1"};
+constexpr int first_carried_box = 3;
 
 QString year_caption() {
     return QStringLiteral("年分：");
@@ -109,7 +122,20 @@ std::optional<std::int64_t> box_amount(const QLineEdit* box) {
 
 bool same_boxes(const year_boxes& a, const year_boxes& b) {
     return a.dividends == b.dividends && a.dividend_tax == b.dividend_tax &&
-           a.carried_3 == b.carried_3 && a.carried_2 == b.carried_2 && a.carried_1 == b.carried_1;
+           a.dividend_local_tax == b.dividend_local_tax && a.carried_3 == b.carried_3 &&
+           a.carried_2 == b.carried_2 && a.carried_1 == b.carried_1;
+}
+
+// The accounts' columns the window has room for: the fees are in the net beside them, and in
+// the PDF.
+constexpr int fees_column = 4;
+QStringList window_columns(QStringList cells) {
+    if (cells.size() > fees_column) cells.removeAt(fees_column);
+    return cells;
+}
+
+bool same_marks(const year_marks& a, const year_marks& b) {
+    return a.filed == b.filed && a.declared == b.declared;
 }
 
 } // namespace
@@ -160,11 +186,34 @@ statement_window::statement_window(QWidget* parent, statement_source source)
     QHeaderView* header = statement_view_->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::ResizeToContents);
     header->setSectionResizeMode(2, QHeaderView::Stretch);
+    accounts_ =
+        new QTableWidget(0, static_cast<int>(window_columns(account_headers()).size()), body);
+    set_up_table(accounts_, "statement_accounts", accounts_rect);
+    accounts_->setHorizontalHeaderLabels(window_columns(account_headers()));
+    // Each column as wide as its texts, the last taking what is left.
+    accounts_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    accounts_->horizontalHeader()->setStretchLastSection(true);
+    accounts_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     chart_ = make_statement_chart(body, statement_chart_rect);
+    QGroupBox* declare_frame = make_frame(body, declare_caption(), declare_frame_rect);
+    switches_ = new QWidget(declare_frame);
+    switches_->setObjectName(QStringLiteral("statement_switches"));
+    place(switches_, switches_rect);
+    auto* switch_rows = new QGridLayout(switches_);
+    switch_rows->setContentsMargins(0, 0, 0, 0);
+    switch_rows->setColumnStretch(2, 1);
+    l_filed_ = new QCheckBox(filed_caption(), declare_frame);
+    l_filed_->setObjectName(QStringLiteral("l_filed"));
+    place(l_filed_, l_filed_rect);
+    connect(l_filed_, &QCheckBox::toggled, this, [this] { marks_edited(); });
+    t_advice_ = make_label(declare_frame, {}, t_advice_rect);
+    t_advice_->setObjectName(QStringLiteral("t_advice"));
+    t_advice_->setWordWrap(true);
+    t_advice_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     make_label(body, outside_incomes_text(), outside_rect);
 
     QGroupBox* frame = make_frame(body, boxes_caption(), boxes_frame_rect);
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < box_count; ++i) {
         const int top = box_top + i * box_step;
         box_labels_.push_back(make_label(frame, {}, shifted(box_label_rect, top + 15)));
         QLineEdit* box = make_text_box(frame, box_names[i], shifted(box_rect, top),
@@ -181,6 +230,8 @@ statement_window::statement_window(QWidget* parent, statement_source source)
     carry_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     carry_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     carry_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    t_carry_note_ = make_label(body, {}, carry_note_rect);
+    t_carry_note_->setObjectName(QStringLiteral("t_carry_note"));
 
     lines_ = make_grid(body, "statement_lines", static_cast<int>(statement_lines(report_).size()),
                        lines_rect);
@@ -200,7 +251,8 @@ statement_window::statement_window(QWidget* parent, statement_source source)
     column->addWidget(scroll);
 
     set_focus_order({l_year_, k_export_csv, k_export_pdf, k_print, k_cancel, statement_view_,
-                     boxes_[0], boxes_[1], boxes_[2], boxes_[3], boxes_[4], carry_, lines_});
+                     l_filed_, boxes_[0], boxes_[1], boxes_[2], boxes_[3], boxes_[4], boxes_[5],
+                     carry_, lines_, accounts_});
 
     connect(l_year_, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0) show_year(l_year_->itemData(index).toInt());
@@ -230,15 +282,20 @@ void statement_window::fit_to(QSize available) {
 }
 
 statement_window::statement_window(QWidget* parent, journal& book)
-    : statement_window(
-          parent, {book.file().parent_path(), [&book] { return book.rows_without_ledgers(); },
-                   [&book](int year) { return book.boxes_of(year); },
-                   [&book](int year, const year_boxes& boxes) { book.set_boxes(year, boxes); }}) {}
+    : statement_window(parent,
+                       {book.file().parent_path(), [&book] { return book.rows_without_ledgers(); },
+                        [&book](int year) { return book.boxes_of(year); },
+                        [&book](int year, const year_boxes& boxes) { book.set_boxes(year, boxes); },
+                        [&book](int year) { return book.marks_of(year); },
+                        [&book](int year, const year_marks& marks) { book.set_marks(year, marks); },
+                        [&book] { return book.accounts(); }}) {}
 
 // Hiding the dialog as it goes moves the focus out of a box, which would store the boxes
 // through members already gone.
 statement_window::~statement_window() {
     for (QLineEdit* box : boxes_) box->disconnect(this);
+    l_filed_->disconnect(this);
+    for (const auto& [account, choice] : declare_) choice->disconnect(this);
 }
 
 void run_statement_dialog(QWidget* parent, journal& book) {
@@ -260,7 +317,10 @@ void statement_window::reach_source(const std::function<void()>& act) {
 }
 
 void statement_window::prepare() {
-    reach_source([this] { rows_ = in_effect(source_.rows()); });
+    reach_source([this] {
+        rows_ = in_effect(source_.rows());
+        if (source_.accounts) known_accounts_ = source_.accounts();
+    });
     const QDate today = QDate::currentDate();
     const std::vector<int> years = statement_years(rows_, today.year());
     {
@@ -278,7 +338,9 @@ void statement_window::prepare() {
 void statement_window::show_year(int year) {
     year_report_run run;
     run.report.year = year;
-    reach_source([&] { run = run_year_report(rows_, year, source_.boxes_of); });
+    reach_source([&] {
+        run = run_year_report(rows_, year, source_.boxes_of, source_.marks_of, known_accounts_);
+    });
     report_ = run.report;
     show_report();
     // Figures beyond what the sums can hold: the year is shown empty, and said so.
@@ -289,16 +351,40 @@ void statement_window::show_year(int year) {
 void statement_window::show_report() {
     const year_report& r = report_;
     const QStringList captions = box_captions(r.year);
-    for (int i = 0; i < 5; ++i) box_labels_[static_cast<std::size_t>(i)]->setText(captions[i]);
-    const std::int64_t figures[] = {
-        r.inputs.dividends, r.inputs.dividend_tax_withheld, r.inputs.carried_in.three_years_ago,
-        r.inputs.carried_in.two_years_ago, r.inputs.carried_in.last_year};
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < box_count; ++i)
+        box_labels_[static_cast<std::size_t>(i)]->setText(captions[i]);
+    year_boxes typed;
+    reach_source([&] { typed = source_.boxes_of(r.year); });
+    const std::int64_t figures[] = {typed.dividends,
+                                    typed.dividend_tax,
+                                    typed.dividend_local_tax,
+                                    r.inputs.carried_in.three_years_ago,
+                                    r.inputs.carried_in.two_years_ago,
+                                    r.inputs.carried_in.last_year};
+    for (int i = 0; i < box_count; ++i) {
         QLineEdit* box = boxes_[static_cast<std::size_t>(i)];
         box->setText(wide_amount_text(figures[i]));
         // The journal works out what later years carry in.
-        if (i >= 2) set_locked(box, !r.carried_typed);
+        if (i >= first_carried_box) set_locked(box, !r.carried_typed);
     }
+    show_switches();
+    {
+        const QSignalBlocker keeping(l_filed_);
+        l_filed_->setChecked(r.marks.filed);
+    }
+    l_filed_->setEnabled(static_cast<bool>(source_.set_marks));
+    t_advice_->setText(advice_texts(r).join(QLatin1Char('\n')));
+    t_carry_note_->setText(r.carried_from_filed ? QString() : not_carried_text(r.year));
+    std::vector<QStringList> years = account_rows(r);
+    for (QStringList& cells : years) cells = window_columns(cells);
+    accounts_->setRowCount(static_cast<int>(years.size()));
+    for (int row = 0; row < accounts_->rowCount(); ++row)
+        for (int column = 0; column < accounts_->columnCount(); ++column) {
+            auto* item = new QTableWidgetItem(years[static_cast<std::size_t>(row)][column]);
+            item->setTextAlignment(Qt::AlignVCenter |
+                                   (column < 2 ? Qt::AlignLeft : Qt::AlignRight));
+            accounts_->setItem(row, column, item);
+        }
 
     model_->show(r.sales);
     const std::vector<QStringList> carry = carry_rows(r);
@@ -333,8 +419,8 @@ void statement_window::show_report() {
 
 void statement_window::boxes_edited() {
     year_boxes typed;
-    std::int64_t* fields[] = {&typed.dividends, &typed.dividend_tax, &typed.carried_3,
-                              &typed.carried_2, &typed.carried_1};
+    std::int64_t* fields[] = {&typed.dividends, &typed.dividend_tax, &typed.dividend_local_tax,
+                              &typed.carried_3, &typed.carried_2,    &typed.carried_1};
     for (std::size_t i = 0; i < boxes_.size(); ++i) {
         const std::optional<std::int64_t> amount = box_amount(boxes_[i]);
         if (!amount) {
@@ -360,6 +446,59 @@ void statement_window::boxes_edited() {
     if (changed) show_year(year);
 }
 
+void statement_window::show_switches() {
+    for (const auto& [account, choice] : declare_) choice->disconnect(this);
+    declare_.clear();
+    auto* rows = static_cast<QGridLayout*>(switches_->layout());
+    while (QLayoutItem* item = rows->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    int row = 0;
+    for (const statement_account& a : report_.accounts) {
+        if (a.account.kind != account_kind::specified_withheld) continue;
+        auto* caption = new QLabel(account_caption(a), switches_);
+        auto* choice = new QComboBox(switches_);
+        choice->setObjectName(QStringLiteral("l_declare_%1").arg(a.id));
+        choice->addItems(declare_choices());
+        choice->setCurrentIndex(a.account.declared ? 1 : 0);
+        choice->setEnabled(static_cast<bool>(source_.set_marks));
+        rows->addWidget(caption, row, 0);
+        rows->addWidget(choice, row, 1);
+        ++row;
+        declare_.emplace_back(a.id, choice);
+        connect(choice, &QComboBox::currentIndexChanged, this, [this] { marks_edited(); });
+    }
+    if (row == 0) rows->addWidget(new QLabel(advice_texts(report_).front(), switches_), 0, 0, 1, 3);
+}
+
+void statement_window::marks_edited() {
+    if (!source_.set_marks) return;
+    year_marks marks;
+    marks.filed = l_filed_->isChecked();
+    for (const auto& [account, choice] : declare_)
+        if (choice->currentIndex() == 1) marks.declared.push_back(account);
+    const int year = report_.year;
+    bool changed = false;
+    reach_source([&] {
+        const year_marks kept = source_.marks_of ? source_.marks_of(year) : year_marks{};
+        // Accounts without postings this year keep what was marked for them.
+        for (const std::int64_t account : kept.declared) {
+            const bool shown = std::any_of(declare_.begin(), declare_.end(),
+                                           [&](const auto& d) { return d.first == account; });
+            if (!shown) marks.declared.push_back(account);
+        }
+        std::sort(marks.declared.begin(), marks.declared.end());
+        changed = !same_marks(marks, kept);
+        if (changed) source_.set_marks(year, marks);
+    });
+    // The switches are made again: the one that sent this goes later, not now.
+    if (changed)
+        QTimer::singleShot(0, this, [this, year] {
+            if (report_.year == year) show_year(year);
+        });
+}
+
 void statement_window::save_as(const QString& suffix,
                                const std::function<QString(const QString& path)>& write) {
     const QString name = QStringLiteral("年間損益_%1.%2").arg(report_.year).arg(suffix);
@@ -375,7 +514,9 @@ void statement_window::save_as(const QString& suffix,
 
 void statement_window::export_csv() {
     save_as(QStringLiteral("csv"), [this](const QString& path) -> QString {
-        const std::string bytes = sales_csv(report_.sales);
+        // The sales, then the statement's lines as the PDF has them.
+        const std::string bytes =
+            sales_csv(report_.sales) + statement_csv_lines(report_).toUtf8().toStdString();
         // Whole or not at all: an existing file is replaced only once the new one is written.
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly) ||

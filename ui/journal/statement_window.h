@@ -16,6 +16,7 @@
 #include <vector>
 
 class QChartView;
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -33,6 +34,11 @@ struct statement_source {
     std::function<std::vector<journal_row>()> rows;
     std::function<year_boxes(int year)> boxes_of;
     std::function<void(int year, const year_boxes&)> set_boxes;
+    // The return's marks of each year; empty: nothing declared or filed, and none kept.
+    std::function<year_marks(int year)> marks_of = {};
+    std::function<void(int year, const year_marks&)> set_marks = {};
+    // The user's accounts; empty: the postings are told apart by their tax_sw alone.
+    std::function<std::vector<account>()> accounts = {};
 };
 
 class statement_window : public fixed_dialog {
@@ -57,6 +63,9 @@ private:
     void show_year(int year);
     void show_report();
     void boxes_edited();
+    // The declare switches of the year's withheld accounts, made again for each year.
+    void show_switches();
+    void marks_edited();
     // Asks for a file of the type and writes it; write gives the reason it failed, or empty.
     void save_as(const QString& suffix, const std::function<QString(const QString& path)>& write);
     void export_csv();
@@ -67,15 +76,23 @@ private:
 
     statement_source source_;
     std::vector<journal_row> rows_; // in effect, read when prepared
+    std::vector<account> known_accounts_;
     year_report report_;
     QComboBox* l_year_ = nullptr;
-    std::vector<QLineEdit*> boxes_; // l_dividends, l_dividend_tax, l_carried_3, _2, _1
+    // l_dividends, l_dividend_tax, l_dividend_local_tax, l_carried_3, _2, _1
+    std::vector<QLineEdit*> boxes_;
     std::vector<QLabel*> box_labels_;
     statement_model* model_ = nullptr;
     QTableView* statement_view_ = nullptr;
     QTableWidget* carry_ = nullptr;
+    QTableWidget* accounts_ = nullptr; // each account's year
     QTableWidget* lines_ = nullptr;
     QChartView* chart_ = nullptr;
+    QWidget* switches_ = nullptr; // a row of caption and l_declare_<account> per account
+    std::vector<std::pair<std::int64_t, QComboBox*>> declare_;
+    QCheckBox* l_filed_ = nullptr;
+    QLabel* t_advice_ = nullptr;
+    QLabel* t_carry_note_ = nullptr;
 };
 
 // Shows the statement window on the journal modally, as the menu item does.

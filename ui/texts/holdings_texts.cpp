@@ -258,13 +258,29 @@ QString bad_ratio() {
                           "（例: 分割 1 株 → 2 株、併合 10 株 → 1 株）");
 }
 
-QString uneven_split(std::int64_t to, std::int64_t from) {
-    return QStringLiteral("この日の保有株数では、%1 株 → %2 株で\n"
-                          "1 株に満たない端数が出ます。\n"
-                          "証券会社が端数を売却して代金を支払う場合は、\n"
-                          "その売りを、分割の前の日付で\n"
-                          "先に記録して下さい。")
-        .arg(wide_amount_text(from), wide_amount_text(to));
+QString fraction_cash() {
+    return QStringLiteral("端数株式処分代金");
+}
+
+QString fraction_cash_tip() {
+    return QStringLiteral(
+        "1 株に満たない端数を会社が売却して支払った代金（支払われたときに入力）。\n"
+        "端数の売却として記録され、代金は残高に入ります。");
+}
+
+QString split_leaves(std::int64_t kept, std::int64_t fraction_cost, bool fraction) {
+    const QString shares = QStringLiteral("分割後 %1 株").arg(wide_amount_text(kept));
+    if (!fraction) return shares;
+    return shares + QStringLiteral("（端数の取得費 %1 円）").arg(wide_amount_text(fraction_cost));
+}
+
+QString bad_fraction_cash() {
+    return QStringLiteral("端数株式処分代金は 0 以上の金額で入れて下さい。\n"
+                          "（まだ支払われていなければ空のままにします）");
+}
+
+QString fraction_cash_without_fraction() {
+    return QStringLiteral("この分割では端数が出ません。\n端数株式処分代金は空にして下さい。");
 }
 
 } // namespace torumea::holdings_texts

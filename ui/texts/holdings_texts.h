@@ -69,6 +69,11 @@ QString split_date();
 QString split_ratio();  // the label before "from → to"
 QString split_shares(); // 株
 QString bad_ratio();
-QString uneven_split(std::int64_t to, std::int64_t from);
+QString fraction_cash(); // 端数株式処分代金
+QString fraction_cash_tip();
+// What the split leaves: the whole shares kept, and the fraction's 取得費 when there is one.
+QString split_leaves(std::int64_t kept, std::int64_t fraction_cost, bool fraction);
+QString bad_fraction_cash();
+QString fraction_cash_without_fraction();
 
 } // namespace torumea::holdings_texts

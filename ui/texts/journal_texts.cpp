@@ -99,6 +99,8 @@ QString kind_text(journal_kind kind) {
         return QStringLiteral("株式分割");
     case journal_kind::transfer:
         return QStringLiteral("移管");
+    case journal_kind::dividend:
+        return QStringLiteral("配当金");
     }
     return QStringLiteral("?");
 }
@@ -133,6 +135,9 @@ QString undo_item_text(const journal_row* target) {
         break;
     case journal_kind::split:
         what += QStringLiteral(" %1→%2").arg(target->split_from).arg(target->split_to);
+        break;
+    case journal_kind::dividend:
+        what += QStringLiteral(" %1円").arg(wide_amount_text(target->profit));
         break;
     default:
         break;

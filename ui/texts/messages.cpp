@@ -270,6 +270,10 @@ QString statement_print_failed_text() {
     return QStringLiteral("印刷を始められませんでした。");
 }
 
+QString cash_in_beyond_range_text() {
+    return QStringLiteral("入金すると残高が扱える範囲を超えるため、記録できません。");
+}
+
 QString statement_beyond_range_text(int year) {
     return QStringLiteral("%1年分の金額が大きすぎて計算できないため、\r\n"
                           "この年は空のまま表示しています。")

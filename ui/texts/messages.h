@@ -85,6 +85,8 @@ QString statement_print_failed_text();
 QString statement_journal_failed_text(const QString& reason);
 // The statement window's module could not be loaded (a broken installation).
 QString statement_module_failed_text(const QString& reason);
+// Cash paid in (a fraction sold, a dividend) would take the balance beyond what it holds.
+QString cash_in_beyond_range_text();
 // The year's figures go beyond what the sums can hold: the year is shown empty.
 QString statement_beyond_range_text(int year);
 

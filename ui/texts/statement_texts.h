@@ -49,9 +49,13 @@ struct statement_block {
 // against the journal.
 std::vector<statement_block> statement_document(const year_report&);
 
-// The lines of the document without its tables, each block's heading as a heading line: what
-// the window lists beside its tables.
+// The lines of the document with a figure, without its tables, each block's heading as a
+// heading line: what the window lists beside its tables (the rest it shows as labels).
 std::vector<statement_line> statement_lines(const year_report&);
+
+// The document's lines for the CSV after the sales: a blank line, a header, then each block's
+// heading and its lines (label, figure as a plain integer, empty for a sentence), CR LF.
+QString statement_csv_lines(const year_report&);
 
 // The carried losses: 3年前, 2年前, 前年 and this year, each with its year, what was carried in,
 // what this year used and what carries on.
@@ -67,8 +71,25 @@ struct security_row {
 };
 std::vector<security_row> security_rows(const year_sales&);
 
+// The accounts of the year as their brokers report them (年間取引報告書), with each one's place
+// in the return: 申告する, 申告不要, 申告 (always declared) or 非課税 (NISA).
+QString account_caption(const statement_account&);
+QString treatment_caption(const statement_account&);
+QStringList account_headers();
+std::vector<QStringList> account_rows(const year_report&);
+
+// The declare switch of a withheld account: 申告不要 (0, the default) or 申告する (1).
+QStringList declare_choices();
+QString declare_caption(); // the frame of the switches, the mark and the advice
+QString filed_caption();   // the year's mark
+// Said when the year before was not marked filed: nothing carries in.
+QString not_carried_text(int year);
+// Whether declaring each withheld account would lower the tax and by how much, and what the
+// statement leaves out.
+QStringList advice_texts(const year_report&);
+
 // The captions of the boxes typed per year, in the order l_dividends, l_dividend_tax,
-// l_carried_3, l_carried_2, l_carried_1.
+// l_dividend_local_tax, l_carried_3, l_carried_2, l_carried_1.
 QStringList box_captions(int year);
 
 // The chart's texts.

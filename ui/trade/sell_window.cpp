@@ -250,8 +250,12 @@ std::optional<sale_of_shares> sell_window::typed_sale() {
 void sell_window::reverse() {
     const std::optional<sale_of_shares> sale = typed_sale();
     if (!sale) return;
-    const reverse_run run =
-        run_reverse(settings_for_target(), *sale, l_target_->text().toStdString(), finer_steps());
+    std::int64_t year_to_date = 0;
+    if (steps_.year_to_date_net)
+        if (const std::optional<band_facts> band = band_->quiet_facts())
+            year_to_date = steps_.year_to_date_net(*band);
+    const reverse_run run = run_reverse(
+        settings_for_target(), *sale, l_target_->text().toStdString(), finer_steps(), year_to_date);
     switch (run.result) {
     case reverse_run::outcome::found:
         l_sell_money_->setText(QString::fromStdString(long_to_text(run.price)));

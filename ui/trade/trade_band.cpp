@@ -258,6 +258,16 @@ std::string trade_band::code() const {
     return normalise_code(l_code_->text().toStdString()).value_or(std::string());
 }
 
+std::optional<band_facts> trade_band::quiet_facts() const {
+    if (check_date().refusal != date_refusal::none) return std::nullopt;
+    band_facts facts;
+    facts.account = account();
+    facts.trade_date = ymd_of(l_date_->date());
+    facts.settle_date = settlement_date(facts.trade_date);
+    facts.code = code();
+    return facts;
+}
+
 std::optional<band_facts> trade_band::facts() {
     const date_check check = check_date();
     if (check.refusal != date_refusal::none) {

@@ -44,6 +44,9 @@ public:
     // day) or the code box holds no code. The box refused then has the focus; a code's text is
     // selected, and the window says why.
     std::optional<band_facts> facts();
+    // The facts without a word to the user and without moving the focus: empty when the date
+    // is refused; the code empty when the box holds none.
+    std::optional<band_facts> quiet_facts() const;
     // The security code as typed, in ASCII, without a word to the user: empty when there is
     // none or the box does not hold a code.
     std::string code() const;

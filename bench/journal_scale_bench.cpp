@@ -1,0 +1,45 @@
+// Holdings and the year's statement of journals of 100,000 and 1,000,000 rows as years of
+// trading write them, from the journal on disk (core/journal/journal.h).
+#include "bench/journal_workloads.h"
+#include "core/tax/holdings.h"
+#include "core/tax/year_report.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace torumea;
+
+// Every row read and replayed: the way holdings were worked out before a kept state.
+void holdings_by_full_replay(benchmark::State& state) {
+    const auto folder = bench::trading_journal_folder(static_cast<int>(state.range(0)));
+    const journal book(journal_path(folder / "k_cash.dat"));
+    for (auto _ : state) benchmark::DoNotOptimize(work_out_holdings(book.rows_without_ledgers()));
+}
+BENCHMARK(holdings_by_full_replay)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// From the state the journal keeps and the rows of the last weeks, as the holdings window and
+// the sell window now open; the state is made by a first opening, outside the figures.
+void holdings_from_kept_state(benchmark::State& state) {
+    const auto folder = bench::trading_journal_folder(static_cast<int>(state.range(0)));
+    journal book(journal_path(folder / "k_cash.dat"));
+    if (book.holdings() != work_out_holdings(book.rows_without_ledgers()))
+        state.SkipWithError("not the full replay's holdings");
+    for (auto _ : state) benchmark::DoNotOptimize(book.holdings());
+}
+BENCHMARK(holdings_from_kept_state)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// The year's statement as the window works it out: every row read, the rows in effect, the
+// year's report.
+void statement_by_full_replay(benchmark::State& state) {
+    const auto folder = bench::trading_journal_folder(static_cast<int>(state.range(0)));
+    const journal book(journal_path(folder / "k_cash.dat"));
+    const boxes_of_year boxes = [&book](int year) { return book.boxes_of(year); };
+    for (auto _ : state) {
+        const std::vector<journal_row> rows = in_effect(book.rows_without_ledgers());
+        benchmark::DoNotOptimize(report_of_year(rows, 2025, boxes).statement.balance);
+    }
+}
+BENCHMARK(statement_by_full_replay)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+} // namespace
