@@ -180,6 +180,18 @@ void holdings_window::reload() {
     std::vector<holding_line> lines;
     std::set<std::int64_t> groups;
     const std::chrono::year this_year = today().year();
+    // Only an old NISA's holdings need the rows, to date their period.
+    std::vector<journal_row> old_nisa_rows;
+    const bool any_old_nisa = std::any_of(accounts_.begin(), accounts_.end(), [](const account& a) {
+        return a.kind == account_kind::old_nisa || a.kind == account_kind::old_tsumitate;
+    });
+    if (any_old_nisa) {
+        try {
+            old_nisa_rows = book_.rows_without_ledgers();
+        } catch (const journal_error&) {
+            // Without the rows no holding is marked; the transfer dialog reads them again.
+        }
+    }
     for (holding& h : holdings) {
         if (shown != every_account && h.account != shown) continue;
         holding_line line;
@@ -191,7 +203,7 @@ void holdings_window::reload() {
         for (const account& a : accounts_)
             if (a.id == h.account) line.kind = a.kind;
         if (const std::optional<std::chrono::year> last =
-                old_nisa_holding_last_year(rows_, accounts_, h.account, h.code);
+                old_nisa_holding_last_year(old_nisa_rows, accounts_, h.account, h.code);
             last && *last < this_year)
             line.period_ended = static_cast<int>(*last);
         groups.insert(h.account);
