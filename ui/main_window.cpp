@@ -427,6 +427,7 @@ void main_window::redo() {
 bool main_window::correct(QWidget* parent, const journal_row& target) {
     finish_start();
     if (!book() || !correctable(target.kind)) return false;
+    if (target.kind == journal_kind::dividend) return correct_dividend(parent, target);
     const post_trade_change post = [this, target](const trade_command& typed) {
         // A trade in the account its band chose (the posting's, as the window opened); cash in
         // the posting's own.
@@ -479,6 +480,26 @@ bool main_window::correct(QWidget* parent, const journal_row& target) {
         posted = run_sell_dialog(parent, ram(), started_from, post, known_securities(),
                                  price_steps(), {std::move(held), target.code}, accounts, &target);
     }
+    if (posted) set_cash_list();
+    return posted;
+}
+
+bool main_window::correct_dividend(QWidget* parent, const journal_row& target) {
+    dividend_context context;
+    try {
+        context.known = book()->securities();
+        context.accounts = book()->accounts();
+        context.rows = book()->rows_without_ledgers();
+    } catch (const journal_error&) {
+        // The window still opens with the dividend's values; the posting says what is wrong.
+    }
+    context.chosen_account = target.account;
+    context.from = target;
+    const bool posted =
+        run_dividend_dialog(parent, std::move(context), [this, &target](const journal_row& row) {
+            // The balances are the correction's to work out, from the dividend's own.
+            return post_correction(target.seq, complete_row(row, ram(), ram()));
+        });
     if (posted) set_cash_list();
     return posted;
 }

@@ -127,6 +127,7 @@ private:
     // A past posting corrected from its own window, filled with its values, or deleted after
     // asking: true when the step was posted.
     bool correct(QWidget* parent, const journal_row& target);
+    bool correct_dividend(QWidget* parent, const journal_row& target);
     bool remove(QWidget* parent, const journal_row& target);
     // The correction's or deletion's step worked out on the journal and posted, or refused
     // with its reason told.

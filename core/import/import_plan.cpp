@@ -2,6 +2,7 @@
 
 #include "core/import/duplicates.h"
 #include "core/ledger/file_rw.h"
+#include "core/market/dividend.h"
 #include "core/numbers/numbers.h"
 #include "core/tax/holdings.h"
 
@@ -17,14 +18,30 @@ namespace {
 
 constexpr std::string_view recorded_text = "取り込み済みです（取引履歴にあります）";
 constexpr std::string_view unmapped_text = "口座が決まっていません";
-constexpr std::string_view dividend_text =
-    "配当金は取り込みません（配当金の画面で入力してください）";
+constexpr std::string_view dividend_figures_text = "配当金の税引前・税額・受取金額が合いません";
 constexpr std::string_view broken_file_text = "読めない行があるため、このファイルは取り込めません";
 constexpr std::string_view beyond_held_text =
     "保有していた株数より多く売ることになります（先に買付を取り込むか入力してください）";
 constexpr std::string_view journal_sale_text =
     "取り込むと、取引履歴にある売りが保有していた株数より多く売ることになるため、取り込めません";
 constexpr std::string_view out_of_range_text = "残高が記録できる範囲を超えるため、取り込めません";
+
+// A dividend's row: paid on the file's date, which also stands for its 権利確定日 (the file
+// gives none); the withholding as the file gives it, a total split as the rules would.
+std::optional<journal_row> dividend_row_of(const import_row& source, std::int64_t account) {
+    try {
+        const dividend_figures figures =
+            source.dividend_national && source.dividend_local
+                ? dividend_with(source.dividend_gross, *source.dividend_national,
+                                *source.dividend_local)
+                : dividend_with_total_tax(source.dividend_gross, source.dividend_tax);
+        if (figures.net != source.dividend_net) return std::nullopt;
+        return dividend_row(source.code, source.name, account, *source.trade_date,
+                            *source.trade_date, source.shares, source.price_sen, figures);
+    } catch (const calc_error&) {
+        return std::nullopt;
+    }
+}
 
 journal_row row_of(const import_row& source, std::int64_t account) {
     journal_row row;
@@ -45,7 +62,11 @@ std::int64_t price_sen_of(const journal_row& row) {
     return row.unit_price * 100;
 }
 
+// A dividend is the same when paid on the same day for the same shares at the same rate.
 trade_key key_of_row(const journal_row& row) {
+    if (row.kind == journal_kind::dividend)
+        return {std::to_string(row.account), *row.settle_date, row.code,
+                import_side::dividend,       row.shares,       row.unit_price};
     return {std::to_string(row.account),
             *row.trade_date,
             row.code,
@@ -103,6 +124,7 @@ void leave_out_uncovered_sales(import_plan& plan, std::vector<std::size_t>& take
     const std::int64_t after_journal = rows.empty() ? 1 : rows.back().seq + 1;
     for (std::size_t i = 0; i < taken.size(); ++i) {
         const journal_row& row = plan.lines[taken[i]].row;
+        if (!is_trade(row.kind)) continue; // a dividend leaves the shares as they are
         events.push_back({day_of(row), order_of_kind(row.kind),
                           after_journal + static_cast<std::int64_t>(i), &row, taken[i]});
     }
@@ -173,8 +195,7 @@ std::vector<const import_row*> marks_to_map(const broker_file& file) {
     std::vector<const import_row*> marks;
     std::unordered_set<std::string> seen;
     for (const import_row& row : file.rows)
-        if (row.taken() && row.side != import_side::dividend && seen.insert(mark_key(row)).second)
-            marks.push_back(&row);
+        if (row.taken() && seen.insert(mark_key(row)).second) marks.push_back(&row);
     return marks;
 }
 
@@ -191,11 +212,18 @@ import_plan plan_import(const broker_file& file, const std::vector<journal_row>&
             line.reason = reason_text(source.reason);
         } else if (!source.taken()) {
             line.reason = reason_text(source.reason);
-        } else if (source.side == import_side::dividend) {
-            line.reason = dividend_text;
         } else if (const auto account = accounts.find(mark_key(source));
                    account == accounts.end() || account->second == 0 || !source.trade_date) {
             line.reason = unmapped_text;
+        } else if (source.side == import_side::dividend) {
+            if (const std::optional<journal_row> row = dividend_row_of(source, account->second)) {
+                line.what = import_line::outcome::taken;
+                line.row = *row;
+                candidates.push_back(plan.lines.size());
+            } else {
+                line.what = import_line::outcome::broken;
+                line.reason = dividend_figures_text;
+            }
         } else {
             line.what = import_line::outcome::taken;
             line.row = row_of(source, account->second);
@@ -203,7 +231,11 @@ import_plan plan_import(const broker_file& file, const std::vector<journal_row>&
         }
         plan.lines.push_back(std::move(line));
     }
-    if (file.any_broken()) plan.refusal = broken_file_text;
+    if (file.any_broken() ||
+        std::any_of(plan.lines.begin(), plan.lines.end(), [](const import_line& line) {
+            return line.what == import_line::outcome::broken;
+        }))
+        plan.refusal = broken_file_text;
 
     // Already recorded: the journal's buys and sales in effect, each standing for one row.
     effect_filter effect;
@@ -211,7 +243,9 @@ import_plan plan_import(const broker_file& file, const std::vector<journal_row>&
     effect.settle();
     std::vector<trade_key> journal_keys, file_keys;
     for (const journal_row& row : rows)
-        if (is_trade(row.kind) && row.account != 0 && row.trade_date && effect.counts(row))
+        if ((is_trade(row.kind) ? row.trade_date.has_value()
+                                : row.kind == journal_kind::dividend && row.settle_date) &&
+            row.account != 0 && effect.counts(row))
             journal_keys.push_back(key_of_row(row));
     for (const std::size_t at : candidates) file_keys.push_back(key_of_row(plan.lines[at].row));
     const std::vector<bool> recorded = already_recorded(journal_keys, file_keys);
@@ -258,7 +292,8 @@ import_plan plan_import(const broker_file& file, const std::vector<journal_row>&
         std::int64_t seq = first;
         for (const std::size_t at : taken) {
             journal_row& row = plan.lines[at].row;
-            const std::int64_t moved = row.kind == journal_kind::buy
+            const std::int64_t moved = row.kind == journal_kind::dividend ? row.profit
+                                       : row.kind == journal_kind::buy
                                            ? -(row.amount + row.commission)
                                            : row.amount - row.commission;
             if (row.kind == journal_kind::sell) {

@@ -1,7 +1,8 @@
 // What an import of a broker's file would write: each row of the file with what it becomes (a
-// buy or sale in an account) or why it is skipped, the rows to write as one step in trade-date
-// order and the ledger after them, as if the trades had been typed then with the broker's fees.
-// Rows the journal already holds are skipped as recorded, so a second import adds nothing.
+// buy, a sale or a dividend in an account) or why it is skipped, the rows to write as one step in
+// trade-date order and the ledger after them, as if the trades had been typed then with the
+// broker's fees. Rows the journal already holds are skipped as recorded, so a second import adds
+// nothing.
 #pragma once
 
 #include "core/import/broker_file.h"

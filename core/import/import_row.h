@@ -54,8 +54,10 @@ struct import_row {
     std::optional<std::int64_t> fees_in_columns;
     bool fees_disagree = false;
     std::int64_t cash = 0; // the cash the row moves: negative for a buy
-    // A dividend's figures (its cash is net).
+    // A dividend's figures (its cash is net); its 所得税 and 住民税 where the file gives them
+    // apart, else only their total in dividend_tax.
     std::int64_t dividend_gross = 0, dividend_tax = 0, dividend_net = 0;
+    std::optional<std::int64_t> dividend_national, dividend_local;
 
     friend bool operator==(const import_row&, const import_row&) = default;
     bool taken() const { return reason == row_reason::none; }

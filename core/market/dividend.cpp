@@ -97,6 +97,14 @@ dividend_figures dividend_with(std::int64_t gross, std::int64_t national, std::i
     return {gross, national, local, net};
 }
 
+dividend_figures dividend_with_total_tax(std::int64_t gross, std::int64_t total_tax) {
+    if (gross < 0 || total_tax < 0) throw calc_error("a negative dividend");
+    const transfer_tax_parts parts = transfer_tax_parts_of(gross, todays_transfer_tax_rate);
+    if (parts.total() == total_tax) return dividend_with(gross, parts.national, parts.local);
+    const std::int64_t national = wide_mul(total_tax, 15315) / 20315;
+    return dividend_with(gross, national, total_tax - national);
+}
+
 journal_row dividend_row(std::string code, std::string name, std::int64_t account,
                          year_month_day record_date, year_month_day paid, std::int64_t shares,
                          std::int64_t per_share_hundredths, const dividend_figures& figures) {

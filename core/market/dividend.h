@@ -38,6 +38,11 @@ dividend_figures dividend_of(std::int64_t shares, std::int64_t per_share_hundred
 // The same with the withholding as the notice states it.
 dividend_figures dividend_with(std::int64_t gross, std::int64_t national, std::int64_t local);
 
+// The same where the notice gives one total withheld: the 所得税 and 住民税 the rules would
+// withhold from the gross when they make that total, else the total split 15.315 : 5, the
+// 所得税 truncated. calc_error as dividend_with.
+dividend_figures dividend_with_total_tax(std::int64_t gross, std::int64_t total_tax);
+
 // The journal row of a dividend (see journal_row), before the session completes it.
 journal_row dividend_row(std::string code, std::string name, std::int64_t account,
                          std::chrono::year_month_day record_date, std::chrono::year_month_day paid,

@@ -59,7 +59,7 @@ constexpr bool reverses_a_row(journal_kind kind) {
 }
 // The postings a correction or a deletion may take back.
 constexpr bool correctable(journal_kind kind) {
-    return moves_cash(kind) || is_trade(kind);
+    return moves_cash(kind) || is_trade(kind) || kind == journal_kind::dividend;
 }
 
 struct journal_row {

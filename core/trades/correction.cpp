@@ -22,7 +22,12 @@ struct later_rows {
 };
 
 bool pushes_cash(journal_kind kind) {
-    return moves_cash(kind) || is_trade(kind);
+    return moves_cash(kind) || is_trade(kind) || kind == journal_kind::dividend;
+}
+
+// A trade or a dividend is corrected only into its own kind; a deposit into either cash kind.
+bool same_kind_needed(journal_kind kind) {
+    return is_trade(kind) || kind == journal_kind::dividend;
 }
 
 later_rows after_target(const std::vector<journal_row>& rows, const effect_filter& effect,
@@ -147,10 +152,20 @@ correction_result work_out_correction(const std::vector<journal_row>& rows, cons
     if (undoes_a_row(target.kind) || reverses_a_row(target.kind))
         return refused(correction_refusal::taken_back);
     if (!correctable(target.kind)) return refused(correction_refusal::not_correctable);
-    if (corrected &&
-        (!correctable(corrected->kind) || is_trade(corrected->kind) != is_trade(target.kind) ||
-         (is_trade(target.kind) && corrected->kind != target.kind)))
+    if (corrected && (!correctable(corrected->kind) ||
+                      same_kind_needed(corrected->kind) != same_kind_needed(target.kind) ||
+                      (same_kind_needed(target.kind) && corrected->kind != target.kind)))
         return refused(correction_refusal::not_correctable);
+    std::optional<journal_row> posting = corrected;
+    if (posting && posting->kind == journal_kind::dividend) {
+        // Paid into the balance the dividend was paid into, by its net.
+        if (posting->profit < 0 ||
+            posting->profit >
+                std::int64_t{std::numeric_limits<std::int32_t>::max()} - target.cash_before)
+            return refused(correction_refusal::out_of_range);
+        posting->cash_before = target.cash_before;
+        posting->cash_after = target.cash_before + posting->profit;
+    }
     effect_filter effect;
     for (const journal_row& row : rows) effect.note(row);
     effect.settle();
@@ -158,13 +173,13 @@ correction_result work_out_correction(const std::vector<journal_row>& rows, cons
 
     correction_plan plan;
     try {
-        plan.after = ledger_after(now, target, corrected, after_target(rows, effect, target));
+        plan.after = ledger_after(now, target, posting, after_target(rows, effect, target));
     } catch (const calc_error&) {
         return refused(correction_refusal::out_of_range);
     }
     const std::string text = ledger_text(plan.after);
     plan.rows.push_back(reversal_of(target));
-    if (corrected) plan.rows.push_back(*corrected);
+    if (posting) plan.rows.push_back(*posting);
     for (journal_row& row : plan.rows) {
         row.seq = 0;
         row.step = 0;

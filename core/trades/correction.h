@@ -17,9 +17,9 @@ namespace torumea {
 
 enum class correction_refusal : std::uint8_t {
     none,
-    not_found,          // no such row
-    not_correctable,    // not a deposit, withdrawal, buy or sale, or corrected into another kind
-    taken_back,         // undone, reversed or itself an undo or reversal
+    not_found,       // no such row
+    not_correctable, // not a deposit, withdrawal, trade or dividend, or corrected into another kind
+    taken_back,      // undone, reversed or itself an undo or reversal
     sold_beyond_held,   // a sale, at or after it, would sell more shares than were held
     holding_gone_wrong, // another fault of the holding (an uneven split, figures out of range)
     out_of_range,       // a balance or total beyond what the ledger holds

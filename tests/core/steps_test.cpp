@@ -5,10 +5,12 @@
 #include "core/journal/journal.h"
 #include "core/journal/journal_schema.h"
 #include "core/ledger/file_rw.h"
+#include "core/market/dividend.h"
 #include "core/session/journal_link.h"
 #include "core/session/journal_sync.h"
 #include "core/session/ledger_session.h"
 #include "core/tax/holdings.h"
+#include "core/trades/cash_in.h"
 #include "core/trades/correction.h"
 #include "core/trades/posting.h"
 #include "core/trades/trade_command.h"
@@ -311,6 +313,66 @@ TEST_F(Corrections, ACorrectedBuyMovesEveryLaterBalanceAndTheHolding) {
     ASSERT_TRUE(correct(new_row, twice).plan);
     EXPECT_EQ(ram().cash_hist[0], once.cash_hist[0] + (twice.cash_after - fixed.cash_after));
     EXPECT_EQ(held(), 70);
+}
+
+// A dividend of the 7203 held, 権利確定日 on `d`, as the dividend window makes its row.
+journal_row dividend_of_7203(std::int64_t shares, std::int64_t per_share_hundredths, unsigned d) {
+    return dividend_row("7203", "トヨタ自動車", 0, day / d, day / (d + 1), shares,
+                        per_share_hundredths, dividend_of(shares, per_share_hundredths, false));
+}
+
+TEST_F(Corrections, ACorrectedDividendMovesTheCashByTheDifferenceInNetAndADeletionByItAll) {
+    // A dividend of the 300 held, then a deposit after it.
+    const journal_row paid = dividend_of_7203(300, 5000, 5);
+    const std::optional<trade_posting> made = cash_in_posting(ram(), paid, paid.profit);
+    ASSERT_TRUE(made);
+    ASSERT_TRUE(session->post(made->after, complete_row(made->row, ram(), made->after)).posted());
+    const std::int64_t dividend = last_seq();
+    ASSERT_TRUE(deposit(10000, 7));
+    const global_ram before = ram();
+
+    // 250 shares, not 300: 12,500 gross, 1,914 + 625 withheld.
+    const journal_row fixed = dividend_of_7203(250, 5000, 5);
+    EXPECT_EQ(fixed.profit, 12500 - 1914 - 625);
+    const std::int64_t shift = fixed.profit - paid.profit;
+    ASSERT_TRUE(correct(dividend, fixed).plan);
+    EXPECT_EQ(ram().cash_hist[0], before.cash_hist[0] + shift);
+    EXPECT_EQ(ram().cash_hist[1], before.cash_hist[1] + shift); // its own balance
+    EXPECT_EQ(ram().cash_hist[2], before.cash_hist[2]);         // the deposit before it
+    const journal_row now = book().rows_without_ledgers().back();
+    EXPECT_EQ(now.kind, journal_kind::dividend);
+    EXPECT_EQ(now.shares, 250);
+    EXPECT_EQ(now.transfer_tax, 1914);
+    EXPECT_EQ(now.local_tax, 625);
+    EXPECT_EQ(now.cash_after - now.cash_before, fixed.profit);
+
+    // Not into another kind.
+    journal_row as_deposit = fixed;
+    as_deposit.kind = journal_kind::deposit;
+    EXPECT_EQ(correct(now.seq, as_deposit).refusal, correction_refusal::not_correctable);
+
+    // Deleted: every later balance loses its net, its own entry goes.
+    ASSERT_TRUE(correct(now.seq, std::nullopt).plan);
+    EXPECT_EQ(ram().cash_hist[0], before.cash_hist[0] - paid.profit);
+    EXPECT_EQ(ram().cash_hist[1], before.cash_hist[2]);
+
+    // The deletion undone; a buy before the dividend then moves every later balance, the
+    // dividend's among them.
+    ASSERT_TRUE(undo());
+    EXPECT_EQ(ram().cash_hist[0], before.cash_hist[0] + shift);
+    const global_ram corrected_once = ram();
+    const std::vector<journal_row> rows = book().rows_without_ledgers();
+    const journal_row old_buy = *std::find_if(
+        rows.begin(), rows.end(), [&](const journal_row& r) { return r.seq == first_buy; });
+    const journal_row fewer = corrected(buy_command{static_cast<std::int32_t>(old_buy.cash_before),
+                                                    1500, 90, order_kind::market, band("7203", 3)});
+    const std::int64_t buy_shift =
+        (fewer.cash_after - fewer.cash_before) - (old_buy.cash_after - old_buy.cash_before);
+    ASSERT_TRUE(correct(first_buy, fewer).plan);
+    // The second buy, a deposit, the sale, the dividend and the last deposit came after it.
+    for (std::size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(ram().cash_hist[i], corrected_once.cash_hist[i] + buy_shift) << i;
+    EXPECT_EQ(ram().cash_hist[5], fewer.cash_after);
 }
 
 TEST_F(Corrections, ADeletedDepositTakesItsCashOutOfEveryLaterBalance) {

@@ -171,6 +171,7 @@ TEST(BrokerFile, DividendsWithTheirGrossTaxAndNet) {
         {5, fund},
         {6, foreign},
         {7, none, old_nisa, "9433", 100, 7000, 7000, 0, 7000},
+        {8, none, specified_ask, "8058", 1, 100000, 1000, 204, 796},
     };
     for (const auto encoding : {fixture_encoding::utf8_with_bom, fixture_encoding::cp932}) {
         const broker_file file =

@@ -108,6 +108,49 @@ TEST(ImportPlan, TwoRealFillsAlikeBothStayAndABrokenFileWritesNothing) {
     EXPECT_EQ(refused.after.cash_hist[0], 1000000);
 }
 
+TEST(ImportPlan, DividendsAreTakenWithTheirWithholdingSplitAndASecondImportAddsNothing) {
+    for (const auto encoding : {fixture_encoding::cp932, fixture_encoding::utf8_with_bom}) {
+        const broker_file file = read_broker_file(fixture_bytes("rakuten_dividends.csv", encoding));
+        const mark_accounts accounts = every_mark(file);
+        const import_plan plan = plan_import(file, {}, with_balance(100000), accounts);
+        EXPECT_TRUE(plan.refusal.empty()) << plan.refusal;
+        // 7203, 130A (NISA), 8306, 9433 (旧NISA) and 8058; the fund and the dollars left out.
+        ASSERT_EQ(plan.rows.size(), 5u);
+        struct {
+            const char* code;
+            std::int64_t gross, national, local, net;
+        } const expected[] = {
+            {"7203", 6000, 918, 300, 4782}, // the rules' 918 + 300, the file's total
+            {"130A", 1250, 0, 0, 1250},
+            {"8306", 4100, 627, 205, 3268},
+            {"9433", 7000, 0, 0, 7000},
+            {"8058", 1000, 153, 51, 796}, // 204, one more than the rules': split 15.315 : 5
+        };
+        std::int64_t cash = 100000;
+        for (std::size_t i = 0; i < plan.rows.size(); ++i) {
+            const journal_row& row = plan.rows[i];
+            SCOPED_TRACE(row.code);
+            EXPECT_EQ(row.kind, journal_kind::dividend);
+            EXPECT_EQ(row.code, expected[i].code);
+            EXPECT_EQ(row.amount, expected[i].gross);
+            EXPECT_EQ(row.transfer_tax, expected[i].national);
+            EXPECT_EQ(row.local_tax, expected[i].local);
+            EXPECT_EQ(row.profit, expected[i].net);
+            EXPECT_EQ(row.cash_before, cash);
+            cash += expected[i].net;
+            EXPECT_EQ(row.cash_after, cash);
+            EXPECT_EQ(row.settle_date, row.trade_date);
+        }
+        EXPECT_EQ(plan.after.cash_hist[0], cash);
+        EXPECT_EQ(plan.rows[0].account, plan.rows[4].account); // both 特定
+        EXPECT_NE(plan.rows[0].account, plan.rows[1].account);
+
+        const import_plan second = plan_import(file, written({}, plan.rows), plan.after, accounts);
+        EXPECT_TRUE(second.rows.empty());
+        EXPECT_EQ(second.lines[0].what, import_line::outcome::recorded);
+    }
+}
+
 TEST(ImportPlan, AMarkWithoutAnAccountLeavesItsRowsOut) {
     const broker_file file =
         read_broker_file(fixture_bytes("sbi_trades.csv", fixture_encoding::cp932));

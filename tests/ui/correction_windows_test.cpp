@@ -224,6 +224,55 @@ private slots:
                  QStringLiteral("取り消し(&U): 削除: 入金 1,000,000円"));
     }
 
+    // A dividend of the 50 held after the sale, opened from the history in the dividend window
+    // with its values and corrected to 60 yen a share: the balance moves by the difference in
+    // net; deleted, the balance loses its net.
+    void a_dividend_is_corrected_and_deleted_from_the_history() {
+        trading_session s;
+        const std::int32_t before = s.balance();
+        in_dialog(s.window.get(), "m_dividend", [](QWidget* dialog) {
+            find<QDateEdit>(dialog, "l_record_date")->setDate(QDate(2025, 6, 10));
+            type_into(dialog, "l_code", QStringLiteral("7203"));
+            type_into(dialog, "l_per_share", QStringLiteral("50"));
+            find<QDateEdit>(dialog, "l_paid_date")->setDate(QDate(2025, 6, 20));
+            press(dialog, "k_return");
+        });
+        // 2,500 gross, 382 + 125 withheld.
+        QCOMPARE(s.balance(), before + 1993);
+        const std::int64_t dividend = s.window->book()->rows_without_ledgers().back().seq;
+        s.in_history(dividend, [&](QWidget* history) {
+            QVERIFY(find<QPushButton>(history, "k_correct")->isEnabled());
+            when_modal([](QWidget* dialog) {
+                QCOMPARE(dialog->objectName(), QStringLiteral("dividend"));
+                QCOMPARE(text_of(dialog, "l_code"), QStringLiteral("7203"));
+                QCOMPARE(text_of(dialog, "l_name"), QStringLiteral("トヨタ自動車"));
+                QCOMPARE(find<QDateEdit>(dialog, "l_record_date")->date(), QDate(2025, 6, 10));
+                QCOMPARE(find<QDateEdit>(dialog, "l_paid_date")->date(), QDate(2025, 6, 20));
+                QCOMPARE(text_of(dialog, "l_div_shares"), QStringLiteral("50"));
+                QCOMPARE(text_of(dialog, "l_per_share"), QStringLiteral("50"));
+                QCOMPARE(text_of(dialog, "l_div_national"), QStringLiteral("382"));
+                QCOMPARE(text_of(dialog, "l_div_local"), QStringLiteral("125"));
+                QCOMPARE(text_of(dialog, "t_net"), QStringLiteral("1,993"));
+                type_into(dialog, "l_per_share", QStringLiteral("60"));
+                press(dialog, "k_return");
+            });
+            press(history, "k_correct");
+            QCOMPARE(history_cell(history, dividend, QStringLiteral("取消")),
+                     QStringLiteral("訂正済"));
+        });
+        // 3,000 gross, 459 + 150 withheld.
+        QCOMPARE(s.balance(), before + 2391);
+        const journal_row fixed = s.window->book()->rows_without_ledgers().back();
+        QCOMPARE(fixed.kind, journal_kind::dividend);
+        QCOMPARE(fixed.unit_price, 6000);
+        s.in_history(fixed.seq, [&](QWidget* history) {
+            when_modal([](QWidget* question) { press(question, "yes"); });
+            press(history, "k_delete");
+        });
+        QCOMPARE(s.balance(), before);
+        QCOMPARE(s.held(), 50);
+    }
+
     // A new posting after an undo drops the redo.
     void a_new_posting_after_an_undo_drops_the_redo() {
         trading_session s;

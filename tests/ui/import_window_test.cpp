@@ -155,6 +155,39 @@ private slots:
         QCOMPARE(in_effect(book.rows_without_ledgers()).size(), std::size_t(4));
     }
 
+    // 楽天証券's dividends previewed with the cash each pays in, and written as one step of
+    // dividend postings; the fund and the dollars left out.
+    void a_dividend_file_is_previewed_and_imported_as_dividends() {
+        cash_session s;
+        const std::int64_t rows_before = s.window->book()->row_count();
+        when_modal([&](QWidget* window) {
+            choose(window, QStringLiteral(TORUMEA_IMPORT_DATA "/rakuten_dividends.csv"),
+                   answer_withholding);
+            auto* view = find<QTableWidget>(window, "import_view");
+            QCOMPARE(view->rowCount(), 7);
+            const QStringList outcomes = column_of(view, QStringLiteral("結果"));
+            QCOMPARE(outcomes.count(QStringLiteral("取り込む")), 5);
+            QCOMPARE(column_of(view, QStringLiteral("売買"))[0], QStringLiteral("配当金"));
+            QCOMPARE(column_of(view, QStringLiteral("受渡金額"))[0], QStringLiteral("4,782"));
+            QCOMPARE(column_of(view, QStringLiteral("手数料"))[0], QString());
+            QVERIFY(
+                column_of(view, QStringLiteral("理由"))[3].contains(QStringLiteral("投資信託")));
+            press(window, "k_import");
+        });
+        action(s.window.get(), "m_import")->trigger();
+        settle();
+        journal& book = *s.window->book();
+        QCOMPARE(book.row_count(), rows_before + 5);
+        QCOMPARE(s.window->ram().cash_hist[0], 1000000 + 4782 + 1250 + 3268 + 7000 + 796);
+        const journal_row first =
+            book.rows_without_ledgers()[static_cast<std::size_t>(rows_before)];
+        QCOMPARE(first.kind, journal_kind::dividend);
+        QCOMPARE(first.transfer_tax, std::int64_t(918));
+        QCOMPARE(first.local_tax, std::int64_t(300));
+        QCOMPARE(action(s.window.get(), "m_undo")->text(),
+                 QStringLiteral("取り消し(&U): 取り込み 5件"));
+    }
+
     // Not a CSV, an unknown layout, a broken row: a clear message and nothing written.
     void a_bad_file_is_told_and_writes_nothing() {
         cash_session s;

@@ -220,26 +220,27 @@ void import_window::show_plan() {
                              : source.side == import_side::buy ? kind_text(journal_kind::buy)
                                                                : QStringLiteral("配当金");
         const std::int64_t moved = becomes ? line.row.cash_after - line.row.cash_before : 0;
-        const QStringList cells{
-            QString::number(source.line),
-            outcome_text(line.what),
-            QString::fromStdString(line.reason),
-            becomes ? account_name(line.row.account) : QString::fromStdString(source.account_mark),
-            date_cell(source.trade_date),
-            QString::fromStdString(source.code),
-            QString::fromStdString(source.name),
-            source.taken() ? side : QString(),
-            source.shares ? wide_amount_text(source.shares) : QString(),
-            source.price_sen ? price_text(source.price_sen) : QString(),
-            source.taken() ? wide_amount_text(source.fees) +
-                                 (source.fees_disagree && source.fees_in_columns
-                                      ? QStringLiteral("（ファイルの手数料欄 %1）")
-                                            .arg(wide_amount_text(*source.fees_in_columns))
-                                      : QString())
-                           : QString(),
-            line.what == import_line::outcome::taken
-                ? wide_amount_text(moved)
-                : (source.cash ? wide_amount_text(source.cash) : QString())};
+        const QStringList cells{QString::number(source.line),
+                                outcome_text(line.what),
+                                QString::fromStdString(line.reason),
+                                becomes ? account_name(line.row.account)
+                                        : QString::fromStdString(source.account_mark),
+                                date_cell(source.trade_date),
+                                QString::fromStdString(source.code),
+                                QString::fromStdString(source.name),
+                                source.taken() ? side : QString(),
+                                source.shares ? wide_amount_text(source.shares) : QString(),
+                                source.price_sen ? price_text(source.price_sen) : QString(),
+                                source.taken() && source.side != import_side::dividend
+                                    ? wide_amount_text(source.fees) +
+                                          (source.fees_disagree && source.fees_in_columns
+                                               ? QStringLiteral("（ファイルの手数料欄 %1）")
+                                                     .arg(wide_amount_text(*source.fees_in_columns))
+                                               : QString())
+                                    : QString(),
+                                line.what == import_line::outcome::taken
+                                    ? wide_amount_text(moved)
+                                    : (source.cash ? wide_amount_text(source.cash) : QString())};
         for (int column = 0; column < cells.size(); ++column) {
             auto* item = new QTableWidgetItem(cells[column]);
             if (column == 0 || column >= first_figure_column)

@@ -39,6 +39,13 @@ QDate qdate_of(year_month_day date) {
                  static_cast<int>(unsigned(date.day())));
 }
 
+// A per-share figure as it is typed: yen, and the hundredths when there are any.
+QString per_share_typed(std::int64_t hundredths) {
+    const QString yen = QString::number(hundredths / 100);
+    if (hundredths % 100 == 0) return yen;
+    return yen + QStringLiteral(".%1").arg(hundredths % 100, 2, 10, QLatin1Char('0'));
+}
+
 QLineEdit* make_box(QWidget* parent, const char* name, bool locked) {
     auto* box = new QLineEdit(parent);
     box->setObjectName(QString::fromLatin1(name));
@@ -169,7 +176,24 @@ dividend_window::dividend_window(QWidget* parent, dividend_context context, post
     connect(k_cancel, &QPushButton::clicked, this, [this] { reject(); });
     show_last_cum_date();
     work_out();
+    if (context_.from) fill_from(*context_.from);
     l_account_->setFocus();
+}
+
+void dividend_window::fill_from(const journal_row& row) {
+    const int account = l_account_->findData(qint64{row.account});
+    if (account >= 0) l_account_->setCurrentIndex(account);
+    l_code_->setText(QString::fromStdString(row.code));
+    l_name_->setEditText(QString::fromStdString(row.name));
+    if (row.trade_date) l_record_date_->setDate(qdate_of(*row.trade_date));
+    if (row.settle_date) l_paid_date_->setDate(qdate_of(*row.settle_date));
+    // The figures as posted, the withholding as the notice stated it.
+    l_div_shares_->setText(wide_amount_text(row.shares));
+    l_per_share_->setText(per_share_typed(row.unit_price));
+    work_out();
+    l_div_national_->setText(wide_amount_text(row.transfer_tax));
+    l_div_local_->setText(wide_amount_text(row.local_tax));
+    show_net();
 }
 
 std::int64_t dividend_window::chosen_account() const {

@@ -25,7 +25,8 @@ struct dividend_context {
     std::vector<security_facts> known;
     std::vector<account> accounts; // closed ones are not offered
     std::int64_t chosen_account = 0;
-    std::vector<journal_row> rows; // the journal's, for the shares held
+    std::vector<journal_row> rows;   // the journal's, for the shares held
+    std::optional<journal_row> from; // a dividend to correct: the window opens with its values
 };
 
 // Posts the dividend's row (the net is paid into cash); true when posted.
@@ -44,6 +45,7 @@ private:
     void work_out(); // gross and the withholding from the shares and the per share
     void show_net(); // the net from the gross and the withholding as they stand
     void confirm();
+    void fill_from(const journal_row&);
 
     dividend_context context_;
     post_dividend post_;
