@@ -535,7 +535,11 @@ bool main_window::post_correction(std::int64_t target,
 
 bool main_window::post_step(const global_ram& after, const std::vector<journal_row>& rows) {
     finish_start();
-    const post_result result = session_->post_step(after, rows);
+    return posted(session_->post_step(after, rows));
+}
+
+// What a posting's outcome tells the user, and the undo it leaves.
+bool main_window::posted(const post_result& result) {
     if (!result.posted()) {
         tell(posting_refused_text(failure_text(*result.refused)), true);
         return false;
@@ -736,17 +740,7 @@ post_settings_change main_window::settings_posting() {
 
 bool main_window::post(const global_ram& after, const journal_row& what) {
     finish_start(); // what the start has to tell, before the first posting
-    const post_result result = session_->post(after, what);
-    if (!result.posted()) {
-        tell(posting_refused_text(failure_text(*result.refused)), true);
-        return false;
-    }
-    if (journal_.link)
-        if (const std::optional<std::filesystem::path> kept = journal_.link->take_put_back())
-            tell(journal_put_back_text(*kept), true);
-    report_save(result.saved);
-    refresh_undo();
-    return true;
+    return posted(session_->post(after, what));
 }
 
 bool main_window::post_cash_in(const journal_row& row, std::int64_t cash) {

@@ -134,6 +134,7 @@ private:
     bool post_correction(std::int64_t target, const std::optional<journal_row>& corrected);
     // Posts rows as one step and tells what the posting has to tell; false when refused.
     bool post_step(const global_ram& after, const std::vector<journal_row>& rows);
+    bool posted(const post_result&);
     void open_history();
     void open_import();
     // The journal, or null after telling why it cannot be used.

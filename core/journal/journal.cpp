@@ -97,10 +97,10 @@ std::optional<std::chrono::year_month_day> date_of(std::string_view text) {
     if (text.empty()) return std::nullopt;
     if (text.size() != 10 || text[4] != '-' || text[7] != '-') return loose_date_of(text);
     int parts[3] = {0, 0, 0};
-    const int starts[3] = {0, 5, 8}, sizes[3] = {4, 2, 2};
-    for (int part = 0; part < 3; ++part)
-        for (int i = 0; i < sizes[part]; ++i) {
-            const char c = text[static_cast<std::size_t>(starts[part] + i)];
+    const std::size_t starts[3] = {0, 5, 8}, sizes[3] = {4, 2, 2};
+    for (std::size_t part = 0; part < 3; ++part)
+        for (std::size_t i = 0; i < sizes[part]; ++i) {
+            const char c = text[starts[part] + i];
             if (c < '0' || c > '9') return loose_date_of(text);
             parts[part] = parts[part] * 10 + (c - '0');
         }
