@@ -456,6 +456,13 @@ int main(int argc, char** argv) {
         if (auto* window = dynamic_cast<import_window*>(d))
             window->preview(TORUMEA_IMPORT_DATA "/sbi_trades.csv");
     });
+    // 楽天証券's dividends previewed, to be looked at: the cash each pays in.
+    if (every)
+        picture(trigger("m_import"), "import_dividends", [](QWidget* d) {
+            when_modal([](QWidget* question) { click(question, "yes"); });
+            if (auto* window = dynamic_cast<import_window*>(d))
+                window->preview(TORUMEA_IMPORT_DATA "/rakuten_dividends.csv");
+        });
     picture(trigger("m_dividend"), "dividend", [](QWidget* d) {
         if (auto* record = d->findChild<QDateEdit*>(QStringLiteral("l_record_date")))
             record->setDate(QDate(2025, 3, 31));
