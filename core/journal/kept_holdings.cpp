@@ -10,8 +10,7 @@ namespace {
 // state again until it is reviewed here.
 constexpr bool kind_reviewed(journal_kind kind) {
     return static_cast<int>(kind) <= static_cast<int>(journal_kind::split) ||
-           kind == journal_kind::transfer ||
-           kind == journal_kind::dividend; // moves cash only
+           kind == journal_kind::transfer || kind == journal_kind::dividend; // moves cash only
 }
 
 // The number at the front of text, and text after it and one separator.
