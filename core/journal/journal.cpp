@@ -629,13 +629,13 @@ void journal::set_ledger_id(std::int64_t id) {
 std::optional<std::int64_t> journal::newest_row_with_ledger(std::string_view text,
                                                             std::int64_t from) const {
     return guarded(impl_->file, [&]() -> std::optional<std::int64_t> {
-        // A rebuilt text is looked for among the rows with its newest cash and tax
-        // (ledger_rebuilds); every rebuilt row when the text does not read.
+        // A rebuilt text reads back to its row's newest cash and tax (ledger_rebuilds): it is
+        // looked for among the rows with those, and a text that does not read is none.
         global_ram found = default_ram();
         const bool readable = ledger_from_text(found, std::string(text));
         sqlite_statement s(impl_->db, "SELECT seq, ledger_rebuilt FROM entries WHERE seq >= ?1 AND "
-                                      "(ledger_text = ?2 OR (ledger_rebuilt <> 0 AND (?3 IS NULL "
-                                      "OR (cash_after = ?3 AND total_tax_after = ?4)))) "
+                                      "(ledger_text = ?2 OR (ledger_rebuilt <> 0 AND cash_after = "
+                                      "?3 AND total_tax_after = ?4)) "
                                       "ORDER BY seq DESC");
         s.bind(1, from).bind_blob(2, text);
         s.bind(3, readable ? std::optional<std::int64_t>(found.cash_hist[0]) : std::nullopt);
