@@ -1,6 +1,6 @@
 # Fails when a file of core/<WING>/ includes a file of core/ outside the wings in REACH (the
 # wing itself and every wing below it that it uses, comma-separated), or any other file of the
-# repository, or, outside the platform wing, a header of the system's own calls (POSIX).
+# repository, or, outside the platform wing, a header of the system's own calls (POSIX, Win32).
 # Touches STAMP when clean.
 cmake_minimum_required(VERSION 3.25)
 string(REPLACE "," ";" reach "${REACH}")
@@ -9,7 +9,7 @@ set(faults "")
 foreach(file IN LISTS files)
     if(NOT WING STREQUAL "platform")
         file(STRINGS ${file} system_lines
-             REGEX "^[ \t]*#[ \t]*include[ \t]*<(unistd|fcntl|dirent|pwd|grp|sys/[a-z_]+)\\.h>")
+             REGEX "^[ \t]*#[ \t]*include[ \t]*<(unistd|fcntl|dirent|pwd|grp|iconv|io|windows|sys/[a-z_]+)\\.h>")
         foreach(line IN LISTS system_lines)
             file(RELATIVE_PATH shown ${FOLDER}/.. ${file})
             string(STRIP "${line}" line)

@@ -53,6 +53,11 @@ package_packages=(dpkg-dev file)
 # checks of .clang-tidy, and pdftotext and pdffonts to read the statement's PDF back.
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev desktop-file-utils appstream man-db
     xvfb locales clang-format clang clang-tidy poppler-utils "${package_packages[@]}")
+# What the core's build for Windows needs on top (the windows-core preset): MinGW-w64 with POSIX
+# threads to cross-build it and Wine to run its tests; GoogleTest's source, which that build
+# compiles for Windows, comes with libgtest-dev. SQLite's source is fetched by curl and unpacked
+# by xz, and its amalgamation made with tclsh (scripts/sqlite_source.sh).
+windows_packages=(g++-mingw-w64-x86-64-posix wine wine64 curl xz-utils tcl)
 # What scripts/bench.sh needs on top: a process timer that reports peak memory, and callgrind
 # to count instructions.
 bench_packages=(time valgrind xvfb)

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test headless, optimised and under
 # AddressSanitizer and UndefinedBehaviorSanitizer with GCC, and optimised with clang, every
-# warning an error; then clang-tidy over the core. The exit code is the first failure's.
+# warning an error; then the core for Windows with its tests under Wine; then clang-tidy over
+# the core. The exit code is the first failure's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/setup.sh
-install_missing "${build_packages[@]}" "${test_packages[@]}"
+install_missing "${build_packages[@]}" "${test_packages[@]}" "${windows_packages[@]}"
 ensure_japanese_locale
 
 # Every C++ source laid out as the repository's .clang-format says, before anything is built.
@@ -25,6 +26,16 @@ for preset in default asan clang; do
     cmake --build --preset "$preset" -j "$(nproc)"
     ctest --preset "$preset" -j "$(nproc)"
 done
+
+# The core cross-built for Windows, its tests run under Wine. The preset's emulator keeps Wine
+# quiet and headless (no display, WINEDEBUG=-all) in a prefix of its own under the build folder.
+# SQLite is compiled in from Debian's source of it, fetched and made once.
+echo "== windows-core =="
+sqlite_source=$(bash scripts/sqlite_source.sh)
+cmake --preset windows-core -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
+    -DTORUMEA_SQLITE_SOURCE="$sqlite_source" >/dev/null
+cmake --build --preset windows-core -j "$(nproc)"
+ctest --preset windows-core -j "$(nproc)"
 
 # The checks of .clang-tidy over the clang build's commands: the core and the program's start.
 # The windows are left out: the analyzer takes the children Qt's parents own for leaks.

@@ -1,9 +1,7 @@
 #include "core/import/decode.h"
 
 #include "core/import/import_texts.h"
-
-#include <cerrno>
-#include <iconv.h>
+#include "core/platform/cp932.h"
 
 namespace torumea {
 
@@ -45,37 +43,6 @@ bool is_utf8(std::string_view text) {
     return true;
 }
 
-class converter {
-public:
-    converter() : handle_(iconv_open("UTF-8", "CP932")) {
-        if (handle_ == reinterpret_cast<iconv_t>(-1))
-            throw import_refused(file_refusal::no_decoder);
-    }
-    ~converter() { iconv_close(handle_); }
-    converter(const converter&) = delete;
-    converter& operator=(const converter&) = delete;
-
-    // The whole text in UTF-8; false for bytes that are not CP932.
-    bool convert(std::string_view from, std::string& to) {
-        // CP932 takes at most 3 UTF-8 bytes for each of its bytes (a single byte can become a
-        // 3-byte half-width katakana), so one pass with this room always suffices.
-        to.resize(from.size() * 3);
-        char* in = const_cast<char*>(from.data());
-        std::size_t in_left = from.size();
-        char* out = to.data();
-        std::size_t out_left = to.size();
-        if (iconv(handle_, &in, &in_left, &out, &out_left) == static_cast<std::size_t>(-1))
-            return false;
-        if (iconv(handle_, nullptr, nullptr, &out, &out_left) == static_cast<std::size_t>(-1))
-            return false;
-        to.resize(to.size() - out_left);
-        return in_left == 0;
-    }
-
-private:
-    iconv_t handle_;
-};
-
 bool is_text(std::string_view text) {
     for (const char ch : text) {
         const auto c = static_cast<unsigned char>(ch);
@@ -95,7 +62,14 @@ decoded_text decode_file_bytes(std::string_view bytes) {
         decoded = {std::string(bytes), file_encoding::utf8};
     } else {
         decoded.encoding = file_encoding::cp932;
-        if (!converter().convert(bytes, decoded.text)) throw import_refused(file_refusal::not_text);
+        switch (cp932_to_utf8(bytes, decoded.text)) {
+        case cp932_conversion::done:
+            break;
+        case cp932_conversion::not_cp932:
+            throw import_refused(file_refusal::not_text);
+        case cp932_conversion::no_converter:
+            throw import_refused(file_refusal::no_decoder);
+        }
     }
     if (!is_text(decoded.text)) throw import_refused(file_refusal::not_text);
     return decoded;

@@ -191,7 +191,9 @@ void account_changed(const sqlite_db& db, std::int64_t id) {
 journal_fault fault_of_errno(int error) {
     switch (error) {
     case ENOSPC:
+#ifdef EDQUOT // not on Windows
     case EDQUOT:
+#endif
         return journal_fault::full;
     case EACCES:
     case EPERM:
@@ -294,7 +296,7 @@ namespace {
 bool looks_like_database(const fs::path& file, std::uintmax_t size) {
     static constexpr char header[] = "SQLite format 3";
     if (size == 0) {
-        const name_status log = status_of_name(file.string() + "-wal");
+        const name_status log = status_of_name(beside(file, journal_wal_suffix));
         return log.kind != name_status::kind::regular || log.size == 0;
     }
     std::ifstream in(file, std::ios::binary);
@@ -400,7 +402,8 @@ void journal::copy_to(const fs::path& target, const fs::path& permissions_from) 
                             "cannot create " + target.string() + ": " + error.message());
     guarded(impl_->file, [&] {
         sqlite_statement s(impl_->db, "VACUUM INTO ?1");
-        s.bind(1, std::string_view(target.native())).run();
+        const std::u8string name = target.u8string(); // SQLite's names are UTF-8 everywhere
+        s.bind(1, std::string_view(reinterpret_cast<const char*>(name.data()), name.size())).run();
     });
 }
 

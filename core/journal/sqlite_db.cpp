@@ -1,5 +1,7 @@
 #include "core/journal/sqlite_db.h"
 
+#include "core/platform/file_error.h"
+
 #include <sqlite3.h>
 
 #include <utility>
@@ -7,12 +9,15 @@
 namespace torumea {
 
 sqlite_error::sqlite_error(int result, int system, const std::string& what)
-    : std::runtime_error(what), code(result), system_errno(system) {}
+    : std::runtime_error(what), code(result), system_errno(errno_of_system_code(system)) {}
 
 sqlite_db::sqlite_db(const std::filesystem::path& file, bool create) {
     const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) |
                       SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_EXRESCODE;
-    const int result = sqlite3_open_v2(file.c_str(), &db_, flags, nullptr);
+    // SQLite takes a name in UTF-8 on every system.
+    const std::u8string name = file.u8string();
+    const int result =
+        sqlite3_open_v2(reinterpret_cast<const char*>(name.c_str()), &db_, flags, nullptr);
     if (result != SQLITE_OK) {
         const std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(result);
         const int system = db_ ? sqlite3_system_errno(db_) : 0;

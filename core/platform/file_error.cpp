@@ -3,9 +3,19 @@
 #include <cerrno>
 #include <string>
 
+#ifdef _WIN32
+#include "core/platform/win32/win32_files.h"
+#endif
+
 namespace torumea {
 
 namespace {
+
+// As UTF-8 on every system: a Windows path in the local code page could lose its characters.
+std::string utf8_of(const std::filesystem::path& file) {
+    const std::u8string text = file.u8string();
+    return {text.begin(), text.end()};
+}
 
 const char* step_name(file_step step) {
     switch (step) {
@@ -30,11 +40,20 @@ const char* step_name(file_step step) {
 } // namespace
 
 file_error::file_error(file_step failed, std::filesystem::path file, std::error_code error)
-    : std::system_error(error, std::string(step_name(failed)) + " " + file.string()), step(failed),
+    : std::system_error(error, std::string(step_name(failed)) + " " + utf8_of(file)), step(failed),
       path(std::move(file)) {}
 
 std::error_code last_error() {
     return {errno, std::generic_category()};
+}
+
+int errno_of_system_code(int code) {
+#ifdef _WIN32
+    const std::error_code error = win32::error_of(static_cast<DWORD>(code));
+    return error.category() == std::generic_category() ? error.value() : 0;
+#else
+    return code;
+#endif
 }
 
 } // namespace torumea

@@ -28,4 +28,8 @@ struct file_error : std::system_error {
 // The error code of errno as it stands.
 std::error_code last_error();
 
+// A system's error code as a library reports it (SQLite: errno on POSIX, GetLastError() on
+// Windows) as the errno value of the same meaning; 0 for one without such a meaning.
+int errno_of_system_code(int code);
+
 } // namespace torumea

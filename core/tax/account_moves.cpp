@@ -89,6 +89,53 @@ std::optional<std::chrono::year> old_nisa_last_year(account_kind kind, std::chro
     return std::nullopt;
 }
 
+std::optional<std::chrono::year> old_nisa_holding_last_year(const std::vector<journal_row>& rows,
+                                                            const std::vector<account>& accounts,
+                                                            std::int64_t account_id,
+                                                            const std::string& code) {
+    const account* held_in = find_account(accounts, account_id);
+    if (!held_in || !is_old_nisa(held_in->kind)) return std::nullopt;
+    std::vector<journal_row> moves;
+    for (journal_row& row : in_effect(rows)) {
+        if (row.code != code || !row.trade_date) continue;
+        const bool in = (is_trade(row.kind) && row.account == account_id) ||
+                        (row.kind == journal_kind::transfer &&
+                         (row.account == account_id || row.to_account == account_id)) ||
+                        (row.kind == journal_kind::split && row.split_from > 0);
+        if (in) moves.push_back(std::move(row));
+    }
+    // On one date a split first, then the shares come in before they go out, as the holdings
+    // take them.
+    const auto order = [account_id](const journal_row& row) {
+        if (row.kind == journal_kind::split) return 0;
+        const bool comes_in = row.kind == journal_kind::buy ||
+                              (row.kind == journal_kind::transfer && row.to_account == account_id);
+        return comes_in ? 1 : 2;
+    };
+    const auto adds = [account_id](const journal_row& row) {
+        return row.kind == journal_kind::buy ||
+               (row.kind == journal_kind::transfer && row.to_account == account_id);
+    };
+    std::stable_sort(moves.begin(), moves.end(), [&](const journal_row& a, const journal_row& b) {
+        if (*a.trade_date != *b.trade_date) return *a.trade_date < *b.trade_date;
+        return order(a) < order(b);
+    });
+    std::int64_t shares = 0;
+    std::optional<std::chrono::year> first;
+    for (const journal_row& row : moves) {
+        if (row.kind == journal_kind::split) {
+            shares = wide_mul(shares, row.split_to) / row.split_from;
+        } else if (adds(row)) {
+            if (shares <= 0) first = row.trade_date->year();
+            shares = wide_add(shares, row.shares);
+        } else {
+            shares = wide_sub(shares, row.shares);
+        }
+    }
+    if (shares <= 0 || !first) return std::nullopt;
+    return old_nisa_last_year(held_in->kind, *first);
+}
+
 transfer_result old_nisa_end_move(const std::vector<journal_row>& rows,
                                   const std::vector<account>& accounts, std::int64_t from_account,
                                   std::int64_t to_account, const std::string& code,

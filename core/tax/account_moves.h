@@ -50,6 +50,14 @@ transfer_result transfer_of(const std::vector<journal_row>& rows,
 // five years, 旧つみたてNISA twenty, the year bought the first; empty for any other kind.
 std::optional<std::chrono::year> old_nisa_last_year(account_kind, std::chrono::year bought);
 
+// The last year of the period of an old NISA account's holding of `code`: counted from the year
+// of the first buy of the shares held (since the account last held none of it), as the oldest
+// shares' period ends first. Empty for another kind and when none are held.
+std::optional<std::chrono::year> old_nisa_holding_last_year(const std::vector<journal_row>& rows,
+                                                            const std::vector<account>& accounts,
+                                                            std::int64_t account_id,
+                                                            const std::string& code);
+
 // The end of an old NISA account's period: all its shares of `code` move on `day` to the
 // taxable account `to_account` at `price`, their cost from then on. Refused as transfer_of
 // refuses, and (as unknown_account) when `from_account` is not an old NISA account or

@@ -162,7 +162,8 @@ std::vector<account_total> totals_by_account(const global_ram& ram,
 }
 
 holding_figures figures_of_holding(const global_ram& ram, const holding& h,
-                                   std::optional<std::int64_t> todays_price) {
+                                   std::optional<std::int64_t> todays_price,
+                                   std::optional<account_kind> kind) {
     holding_figures out;
     if (h.fault != holding_fault::none) return out;
     try {
@@ -173,7 +174,8 @@ holding_figures figures_of_holding(const global_ram& ram, const holding& h,
     }
     if (todays_price) {
         try {
-            out.worth = worth_today(ram, h, *todays_price);
+            out.worth = kind ? worth_in_account(ram, h, *todays_price, *kind)
+                             : worth_today(ram, h, *todays_price);
         } catch (const calc_error&) {
         }
     }

@@ -61,8 +61,10 @@ struct holding_figures {
     // Against what the buys cost, when the unit cost's rounding up makes it another.
     std::optional<std::int64_t> exact_cost_break_even;
 };
+// kind: the account's (worth_in_account); none for the holdings in no account.
 holding_figures figures_of_holding(const global_ram&, const holding&,
-                                   std::optional<std::int64_t> todays_price);
+                                   std::optional<std::int64_t> todays_price,
+                                   std::optional<account_kind> kind = std::nullopt);
 
 // The holdings together: the cost of all, and the worth of those with a price today. The
 // transfer tax is on their net gain, as gains and losses within one account offset.

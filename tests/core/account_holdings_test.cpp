@@ -211,5 +211,28 @@ TEST(AccountMoves, AnOldNisasEndMovesItsSharesAtTheDaysPrice) {
               transfer_refusal::unknown_account); // not an old NISA account
 }
 
+// An old NISA holding's period runs from its oldest shares held: shares sold out and bought again
+// start it again, a split keeps it, and another kind or nothing held has none.
+TEST(AccountMoves, AnOldNisaHoldingsPeriodRunsFromItsOldestSharesHeld) {
+    const std::vector<journal_row> rows = {in(5, buy(1, day(2019, 3, 1), "7203", 100, 500, 0, 0)),
+                                           in(5, sell(2, day(2020, 3, 1), "7203", 100)),
+                                           in(5, buy(3, day(2021, 3, 1), "7203", 100, 500, 0, 0)),
+                                           split(4, day(2022, 1, 4), "7203", 2, 1),
+                                           in(5, buy(5, day(2023, 3, 1), "7203", 100, 500, 0, 0)),
+                                           in(5, sell(6, day(2023, 6, 1), "7203", 250)),
+                                           in(7, buy(7, day(2018, 3, 1), "7203", 100, 500, 0, 0)),
+                                           in(3, buy(8, day(2018, 3, 1), "7203", 100, 500, 0, 0)),
+                                           in(5, buy(9, day(2019, 3, 1), "8306", 100, 500, 0, 0)),
+                                           in(5, sell(10, day(2019, 3, 1), "8306", 100))};
+    EXPECT_EQ(old_nisa_holding_last_year(rows, with_nisa(), 5, "7203"), std::chrono::year(2025));
+    EXPECT_EQ(old_nisa_holding_last_year(rows, with_nisa(), 7, "7203"), std::chrono::year(2037));
+    EXPECT_EQ(old_nisa_holding_last_year(rows, with_nisa(), 3, "7203"), std::nullopt);
+    EXPECT_EQ(old_nisa_holding_last_year(rows, with_nisa(), 5, "8306"), std::nullopt);
+    // Its sale undone, the 2019 shares are held again.
+    std::vector<journal_row> undone = rows;
+    undone.push_back(undo(11, 2));
+    EXPECT_EQ(old_nisa_holding_last_year(undone, with_nisa(), 5, "7203"), std::chrono::year(2023));
+}
+
 } // namespace
 } // namespace torumea

@@ -4,6 +4,7 @@
 #include "core/numbers/number_text.h"
 #include "core/platform/file_error.h"
 #include "tests/core/ledger_folder.h"
+#include "tests/core/system_facts.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +15,6 @@
 #include <optional>
 #include <sstream>
 #include <string_view>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace torumea {
@@ -57,12 +55,7 @@ template <std::size_t N> std::vector<std::string> lines_of(const char* const (&l
     return {std::begin(lines), std::end(lines)};
 }
 
-long peak_memory_kib() {
-    struct rusage usage {};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
+using testing::peak_memory_kib;
 using testing::put_file;
 using testing::slurp;
 
@@ -390,6 +383,7 @@ TEST_F(LedgerFile, StrangeFilesAreMovedAsideWithoutBeingRead) {
              std::ofstream(ledger / "note.txt") << "mine";
          },
          fs::file_type::directory},
+#ifndef _WIN32 // no FIFOs and no symbolic links on Windows
         {"a FIFO", [&] { ASSERT_EQ(::mkfifo(ledger.c_str(), 0600), 0); }, fs::file_type::fifo},
         {"a link to /dev/zero", [&] { fs::create_symlink("/dev/zero", ledger); },
          fs::file_type::symlink},
@@ -407,6 +401,7 @@ TEST_F(LedgerFile, StrangeFilesAreMovedAsideWithoutBeingRead) {
              fs::create_symlink(elsewhere / "notes.txt", ledger);
          },
          fs::file_type::symlink},
+#endif
         {"a sparse file of 2 GB",
          [&] {
              put("");
@@ -434,7 +429,7 @@ TEST_F(LedgerFile, StrangeFilesAreMovedAsideWithoutBeingRead) {
         // What a link led to stays as it was, with nothing made beside it.
         EXPECT_TRUE(fs::is_directory(elsewhere));
         for (const auto& entry : fs::directory_iterator(elsewhere)) {
-            const std::string name = entry.path().filename();
+            const std::string name = entry.path().filename().string();
             EXPECT_TRUE(name == "huge" || name == "notes.txt") << name;
         }
         if (fs::exists(elsewhere / "notes.txt")) {
@@ -446,7 +441,8 @@ TEST_F(LedgerFile, StrangeFilesAreMovedAsideWithoutBeingRead) {
 
 // Not this user's to read is not damage: nothing is moved or copied, and the reason is given.
 TEST_F(LedgerFile, AFileThisUserMayNotReadIsLeftInPlace) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    TORUMEA_POSIX_ONLY("a file closed by its mode");
+    if (testing::running_as_root()) GTEST_SKIP() << "root reads every file";
     const std::string original = join(lines_of(used_lines), "\r\n");
     put(original);
     fs::permissions(ledger, fs::perms::none);
@@ -461,7 +457,8 @@ TEST_F(LedgerFile, AFileThisUserMayNotReadIsLeftInPlace) {
 
 // A folder this user may not enter holds a ledger all the same: left as it is.
 TEST_F(LedgerFile, AFolderThisUserMayNotEnterIsLeftAlone) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root enters every folder";
+    TORUMEA_POSIX_ONLY("a folder closed by its mode");
+    if (testing::running_as_root()) GTEST_SKIP() << "root enters every folder";
     const fs::path closed = folder / "closed";
     fs::create_directory(closed);
     put_file(closed / "k_cash.dat", join(lines_of(used_lines), "\r\n"));
@@ -477,6 +474,7 @@ TEST_F(LedgerFile, AFolderThisUserMayNotEnterIsLeftAlone) {
 // The link stays and the file it leads to, in its own folder, is replaced; a link that leads
 // to no file yet creates it there.
 TEST_F(LedgerFile, LinkedLedgerIsReadAndWrittenThrough) {
+    TORUMEA_POSIX_ONLY("symbolic links");
     const fs::path synced = folder / "synced";
     fs::create_directory(synced);
     const fs::path target = synced / "ledger.txt";
@@ -546,13 +544,14 @@ TEST_F(LedgerFile, FailedWriteThrowsAndLeavesTheOldLedger) {
     // Nothing was left behind but what was there before.
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename());
+        names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"k_cash.dat", "occupied"}));
 }
 
 TEST_F(LedgerFile, FailedWriteInReadOnlyFolder) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+    TORUMEA_POSIX_ONLY("a folder closed by its mode");
+    if (testing::running_as_root()) GTEST_SKIP() << "root writes into read-only folders";
     const std::string original = join(lines_of(used_lines), "\r\n");
     put(original);
     fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);

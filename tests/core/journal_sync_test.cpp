@@ -14,14 +14,15 @@
 #include "core/trades/trade_rows.h"
 #include "tests/core/journal_rows.h"
 #include "tests/core/ledger_folder.h"
+#include "tests/core/system_facts.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <functional>
+#ifdef __linux__
 #include <sys/mount.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#endif
 
 namespace torumea {
 namespace {
@@ -186,6 +187,7 @@ TEST_F(JournalSync, AWithheldAccountsRefundReachesTheLedgersCash) {
 TEST_F(JournalSync, PostingsWhoseSavesFailedAreRolledForward) {
     for (const bool quit_without_saving : {false, true}) {
         SCOPED_TRACE(quit_without_saving);
+        stop(); // Windows removes no file a run holds open
         fs::remove_all(folder);
         fs::create_directories(folder);
         put(ledger_text(with_balance(100)));
@@ -238,6 +240,7 @@ TEST_F(JournalSync, ABackupPutBackAfterACleanCloseIsKept) {
 TEST_F(JournalSync, AMissingOrDamagedLedgerIsRestoredFromTheJournal) {
     for (const char* found : {"missing", "damaged", "short"}) {
         SCOPED_TRACE(found);
+        stop(); // Windows removes no file a run holds open
         fs::remove_all(folder);
         fs::create_directories(folder);
         put(ledger_text(with_balance(100)));
@@ -378,8 +381,10 @@ TEST_F(JournalSync, ADamagedPageFoundByTheCheckIsKeptAside) {
 // costs the journal nothing: only that file is set aside.
 TEST_F(JournalSync, ASideFileThatIsNoFileIsSetAsideAndTheJournalKept) {
     const std::vector<std::pair<const char*, std::function<void(const fs::path&)>>> cases = {
+#ifndef _WIN32 // no FIFOs and no symbolic links on Windows
         {"link", [this](const fs::path& at) { fs::create_symlink(folder / "victim", at); }},
         {"fifo", [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }},
+#endif
         {"folder", [](const fs::path& at) { fs::create_directories(at / "inside"); }},
     };
     for (const auto& [label, make] : cases) {
@@ -429,6 +434,7 @@ TEST_F(JournalSync, ALogWithoutItsJournalIsKept) {
 // put in its place): the next posting writes the open journal back first, the history whole,
 // and keeps what had replaced it.
 TEST_F(JournalSync, AJournalReplacedDuringTheRunIsWrittenBack) {
+    TORUMEA_POSIX_ONLY("an open file removed or replaced");
     for (const bool replaced : {true, false}) {
         SCOPED_TRACE(replaced);
         fs::remove_all(folder);
@@ -458,6 +464,26 @@ TEST_F(JournalSync, AJournalReplacedDuringTheRunIsWrittenBack) {
     }
 }
 
+#ifdef _WIN32
+// Windows keeps the open journal from being removed or replaced (SQLite shares no deletion of
+// it): another program's attempt fails, and the history goes on whole.
+TEST_F(JournalSync, TheOpenJournalIsNeitherRemovedNorReplaced) {
+    start();
+    ASSERT_TRUE(deposit(1000).posted());
+    put_file(folder / "export.tmp", "a CSV file");
+    std::error_code error;
+    fs::rename(folder / "export.tmp", journal_file(), error);
+    EXPECT_TRUE(error);
+    EXPECT_FALSE(fs::remove(journal_file(), error));
+    EXPECT_TRUE(error);
+    ASSERT_TRUE(deposit(2000).posted());
+    EXPECT_FALSE(link->take_put_back());
+    stop();
+    EXPECT_EQ(journal(journal_file()).row_count(), 3);
+    EXPECT_EQ(slurp(folder / "export.tmp"), "a CSV file");
+}
+#endif
+
 // A journal copied in from another ledger's folder never joins this ledger's history: it is
 // kept aside and a new one begun. A copy of the whole folder is the same ledger still.
 TEST_F(JournalSync, AJournalOfAnotherLedgerIsKeptAside) {
@@ -472,8 +498,8 @@ TEST_F(JournalSync, AJournalOfAnotherLedgerIsKeptAside) {
         ASSERT_TRUE(deposit(balance * 2).posted());
         close();
     }
-    fs::copy_file(other / "k_journal.db", mine / "k_journal.db",
-                  fs::copy_options::overwrite_existing);
+    // Written over in place (copy_file cannot overwrite with MinGW's library).
+    put_file(mine / "k_journal.db", slurp(other / "k_journal.db"));
     EXPECT_EQ(start(), reconciliation::opening);
     EXPECT_EQ(started.foreign_kept, mine / "k_journal.db.foreign");
     EXPECT_EQ(journal(mine / "k_journal.db.foreign").row_count(), 2);
@@ -565,7 +591,8 @@ protected:
 };
 
 TEST_F(JournalRefusal, AReadOnlyFolder) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+    TORUMEA_POSIX_ONLY("a folder closed by its mode");
+    if (testing::running_as_root()) GTEST_SKIP() << "root writes into read-only folders";
     start();
     ASSERT_TRUE(deposit(1000).posted());
     fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
@@ -573,7 +600,8 @@ TEST_F(JournalRefusal, AReadOnlyFolder) {
 }
 
 TEST_F(JournalRefusal, AReadOnlyJournal) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only files";
+    TORUMEA_POSIX_ONLY("a file closed by its mode");
+    if (testing::running_as_root()) GTEST_SKIP() << "root writes into read-only files";
     start();
     ASSERT_TRUE(deposit(1000).posted());
     stop();
@@ -582,6 +610,7 @@ TEST_F(JournalRefusal, AReadOnlyJournal) {
     expect_refused_and_unchanged();
 }
 
+#ifdef __linux__ // a tmpfs of its own
 TEST_F(JournalRefusal, AFullDisk) {
     const fs::path mount_point = folder / "small";
     fs::create_directories(mount_point);
@@ -607,6 +636,7 @@ TEST_F(JournalRefusal, AFullDisk) {
     EXPECT_TRUE(deposit(1000).posted());
     folder = mount_point.parent_path();
 }
+#endif
 
 } // namespace
 } // namespace torumea

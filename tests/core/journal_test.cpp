@@ -8,10 +8,9 @@
 #include "tests/core/journal_rows.h"
 #include "tests/core/ledger_folder.h"
 #include "tests/core/old_journal.h"
+#include "tests/core/system_facts.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/stat.h>
 
 #include <cstdlib>
 
@@ -89,6 +88,7 @@ TEST_F(Journal, RowsWithoutLedgersAreTheRowsButTheirLedgerText) {
     }
 }
 
+#ifndef _WIN32 // a file's mode and the umask
 TEST_F(Journal, TheFileIsOursInWriteAheadModeWithItsLedgersPermissions) {
     const mode_t old_mask = ::umask(0);
     put(std::string(66 * 3, 'x'));
@@ -120,8 +120,45 @@ TEST_F(Journal, WithoutALedgerTheJournalIsPrivate) {
     ASSERT_EQ(::stat(file().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
+#endif
+
+// SQLite takes names in UTF-8 on every system: a folder named in Japanese holds the journal in
+// write-ahead mode under that very name, and no other name is made beside it.
+TEST_F(Journal, AFolderNamedInJapaneseHoldsTheJournalInWriteAheadMode) {
+    const fs::path inside = folder / fs::path(u8"取引の記録 ２０２４");
+    fs::create_directories(inside);
+    {
+        journal book(inside / "k_journal.db");
+        EXPECT_EQ(book.mode(), "wal");
+        journal_row row = testing::full_row(journal_kind::deposit);
+        book.append(row);
+        EXPECT_TRUE(fs::is_regular_file(inside / "k_journal.db-wal"));
+        EXPECT_TRUE(fs::is_regular_file(inside / "k_journal.db-shm"));
+    }
+    EXPECT_EQ(journal(inside / "k_journal.db").row_count(), 1);
+    std::vector<fs::path> found;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        found.push_back(entry.path());
+    EXPECT_EQ(found, std::vector<fs::path>{inside});
+}
+
+// The write-ahead log's shared index and locks at work across connections: a writer commits
+// while a reader holds its snapshot, which sees the new row only once it reads again.
+TEST_F(Journal, AWriterCommitsWhileAReaderKeepsItsSnapshot) {
+    { journal book(file()); }
+    sqlite_db reader(file(), false);
+    sqlite_db writer(file(), false);
+    const char* const count = "SELECT count(*) FROM securities";
+    reader.execute("BEGIN");
+    const std::int64_t before = reader.integer(count);
+    writer.execute("INSERT INTO securities (code, name) VALUES ('ZZZZ', 'new')");
+    EXPECT_EQ(reader.integer(count), before);
+    reader.execute("COMMIT");
+    EXPECT_EQ(reader.integer(count), before + 1);
+}
 
 TEST_F(Journal, ALinkIsNeverFollowed) {
+    TORUMEA_POSIX_ONLY("symbolic links");
     put_file(folder / "elsewhere.db", "");
     fs::create_symlink(folder / "elsewhere.db", file());
     try {

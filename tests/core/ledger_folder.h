@@ -6,14 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
-#include <sys/stat.h>
 #include <system_error>
-#include <unistd.h>
 
 namespace torumea::testing {
 
@@ -29,11 +27,18 @@ inline void put_file(const std::filesystem::path& path, const std::string& text)
 // A new folder under the system's temporary one whose name no other run, here or in another
 // process, can have. Others may enter and read it: the tests run as nobody work in it.
 inline std::filesystem::path fresh_folder(std::string prefix) {
+    namespace fs = std::filesystem;
     std::replace(prefix.begin(), prefix.end(), '/', '_');
-    std::string path = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
-    if (!::mkdtemp(path.data())) throw std::system_error(errno, std::generic_category(), path);
-    ::chmod(path.c_str(), 0755);
-    return path;
+    static std::mt19937_64 draw{std::random_device{}()};
+    const fs::path base = fs::temp_directory_path();
+    for (;;) {
+        const fs::path path = base / (prefix + "-" + std::to_string(draw() % 1000000000));
+        // False when the name is taken, by this run or another.
+        if (!fs::create_directory(path)) continue;
+        fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+        return path;
+    }
 }
 
 // The default record with a balance of its own, so that every save shows.

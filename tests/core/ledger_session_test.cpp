@@ -7,12 +7,12 @@
 #include "core/trades/trade.h"
 #include "tests/core/ledger_folder.h"
 #include "tests/core/posting_changes.h"
+#include "tests/core/system_facts.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <optional>
-#include <unistd.h>
 #include <vector>
 
 namespace torumea {
@@ -174,6 +174,7 @@ TEST_F(LedgerSession, ALedgerInUseIsNeitherReadNorWritten) {
 
 // Two names for one ledger are one ledger: the lock is beside the file the links lead to.
 TEST_F(LedgerSession, ALinkedLedgerIsLockedWhereItsFileIs) {
+    TORUMEA_POSIX_ONLY("symbolic links");
     const fs::path a = folder / "a";
     const fs::path b = folder / "b";
     fs::create_directories(a);
@@ -190,6 +191,7 @@ TEST_F(LedgerSession, ALinkedLedgerIsLockedWhereItsFileIs) {
 
 // The folder is named once, without its links: re-pointed later, it changes nothing here.
 TEST_F(LedgerSession, AFolderLinkRepointedDuringTheRunIsNotFollowed) {
+    TORUMEA_POSIX_ONLY("symbolic links");
     const fs::path y2024 = folder / "y2024";
     const fs::path y2025 = folder / "y2025";
     fs::create_directories(y2024);
@@ -212,7 +214,8 @@ TEST_F(LedgerSession, AFolderLinkRepointedDuringTheRunIsNotFollowed) {
 
 // Not this user's to read: the session does not run on it, and leaves it as it is.
 TEST_F(LedgerSession, ALedgerThisUserMayNotReadIsNotUsed) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    TORUMEA_POSIX_ONLY("a file closed by its mode");
+    if (testing::running_as_root()) GTEST_SKIP() << "root reads every file";
     const std::string start = ledger_text(with_balance(777));
     put_file(ledger, start);
     fs::permissions(ledger, fs::perms::none);

@@ -6,6 +6,7 @@
 #include "core/ledger/ledger_lock.h"
 #include "core/platform/small_file.h"
 #include "tests/core/ledger_folder.h"
+#include "tests/core/system_facts.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +14,11 @@
 #include <fstream>
 #include <optional>
 #include <string>
-#include <sys/mount.h>
-#include <sys/stat.h>
 #include <tuple>
-#include <unistd.h>
 #include <vector>
+#ifdef __linux__
+#include <sys/mount.h>
+#endif
 
 namespace torumea {
 namespace {
@@ -30,7 +31,7 @@ using testing::with_balance;
 std::vector<std::string> names_in(const fs::path& folder) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename());
+        names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -117,7 +118,8 @@ TEST_F(LedgerStore, AVersionWrittenBySomeoneElseIsKeptBeforeItIsReplaced) {
     EXPECT_TRUE(save_ledger(store, ram).changed_copy.empty());
 
     // The generation copied back while the program runs.
-    fs::copy_file(backup_path(ledger), ledger, fs::copy_options::overwrite_existing);
+    // Written over in place (copy_file cannot overwrite with MinGW's library).
+    put_file(ledger, slurp(backup_path(ledger)));
     saved = save_ledger(store, ram);
     EXPECT_EQ(saved.changed_copy, folder / "k_cash.dat.changed.1");
     EXPECT_EQ(slurp(saved.changed_copy), start);
@@ -148,6 +150,7 @@ TEST_F(LedgerStore, LeftoversOfKilledSavesAreRemoved) {
 }
 
 TEST_F(LedgerStore, ALinkedLedgerKeepsItsNamesBesideTheFileItLeadsTo) {
+    TORUMEA_POSIX_ONLY("symbolic links");
     const fs::path synced = folder / "synced";
     fs::create_directory(synced);
     put_file(synced / "ledger.txt", ledger_text(with_balance(777)));
@@ -174,6 +177,7 @@ TEST_F(LedgerStore, OneProgramPerLedger) {
 // Beside the path it is given, never beside what a link of that name leads to (the session
 // gives it the file behind the links).
 TEST_F(LedgerStore, ALinkedLedgersLockIsBesideTheLink) {
+    TORUMEA_POSIX_ONLY("symbolic links");
     const fs::path elsewhere = folder / "elsewhere";
     fs::create_directory(elsewhere);
     put_file(elsewhere / "notes.txt", "mine");
@@ -193,7 +197,8 @@ TEST_F(LedgerStore, ALockFileThatCannotBeUsed) {
 }
 
 TEST_F(LedgerStore, NoLockInAFolderThatCannotBeWritten) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+    TORUMEA_POSIX_ONLY("a folder closed by its mode");
+    if (testing::running_as_root()) GTEST_SKIP() << "root writes into read-only folders";
     fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
     EXPECT_EQ(ledger_lock(ledger).state(), ledger_lock::outcome::read_only_folder);
 }
@@ -240,6 +245,7 @@ TEST_F(LedgerStore, AChangedVersionWhoseCopyFailedIsKeptNextTime) {
 
 // Copies of the ledger are as private as the ledger.
 TEST_F(LedgerStore, KeptCopiesTakeTheLedgersPermissions) {
+    TORUMEA_POSIX_ONLY("a file's mode");
     put("not a ledger");
     fs::permissions(ledger, fs::perms::owner_read | fs::perms::owner_write);
     ledger_store store = open();
@@ -253,6 +259,19 @@ TEST_F(LedgerStore, KeptCopiesTakeTheLedgersPermissions) {
     EXPECT_EQ(fs::status(ledger).permissions(), fs::perms::owner_read | fs::perms::owner_write);
 }
 
+// The folder is listed for leftovers of older versions once a run, not at every save.
+TEST_F(LedgerStore, LeftoversAreLookedForOnceARun) {
+    put_start();
+    put_file(folder / "k_cash.dat.tmp123", "killed");
+    ledger_store store = open();
+    std::ignore = save_ledger(store, ram);
+    EXPECT_FALSE(fs::exists(folder / "k_cash.dat.tmp123"));
+    put_file(folder / "k_cash.dat.tmp456", "not an old version's");
+    std::ignore = save_ledger(store, ram);
+    EXPECT_TRUE(fs::exists(folder / "k_cash.dat.tmp456"));
+}
+
+#ifdef __linux__ // POSIX by nature, to the file's end: mounts, links, the umask, owners
 // A small file system of its own, where the disk can be filled; only where mounting is allowed.
 class small_disk {
 public:
@@ -349,18 +368,6 @@ INSTANTIATE_TEST_SUITE_P(LedgerStore, LedgerStoreLinkedAway, ::testing::Bool(),
                              return std::string(info.param ? "other_file_system" : "same");
                          });
 
-// The folder is listed for leftovers of older versions once a run, not at every save.
-TEST_F(LedgerStore, LeftoversAreLookedForOnceARun) {
-    put_start();
-    put_file(folder / "k_cash.dat.tmp123", "killed");
-    ledger_store store = open();
-    std::ignore = save_ledger(store, ram);
-    EXPECT_FALSE(fs::exists(folder / "k_cash.dat.tmp123"));
-    put_file(folder / "k_cash.dat.tmp456", "not an old version's");
-    std::ignore = save_ledger(store, ram);
-    EXPECT_TRUE(fs::exists(folder / "k_cash.dat.tmp456"));
-}
-
 // A ledger is private financial data: a new one and its lock are the owner's alone, whatever
 // the umask; an existing one keeps its mode.
 TEST_F(LedgerStore, NewLedgersAndLocksArePrivateUnderAnyUmask) {
@@ -383,7 +390,7 @@ TEST_F(LedgerStore, NewLedgersAndLocksArePrivateUnderAnyUmask) {
 
 // Root saving a user's ledger leaves it, and its kept generation, the user's.
 TEST_F(LedgerStore, ReplacingALedgerKeepsItsOwner) {
-    if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+    if (!testing::running_as_root()) GTEST_SKIP() << "only root can give a file to another user";
     put_start();
     const uid_t user = 65534; // nobody
     const gid_t group = 65534;
@@ -401,7 +408,7 @@ TEST_F(LedgerStore, ReplacingALedgerKeepsItsOwner) {
 
 // Root starting a user's new ledger makes it, and its lock, the user's, not root's.
 TEST_F(LedgerStore, RootsNewFilesInAUsersFolderAreTheUsers) {
-    if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+    if (!testing::running_as_root()) GTEST_SKIP() << "only root can give a file to another user";
     ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
     {
         const ledger_lock lock(ledger);
@@ -415,6 +422,8 @@ TEST_F(LedgerStore, RootsNewFilesInAUsersFolderAreTheUsers) {
         EXPECT_EQ(info.st_mode & 0777, 0600u) << file;
     }
 }
+
+#endif // __linux__
 
 } // namespace
 } // namespace torumea

@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -443,6 +444,68 @@ private slots:
         settle();
         QCOMPARE(held_in(a.nisa), (std::pair<std::int64_t, std::int64_t>{200, 284000}));
         QCOMPARE(held_in(a.taxable), (std::pair<std::int64_t, std::int64_t>{60, 90000}));
+    }
+
+    // An old NISA holding past its period is marked, and its move takes the whole holding to a
+    // taxable account at the price of the period's last business day: 100 shares bought in 2020
+    // at 1,000 move at 2024-12-30's 1,500, their cost 150,000; a sale at 1,600 gains 10,000.
+    void an_old_nisa_holding_past_its_period_moves_at_the_days_price() {
+        const fixed_today now{std::chrono::year{2025} / 3 / 10};
+        session s(ledger_with_cash());
+        journal& book = *s.window->book();
+        const std::int64_t taxable =
+            book.add_account({0, "SBI 特定", "SBI証券", account_kind::specified, false, false});
+        const std::int64_t old_nisa =
+            book.add_account({0, "SBI 旧NISA", "SBI証券", account_kind::old_nisa, false, false});
+        using namespace test_rows;
+        const auto post = [&](std::int64_t account, journal_row row) {
+            row.account = account;
+            row.ledger_text = ledger_text(s.window->ram());
+            book.append(row);
+        };
+        post(old_nisa, buy(0, day(2020, 3, 2), "7203", 100, 1000, 0, 0, "トヨタ自動車"));
+        post(old_nisa, buy(0, day(2021, 3, 1), "8306", 100, 800, 0, 0, "三菱ＵＦＪ")); // to 2025
+        const dialog_run run = in_dialog(s.window.get(), "m_holdings", [&](QWidget* window) {
+            auto* view = find<QTableView>(window, "holdings_view");
+            const auto cell = [view](int row, int column, int role = Qt::DisplayRole) {
+                return view->model()->index(row, column).data(role).toString();
+            };
+            QCOMPARE(cell(0, holdings_model::account), QStringLiteral("SBI 旧NISA（期間満了）"));
+            QVERIFY(cell(0, holdings_model::account, Qt::ToolTipRole).contains("2024"));
+            QCOMPARE(cell(1, holdings_model::account), QStringLiteral("SBI 旧NISA"));
+            view->setCurrentIndex(view->model()->index(0, 0));
+            when_modal([](QWidget* dialog) {
+                QCOMPARE(dialog->objectName(), QStringLiteral("transfer"));
+                QCOMPARE(find<QDateEdit>(dialog, "l_transfer_date")->date(), QDate(2024, 12, 30));
+                auto* shares = find<QLineEdit>(dialog, "l_transfer_shares");
+                QCOMPARE(shares->text(), QStringLiteral("100"));
+                QVERIFY(!shares->isEnabled()); // the whole holding moves
+                auto* to = find<QComboBox>(dialog, "l_to_account");
+                QCOMPARE(to->count(), 1);
+                QCOMPARE(to->currentText(), QStringLiteral("SBI 特定"));
+                type_into(dialog, "l_transfer_price", QStringLiteral("1500"));
+                press(dialog, "k_return");
+            });
+            press(window, "k_transfer");
+            QCOMPARE(cell(0, holdings_model::code), QStringLiteral("7203"));
+            QCOMPARE(cell(0, holdings_model::account), QStringLiteral("SBI 特定"));
+            QCOMPARE(cell(0, holdings_model::cost), QStringLiteral("150,000"));
+            QCOMPARE(cell(0, holdings_model::unit_cost), QStringLiteral("1,500"));
+            press(window, "k_close");
+        });
+        QVERIFY(run.came_up);
+        const journal_row moved = book.last_rows(1).front();
+        QCOMPARE(moved.kind, journal_kind::transfer);
+        QCOMPARE(moved.account, old_nisa);
+        QCOMPARE(moved.to_account, taxable);
+        QVERIFY(moved.trade_date == day(2024, 12, 30));
+        QCOMPARE(moved.shares, 100);
+        QCOMPARE(moved.position_cost, 150000);
+        post(taxable, sell(0, day(2025, 3, 3), "7203", 100, 1600));
+        const journal_row sale = book.last_rows(1).front();
+        const sale_costs costs = costs_of_sales(book.rows(), book.accounts());
+        QCOMPARE(costs.at(sale.seq), 150000);
+        QCOMPARE(sale.amount - costs.at(sale.seq), 10000);
     }
 
     // A buy beyond the NISA's room is refused with the room left named, calmly, and the buy

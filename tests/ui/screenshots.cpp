@@ -245,7 +245,7 @@ void accounts_pictures(bool every) {
     save(&window, "nisa_room");
 }
 
-// The holdings window on holdings in two accounts, each with its total.
+// The holdings window on holdings in three accounts, each with its total.
 void holdings_by_account_picture(const global_ram& ram, bool every) {
     using namespace test_rows;
     const ledger_folder folder;
@@ -263,6 +263,10 @@ void holdings_by_account_picture(const global_ram& ram, bool every) {
     post(taxable, buy(0, day(2025, 3, 3), "8306", 1000, 1180, 535, 53, "三菱ＵＦＪ銀行"));
     post(nisa, buy(0, day(2025, 5, 12), "7203", 200, 1420, 0, 0, "トヨタ自動車"));
     post(nisa, buy(0, day(2025, 9, 1), "6758", 300, 3120, 0, 0, "ソニーグループ"));
+    // An old NISA's holding past its period, marked to be moved.
+    const std::int64_t old_nisa =
+        book.add_account({0, "SBI証券 旧NISA", "SBI証券", account_kind::old_nisa});
+    post(old_nisa, buy(0, day(2020, 3, 2), "9433", 100, 1000, 0, 0, "ＫＤＤＩ"));
     book.set_todays_price("7203", 2850);
     book.set_todays_price("8306", 2260);
     book.set_todays_price("6758", 3400);
@@ -276,6 +280,14 @@ void holdings_by_account_picture(const global_ram& ram, bool every) {
     when_modal([](QWidget* dialog) {
         type_into(dialog, "l_transfer_price", "2850");
         save(dialog, "transfer");
+        if (auto* d = qobject_cast<QDialog*>(dialog)) d->reject();
+    });
+    click(&window, "k_transfer");
+    // The old NISA's whole holding moved at the end of its period.
+    view->setCurrentIndex(view->model()->index(6, 0));
+    when_modal([](QWidget* dialog) {
+        type_into(dialog, "l_transfer_price", "1500");
+        save(dialog, "transfer_old_nisa");
         if (auto* d = qobject_cast<QDialog*>(dialog)) d->reject();
     });
     click(&window, "k_transfer");

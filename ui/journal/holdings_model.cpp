@@ -4,8 +4,6 @@
 #include "core/numbers/numbers.h"
 #include "core/numbers/typed_numbers.h"
 #include "core/platform/today.h"
-#include "core/tax/calculate.h"
-#include "core/tax/transfer_tax.h"
 #include "ui/texts/holdings_texts.h"
 #include "ui/texts/journal_texts.h"
 
@@ -34,10 +32,8 @@ QString ratio_text(float ratio) {
 
 holdings_model::holdings_model(const global_ram& ram, price_store store, price_refused refused,
                                QObject* parent)
-    : QAbstractTableModel(parent), ram_(ram), untaxed_(ram), store_(std::move(store)),
-      refused_(std::move(refused)) {
-    set_transfer_tax_rate(untaxed_, transfer_tax_rate{0});
-}
+    : QAbstractTableModel(parent), ram_(ram), store_(std::move(store)),
+      refused_(std::move(refused)) {}
 
 void holdings_model::set_holdings(std::vector<holding_line> lines, bool account_totals) {
     beginResetModel();
@@ -58,19 +54,27 @@ const holding* holdings_model::holding_at(int row) const {
     return line ? &line->held : nullptr;
 }
 
-const global_ram& holdings_model::settings_of(const holding_line& line) const {
-    return line.untaxed ? untaxed_ : ram_;
-}
-
-// The lines of one account, or of none: taxed alike.
+// The lines of one account, or of none, by core's rule for the account's kind.
 holdings_total holdings_model::total_of_lines(std::size_t first, std::size_t last) const {
     std::vector<holding> held;
     std::vector<std::optional<std::int64_t>> prices;
+    std::vector<torumea::account> kinds;
     for (std::size_t i = first; i < last; ++i) {
         held.push_back(lines_[i].held);
         prices.push_back(lines_[i].price);
+        if (lines_[i].kind) {
+            torumea::account a;
+            a.id = lines_[i].held.account;
+            a.kind = *lines_[i].kind;
+            kinds.push_back(std::move(a));
+        }
     }
-    return total_of(first < last ? settings_of(lines_[first]) : ram_, held, prices);
+    const std::vector<account_total> totals = totals_by_account(ram_, held, prices, kinds);
+    if (totals.empty()) return {};
+    if (totals.size() == 1) return totals.front().total;
+    std::vector<holdings_total> each;
+    for (const account_total& t : totals) each.push_back(t.total);
+    return sum_of(each);
 }
 
 holdings_total holdings_model::sum_of(const std::vector<holdings_total>& totals) {
@@ -107,7 +111,7 @@ void holdings_model::work_out() {
     // A figure beyond the range of an amount stays blank rather than wrong.
     figures_.clear();
     for (const holding_line& line : lines_)
-        figures_.push_back(figures_of_holding(settings_of(line), line.held, line.price));
+        figures_.push_back(figures_of_holding(ram_, line.held, line.price, line.kind));
     rows_.clear();
     std::vector<holdings_total> accounts;
     std::size_t first = 0;
@@ -159,7 +163,10 @@ QString holdings_model::cell_text(int row, int column) const {
         case name:
             return QString::fromStdString(h->name);
         case account:
-            return line.account;
+            // Marked so the user knows to move it to a taxable account.
+            return line.period_ended ? QStringLiteral("%1（%2）")
+                                           .arg(line.account, holdings_texts::period_ended())
+                                     : line.account;
         default:
             break;
         }
@@ -214,6 +221,9 @@ QVariant holdings_model::data(const QModelIndex& index, int role) const {
                                    (is_figure(column) ? Qt::AlignRight : Qt::AlignLeft));
     case Qt::ToolTipRole:
         if (flagged) return holdings_texts::fault(*h);
+        if (const holding_line* line = line_at(row);
+            line && line->period_ended && column == account)
+            return holdings_texts::period_ended_tip(*line->period_ended);
         if (h && column == break_even) {
             const holding_figures& f = figures_[*rows_[static_cast<std::size_t>(row)].line];
             if (f.break_even)

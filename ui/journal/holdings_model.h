@@ -24,7 +24,11 @@ struct holding_line {
     std::optional<std::int64_t> price;                     // today's price, as kept
     std::optional<std::chrono::year_month_day> price_date; // the day it was typed
     QString account;                                       // the account's name; empty: none
-    bool untaxed = false; // in a NISA account: its sale pays no transfer tax
+    // The account's id is held.account; its kind decides the tax (a NISA sale pays none). None:
+    // in no account.
+    std::optional<account_kind> kind;
+    // An old NISA holding whose period has ended: the period's last year, shown in its row.
+    std::optional<int> period_ended;
 };
 
 class holdings_model : public QAbstractTableModel {
@@ -77,14 +81,12 @@ private:
         holdings_total total;
     };
     void work_out();
-    const global_ram& settings_of(const holding_line&) const;
     holdings_total total_of_lines(std::size_t first, std::size_t last) const;
     // The total of all as the sum of the accounts' totals, each taxed on its own.
     static holdings_total sum_of(const std::vector<holdings_total>&);
     QString cell_text(int row, int column) const;
 
     const global_ram& ram_;
-    global_ram untaxed_; // the settings with no transfer tax, for a NISA account's holdings
     price_store store_;
     price_refused refused_;
     std::vector<holding_line> lines_;

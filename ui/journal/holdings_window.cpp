@@ -1,6 +1,8 @@
 #include "ui/journal/holdings_window.h"
 
 #include "core/market/exit_runs.h"
+#include "core/platform/today.h"
+#include "core/tax/account_moves.h"
 #include "ui/journal/holdings_model.h"
 #include "ui/journal/split_dialog.h"
 #include "ui/journal/transfer_dialog.h"
@@ -177,6 +179,19 @@ void holdings_window::reload() {
                      });
     std::vector<holding_line> lines;
     std::set<std::int64_t> groups;
+    const std::chrono::year this_year = today().year();
+    // Only an old NISA's holdings need the rows, to date their period.
+    std::vector<journal_row> old_nisa_rows;
+    const bool any_old_nisa = std::any_of(accounts_.begin(), accounts_.end(), [](const account& a) {
+        return a.kind == account_kind::old_nisa || a.kind == account_kind::old_tsumitate;
+    });
+    if (any_old_nisa) {
+        try {
+            old_nisa_rows = book_.rows_without_ledgers();
+        } catch (const journal_error&) {
+            // Without the rows no holding is marked; the transfer dialog reads them again.
+        }
+    }
     for (holding& h : holdings) {
         if (shown != every_account && h.account != shown) continue;
         holding_line line;
@@ -186,7 +201,11 @@ void holdings_window::reload() {
         }
         if (!accounts_.empty()) line.account = account_name(h.account);
         for (const account& a : accounts_)
-            if (a.id == h.account) line.untaxed = is_nisa(a.kind);
+            if (a.id == h.account) line.kind = a.kind;
+        if (const std::optional<std::chrono::year> last =
+                old_nisa_holding_last_year(old_nisa_rows, accounts_, h.account, h.code);
+            last && *last < this_year)
+            line.period_ended = static_cast<int>(*last);
         groups.insert(h.account);
         line.held = std::move(h);
         lines.push_back(std::move(line));

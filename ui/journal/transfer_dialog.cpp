@@ -1,5 +1,6 @@
 #include "ui/journal/transfer_dialog.h"
 
+#include "core/market/exchange_calendar.h"
 #include "core/market/trade_date.h"
 #include "core/numbers/numbers.h"
 #include "core/numbers/typed_numbers.h"
@@ -75,7 +76,15 @@ transfer_dialog::transfer_dialog(QWidget* parent, const holding& held,
         l_transfer_price_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         l_transfer_price_->setMaximumWidth(twips_to_px(1200));
     }
-    const std::chrono::year_month_day now = today();
+    // At the period's end the whole holding moves, at that year's last business day's price.
+    if (const std::optional<std::chrono::year> last =
+            old_nisa_holding_last_year(rows, accounts, held.account, held.code);
+        last && *last < today().year())
+        period_end_ = last;
+    if (period_end_) l_transfer_shares_->setEnabled(false);
+    const std::chrono::year_month_day now =
+        period_end_ ? business_day_on_or_before(*period_end_ / std::chrono::December / 31)
+                    : today();
     l_transfer_date_ = new QDateEdit(QDate(static_cast<int>(now.year()),
                                            static_cast<int>(static_cast<unsigned>(now.month())),
                                            static_cast<int>(static_cast<unsigned>(now.day()))),
@@ -99,7 +108,10 @@ transfer_dialog::transfer_dialog(QWidget* parent, const holding& held,
     form->addRow(holdings_texts::transfer_date(), l_transfer_date_);
     if (l_transfer_price_) {
         form->addRow(holdings_texts::transfer_price(), l_transfer_price_);
-        auto* note = new QLabel(holdings_texts::transfer_price_note(), this);
+        auto* note = new QLabel(
+            period_end_ ? holdings_texts::old_nisa_end_note(static_cast<int>(*period_end_))
+                        : holdings_texts::transfer_price_note(),
+            this);
         form->addRow(QString(), note);
     }
     auto* buttons = new QHBoxLayout;
@@ -152,7 +164,10 @@ void transfer_dialog::confirm() {
     // day's price, which becomes their cost.
     transfer_result result;
     try {
-        result = transfer_of(rows_, accounts_, request);
+        result = period_end_ && request.price
+                     ? old_nisa_end_move(rows_, accounts_, request.from_account, request.to_account,
+                                         request.code, request.date, *request.price)
+                     : transfer_of(rows_, accounts_, request);
     } catch (const calc_error&) {
         show_warning(this, windowTitle(), holdings_texts::beyond_range(held_));
         return;

@@ -1,6 +1,7 @@
 // The transfer dialog (移管): shares of a holding moved to another of the user's accounts (never
 // into a NISA account), keeping their cost, or out of a NISA account at the day's price, which
-// becomes their cost; the day and the shares moved. It checks the transfer against the journal
+// becomes their cost; the day and the shares moved. An old NISA holding past its period moves
+// whole, on the period's last business day by default. It checks the transfer against the journal
 // before it hands it back.
 #pragma once
 
@@ -10,6 +11,7 @@
 
 #include <QDialog>
 
+#include <chrono>
 #include <optional>
 #include <vector>
 
@@ -39,6 +41,9 @@ private:
     QLineEdit* l_transfer_shares_ = nullptr;
     QDateEdit* l_transfer_date_ = nullptr;
     QLineEdit* l_transfer_price_ = nullptr; // out of a NISA account only
+    // An old NISA holding past its period: the period's last year; the whole holding then moves
+    // at the price of that year's last business day.
+    std::optional<std::chrono::year> period_end_;
     std::optional<journal_row> transfer_;
 };
 

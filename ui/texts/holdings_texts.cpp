@@ -221,6 +221,22 @@ QString no_account_to_transfer_to() {
                           "編集 → 口座 で口座を追加して下さい。");
 }
 
+QString period_ended() {
+    return QStringLiteral("期間満了");
+}
+
+QString period_ended_tip(int last_year) {
+    return QStringLiteral("旧NISAの非課税期間は %1 年末で終わりました。\n"
+                          "移管(M)... で、その年の最終営業日の終値で課税口座へ移して下さい。")
+        .arg(last_year);
+}
+
+QString old_nisa_end_note(int last_year) {
+    return QStringLiteral("非課税期間（%1 年まで）が終わった株は、すべて課税口座へ移ります。\n"
+                          "%1 年の最終営業日の終値が、移管先での取得価額になります。")
+        .arg(last_year);
+}
+
 QString split_caption() {
     return QStringLiteral("株式分割・併合");
 }

@@ -57,6 +57,11 @@ QString transfer_beyond_held(std::int64_t held); // more than the account holds,
 QString transfer_gone_wrong();
 QString transfer_not_taken(); // an account that takes no transfer
 QString no_account_to_transfer_to();
+// An old NISA holding past its period (its last year given): the note in its row, its tip, and
+// the transfer dialog's note on the move at the period's end.
+QString period_ended();
+QString period_ended_tip(int last_year);
+QString old_nisa_end_note(int last_year);
 
 // The split dialog.
 QString split_caption();
