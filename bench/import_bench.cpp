@@ -3,12 +3,16 @@
 // it. The SBI file in CP932 as the broker gives it, the 楽天 file in UTF-8.
 #include "core/import/broker_file.h"
 #include "core/import/duplicates.h"
+#include "core/import/import_plan.h"
+#include "core/journal/journal.h"
 
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <iconv.h>
 #include <stdexcept>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace torumea {
@@ -110,6 +114,67 @@ void import_duplicates_10000_rows(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(already_recorded(keys, keys));
 }
 BENCHMARK(import_duplicates_10000_rows)->Unit(benchmark::kMillisecond);
+
+// Every mark of the file to an account, as the window maps them.
+mark_accounts every_mark(const broker_file& file) {
+    mark_accounts accounts;
+    std::int64_t id = 0;
+    for (const import_row* row : marks_to_map(file)) accounts[mark_key(*row)] = ++id;
+    return accounts;
+}
+
+global_ram with_balance(std::int32_t cash) {
+    global_ram ram{};
+    ram.cash_hist[0] = cash;
+    return ram;
+}
+
+// The preview: the file's rows held against the journal (empty here), the sales the holdings
+// cannot cover left out, each sale costed and the ledger worked out.
+void import_preview_sbi_10000_rows(benchmark::State& state) {
+    const broker_file file = read_broker_file(sbi_file());
+    const mark_accounts accounts = every_mark(file);
+    const import_plan once = plan_import(file, {}, with_balance(2000000000), accounts);
+    if (once.rows.empty() || !once.refusal.empty())
+        state.SkipWithError("the generated file does not plan as meant");
+    state.counters["rows_taken"] = static_cast<double>(once.rows.size());
+    for (auto _ : state) {
+        const import_plan plan = plan_import(file, {}, with_balance(2000000000), accounts);
+        benchmark::DoNotOptimize(plan.rows.data());
+    }
+}
+BENCHMARK(import_preview_sbi_10000_rows)->Unit(benchmark::kMillisecond);
+
+// The whole import from the file's bytes to the journal: read, previewed, written as one step
+// (one commit, flushed to disk) into a fresh journal each time.
+void import_whole_sbi_10000_rows(benchmark::State& state) {
+    const std::string bytes = sbi_file();
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("torumea-import-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    int run = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::filesystem::path file = folder / ("k_journal_" + std::to_string(run++) + ".db");
+        journal book(file);
+        state.ResumeTiming();
+        const broker_file read = read_broker_file(bytes);
+        // The file's accounts made on the way, as the window makes them.
+        mark_accounts accounts;
+        for (const import_row* row : marks_to_map(read)) {
+            account made;
+            made.broker = "SBI証券";
+            made.name = "SBI証券 " + row->account_mark;
+            accounts[mark_key(*row)] = book.add_account(made);
+        }
+        import_plan plan =
+            plan_import(read, book.rows_without_ledgers(), with_balance(2000000000), accounts);
+        book.append_step(plan.rows);
+        benchmark::DoNotOptimize(plan.rows.size());
+    }
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(import_whole_sbi_10000_rows)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 } // namespace torumea

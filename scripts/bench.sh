@@ -68,6 +68,12 @@ done
 # quarter of the 2 s an import of it may take from the file to the written journal.
 judge "import_read_sbi_cp932_10000_rows, wall time" \
     "$(median_us import_read_sbi_cp932_10000_rows)" "<" 500000 us
+# The same file previewed (held against the journal, its sales costed, the ledger after), and the
+# whole import, from the bytes to the step committed to a journal on disk: under 2 s.
+judge "import_preview_sbi_10000_rows, wall time" \
+    "$(median_us import_preview_sbi_10000_rows)" "<" 1000000 us
+judge "import_whole_sbi_10000_rows, wall time" \
+    "$(median_us import_whole_sbi_10000_rows/iterations:5)" "<" 2000000 us
 # Holdings grow linearly with the journal: twice the rows take at most a quarter more than twice
 # the time.
 judge "work_out_holdings_rows, 200,000 rows against 100,000" \

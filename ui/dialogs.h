@@ -51,12 +51,15 @@ struct band_accounts {
 
 // The trade dialogs: true when the trade was posted. A cancelled dialog leaves the record as it
 // was. known: the securities the journal holds, offered in the buy and sell windows' band.
+// filled: a past posting being corrected, whose values the window opens with (its balance box
+// is money_text), its caption saying so; null for a new posting.
 [[nodiscard]] bool run_in_out_dialog(QWidget* parent, const global_ram&, const QString& money_text,
-                                     const post_trade_change&);
+                                     const post_trade_change&, const journal_row* filled = nullptr);
 [[nodiscard]] bool run_buy_dialog(QWidget* parent, const global_ram&, const QString& money_text,
                                   const post_trade_change&,
                                   const std::vector<security_facts>& known,
-                                  const band_accounts& accounts = {});
+                                  const band_accounts& accounts = {},
+                                  const journal_row* filled = nullptr);
 
 // Which table of price steps a security trades on, kept per security by the dialog's owner:
 // finer is asked with the security's code, keep is told when the user switches it. Either may
@@ -77,12 +80,11 @@ struct sell_holdings {
 };
 
 // steps: for the sell window's 逆算 and 価格表, by the security in its band.
-[[nodiscard]] bool run_sell_dialog(QWidget* parent, const global_ram&, const QString& money_text,
-                                   const post_trade_change&,
-                                   const std::vector<security_facts>& known,
-                                   const price_steps_keeper& steps = {},
-                                   const sell_holdings& holdings = {},
-                                   const band_accounts& accounts = {});
+[[nodiscard]] bool
+run_sell_dialog(QWidget* parent, const global_ram&, const QString& money_text,
+                const post_trade_change&, const std::vector<security_facts>& known,
+                const price_steps_keeper& steps = {}, const sell_holdings& holdings = {},
+                const band_accounts& accounts = {}, const journal_row* filled = nullptr);
 
 // How a settings dialog changes the record: it hands over what the user picked or typed, and
 // its owner applies that to the record as it stands and posts it (core/trades/settings_change.h).

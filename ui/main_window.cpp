@@ -13,13 +13,16 @@
 #include "core/tax/nisa_room.h"
 #include "core/tax/transfer_tax.h"
 #include "core/trades/cash_in.h"
+#include "core/trades/correction.h"
 #include "core/trades/posting.h"
 #include "core/trades/trade.h"
+#include "core/trades/trade_command.h"
 #include "ui/accounts/accounts_window.h"
 #include "ui/accounts/nisa_window.h"
 #include "ui/dialogs.h"
 #include "ui/journal/history_window.h"
 #include "ui/journal/holdings_window.h"
+#include "ui/journal/import_window.h"
 #include "ui/journal/statement_opener.h"
 #include "ui/texts/account_texts.h"
 #include "ui/texts/captions.h"
@@ -155,8 +158,10 @@ void main_window::build() {
     QAction* m_fee = add_item(m_setup, "m_fee", QStringLiteral("手数料(&F)"));
     QMenu* m_edit = menu_bar->addMenu(QStringLiteral("編集(&E)"));
     m_edit->setObjectName(QStringLiteral("m_edit"));
-    m_undo_ = add_item(m_edit, "m_undo", undo_item_text(nullptr));
+    m_undo_ = add_item(m_edit, "m_undo", undo_item_text(static_cast<const undo_step*>(nullptr)));
     m_undo_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    m_redo_ = add_item(m_edit, "m_redo", redo_item_text(nullptr));
+    m_redo_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
     m_edit->addSeparator();
     QAction* m_history = add_item(m_edit, "m_history", QStringLiteral("取引履歴(&H)..."));
     m_history->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
@@ -166,10 +171,12 @@ void main_window::build() {
     QAction* m_statement = add_item(m_edit, "m_statement", QStringLiteral("年間損益(&Y)..."));
     m_statement->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
     m_edit->addSeparator();
+    QAction* m_import = add_item(m_edit, "m_import", QStringLiteral("取り込み(&I)..."));
     QAction* m_accounts = add_item(m_edit, "m_accounts", account_texts::menu_item());
     QAction* m_nisa = add_item(m_edit, "m_nisa", nisa_texts::menu_item());
     // Shortcuts of the window, whether or not the menu is open.
     addAction(m_undo_);
+    addAction(m_redo_);
     addAction(m_history);
     addAction(m_holdings);
     addAction(m_statement);
@@ -210,7 +217,9 @@ void main_window::build() {
     connect(k_input, &QPushButton::clicked, this, [this] { open_in_out(); });
     connect(m_edit, &QMenu::aboutToShow, this, [this] { refresh_undo(); });
     connect(m_undo_, &QAction::triggered, this, [this] { undo(); });
+    connect(m_redo_, &QAction::triggered, this, [this] { redo(); });
     connect(m_history, &QAction::triggered, this, [this] { open_history(); });
+    connect(m_import, &QAction::triggered, this, [this] { open_import(); });
     connect(m_statement, &QAction::triggered, this, [this] {
         if (journal* open = usable_book()) open_statement(this, *open);
     });
@@ -389,14 +398,133 @@ std::vector<security_facts> main_window::known_securities() {
 
 void main_window::refresh_undo() {
     std::optional<undo_step> step;
+    std::optional<redo_step> again;
     if (book()) {
         try {
             step = book()->next_undo();
+            again = book()->next_redo();
         } catch (const journal_error&) {
         }
     }
-    m_undo_->setText(undo_item_text(step ? &step->target : nullptr));
+    m_undo_->setText(undo_item_text(step ? &*step : nullptr));
     m_undo_->setEnabled(step.has_value());
+    m_redo_->setText(redo_item_text(again ? &*again : nullptr));
+    m_redo_->setEnabled(again.has_value());
+}
+
+void main_window::redo() {
+    finish_start();
+    if (!book()) return;
+    try {
+        if (const std::optional<redo_change> change = next_redo_change(*book(), ram()))
+            if (post(change->after, change->row)) set_cash_list();
+    } catch (const journal_error& error) {
+        tell(redo_failed_text(journal_error_text(error)), true);
+    }
+    refresh_undo();
+}
+
+bool main_window::correct(QWidget* parent, const journal_row& target) {
+    finish_start();
+    if (!book() || !correctable(target.kind)) return false;
+    const post_trade_change post = [this, target](const trade_command& typed) {
+        // A trade in the account its band chose (the posting's, as the window opened); cash in
+        // the posting's own.
+        trade_command command = typed;
+        if (auto* cash = std::get_if<cash_command>(&command)) cash->band.account = target.account;
+        const std::int64_t account =
+            std::visit([](const auto& c) { return c.band.account; }, command);
+        try {
+            if (account != 0 && !std::holds_alternative<cash_command>(command)) {
+                std::vector<journal_row> rows = book()->rows_without_ledgers();
+                std::erase_if(rows, [&](const journal_row& row) { return row.seq == target.seq; });
+                command = with_account_context(command, rows, book()->accounts());
+            }
+        } catch (const journal_error& error) {
+            tell(posting_refused_text(journal_error_text(error)), true);
+            return trade_outcome::refused;
+        } catch (const calc_error&) {
+            tell(account_texts::beyond_range(), true);
+            return trade_outcome::refused;
+        }
+        if (const account_check check = check_account_trade(command);
+            check.refusal != account_refusal::none) {
+            tell_account_refusal(command);
+            return trade_outcome::refused;
+        }
+        const auto made = trade_posting_of(ram(), command);
+        if (!made) return trade_outcome::cannot_post;
+        const journal_row row = complete_row(made->row, ram(), made->after);
+        return post_correction(target.seq, row) ? trade_outcome::posted : trade_outcome::refused;
+    };
+    // The balance the posting started from, as the balance box would have read it.
+    const QString started_from = amount_text(static_cast<std::int32_t>(target.cash_before));
+    band_accounts accounts = accounts_of_band();
+    accounts.chosen = target.account;
+    bool posted = false;
+    if (moves_cash(target.kind)) {
+        posted = run_in_out_dialog(parent, ram(), started_from, post, &target);
+    } else if (target.kind == journal_kind::buy) {
+        posted = run_buy_dialog(parent, ram(), started_from, post, known_securities(), accounts,
+                                &target);
+    } else if (target.kind == journal_kind::sell) {
+        // The holdings as they would be without this sale, its own chosen.
+        std::vector<holding> held;
+        try {
+            std::vector<journal_row> rows = book()->rows_without_ledgers();
+            std::erase_if(rows, [&](const journal_row& row) { return row.seq == target.seq; });
+            held = work_out_holdings(rows, book()->accounts());
+        } catch (const journal_error&) {
+        }
+        posted = run_sell_dialog(parent, ram(), started_from, post, known_securities(),
+                                 price_steps(), {std::move(held), target.code}, accounts, &target);
+    }
+    if (posted) set_cash_list();
+    return posted;
+}
+
+bool main_window::remove(QWidget* parent, const journal_row& target) {
+    finish_start();
+    if (!book() || !correctable(target.kind)) return false;
+    if (!ask_yes_no(parent, "delete_posting", program_caption(), delete_question_text(target),
+                    deletion_caption() + QStringLiteral("(&D)"), back_caption(), false))
+        return false;
+    const bool posted = post_correction(target.seq, std::nullopt);
+    if (posted) set_cash_list();
+    return posted;
+}
+
+bool main_window::post_correction(std::int64_t target,
+                                  const std::optional<journal_row>& corrected) {
+    finish_start();
+    if (!book()) return false;
+    correction_result worked;
+    try {
+        worked = work_out_correction(book()->rows_without_ledgers(), ram(), target, corrected);
+    } catch (const journal_error& error) {
+        tell(posting_refused_text(journal_error_text(error)), true);
+        return false;
+    }
+    if (!worked.plan) {
+        tell(correction_refused_text(worked), true);
+        return false;
+    }
+    return post_step(worked.plan->after, worked.plan->rows);
+}
+
+bool main_window::post_step(const global_ram& after, const std::vector<journal_row>& rows) {
+    finish_start();
+    const post_result result = session_->post_step(after, rows);
+    if (!result.posted()) {
+        tell(posting_refused_text(failure_text(*result.refused)), true);
+        return false;
+    }
+    if (journal_.link)
+        if (const std::optional<std::filesystem::path> kept = journal_.link->take_put_back())
+            tell(journal_put_back_text(*kept), true);
+    report_save(result.saved);
+    refresh_undo();
+    return true;
 }
 
 void main_window::undo() {
@@ -424,7 +552,24 @@ journal* main_window::usable_book() {
 
 void main_window::open_history() {
     if (journal* open = usable_book())
-        run_history_dialog(this, *open, journal_.link->file().parent_path());
+        run_history_dialog(
+            this, *open, journal_.link->file().parent_path(),
+            {[this](QWidget* parent, const journal_row& row) { return correct(parent, row); },
+             [this](QWidget* parent, const journal_row& row) { return remove(parent, row); }});
+}
+
+void main_window::open_import() {
+    journal* open = usable_book();
+    if (!open) return;
+    import_owner owner;
+    owner.rows = [this] { return book()->rows_without_ledgers(); };
+    owner.record = [this] { return ram(); };
+    owner.accounts = [this] { return book()->accounts(); };
+    owner.add_account = [this](const account& made) { return book()->add_account(made); };
+    owner.post_step = [this](const global_ram& after, const std::vector<journal_row>& rows) {
+        return post_step(after, rows);
+    };
+    if (run_import_dialog(this, owner, journal_.link->file().parent_path())) set_cash_list();
 }
 
 void main_window::report_journal() {

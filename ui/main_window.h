@@ -123,7 +123,18 @@ private:
     // The undo item names what it would undo, or is disabled.
     void refresh_undo();
     void undo();
+    void redo();
+    // A past posting corrected from its own window, filled with its values, or deleted after
+    // asking: true when the step was posted.
+    bool correct(QWidget* parent, const journal_row& target);
+    bool remove(QWidget* parent, const journal_row& target);
+    // The correction's or deletion's step worked out on the journal and posted, or refused
+    // with its reason told.
+    bool post_correction(std::int64_t target, const std::optional<journal_row>& corrected);
+    // Posts rows as one step and tells what the posting has to tell; false when refused.
+    bool post_step(const global_ram& after, const std::vector<journal_row>& rows);
     void open_history();
+    void open_import();
     // The journal, or null after telling why it cannot be used.
     journal* usable_book();
     // The sell window with the holdings in its band, the one of code chosen (none when empty)
@@ -180,6 +191,7 @@ private:
     QComboBox* k_money_ = nullptr;
     QLineEdit* t_total_tax_ = nullptr;
     QAction* m_undo_ = nullptr;
+    QAction* m_redo_ = nullptr;
 };
 
 } // namespace torumea

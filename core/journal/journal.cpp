@@ -33,16 +33,48 @@ constexpr std::string_view row_columns =
     "e.seq, e.written_at, e.kind, e.trade_date, e.settle_date, e.code, e.name, e.order_kind, "
     "e.shares, e.unit_price, e.amount, e.commission, e.consumption_tax, e.transfer_tax, "
     "e.profit, e.position_cost, e.tax_sw, e.cash_before, e.cash_after, e.total_tax_after, "
-    "e.undoes, e.split_to, e.split_from, e.account, e.to_account, e.local_tax";
-constexpr int after_row_columns = 26;
-// After the row's columns, a query takes either the ledger's text or whether the row was undone.
+    "e.undoes, e.split_to, e.split_from, e.account, e.to_account, e.local_tax, e.step, "
+    "e.reverses";
+constexpr int after_row_columns = 28;
+// After the row's columns, a query takes either the ledger's text or whether the row was undone
+// and whether it was reversed.
 constexpr int ledger_column = after_row_columns;
 constexpr int undone_flag_column = after_row_columns;
 // The ledger's text and whether it is kept rebuilt (core/journal/ledger_rebuild.h).
 constexpr std::string_view ledger_columns = ", e.ledger_text, e.ledger_rebuilt";
 constexpr int rebuilt_flag_column = ledger_column + 1;
-constexpr std::string_view undone_column =
-    ", EXISTS (SELECT 1 FROM entries u WHERE u.undoes = e.seq)";
+constexpr int reversed_column = after_row_columns + 1;
+constexpr int redo_column = after_row_columns + 2;
+
+// Whether row `e`'s step is undone by an undo that counts: one whose own step no redo undid.
+// Nothing undoes a redo (undo takes back postings only, redo undos only), so two levels hold.
+std::string undone_test(std::string_view e) {
+    const std::string row(e);
+    return "EXISTS (SELECT 1 FROM entries u WHERE u.undoes = coalesce(" + row + ".step, " + row +
+           ".seq) AND NOT EXISTS (SELECT 1 FROM entries r WHERE r.undoes = coalesce(u.step, "
+           "u.seq)))";
+}
+
+// A history row's flags: undone; reversed by a reversal in effect (2 when its step holds a new
+// posting, a correction; 1 when the reversal stands alone, a deletion; NULL: neither); and for
+// an undo row, whether it undoes an undo (a redo).
+std::string history_flags() {
+    return ", " + undone_test("e") +
+           ", (SELECT CASE WHEN EXISTS (SELECT 1 FROM entries n WHERE n.step = v.seq) THEN 2 "
+           "ELSE 1 END FROM entries v WHERE v.reverses = e.seq AND NOT " +
+           undone_test("v") +
+           " LIMIT 1), EXISTS (SELECT 1 FROM entries t WHERE t.seq = e.undoes AND t.kind = " +
+           std::to_string(static_cast<int>(journal_kind::undo)) + ")";
+}
+
+history_entry history_of(const journal_row& row, const sqlite_statement& s) {
+    history_entry entry{row, s.integer(undone_flag_column) != 0};
+    const std::optional<std::int64_t> reversed = s.optional_integer(reversed_column);
+    if (reversed)
+        entry.taken_back = *reversed == 2 ? history_entry::corrected : history_entry::deleted;
+    entry.redo = s.integer(redo_column) != 0;
+    return entry;
+}
 
 std::string date_text(const std::optional<std::chrono::year_month_day>& date) {
     if (!date) return {};
@@ -112,6 +144,8 @@ journal_row read_row(const sqlite_statement& s, bool with_ledger) {
     row.account = s.optional_integer(23).value_or(0);
     row.to_account = s.optional_integer(24).value_or(0);
     row.local_tax = s.integer(25);
+    row.step = s.optional_integer(26).value_or(0);
+    row.reverses = s.optional_integer(27).value_or(0);
     if (with_ledger) row.ledger_text = s.text(ledger_column);
     return row;
 }
@@ -160,6 +194,13 @@ ledger_at ledger_of(sqlite_db& db, std::int64_t seq) {
     }
     if (at.run < 0) at.run = 0;
     return at;
+}
+
+// A row read with ledger_columns, its text rebuilt when it is kept so.
+journal_row read_row_with_ledger(sqlite_db& db, const sqlite_statement& s) {
+    journal_row row = read_row(s, true);
+    if (kept_rebuilt(s)) row.ledger_text = ledger_of(db, row.seq).text;
+    return row;
 }
 
 constexpr std::string_view security_columns = "code, name, todays_price, topix500, "
@@ -378,9 +419,10 @@ journal::journal(const fs::path& file, const fs::path& permissions_from) {
 INSERT INTO entries (written_at, kind, trade_date, settle_date, code, name, order_kind, shares,
     unit_price, amount, commission, consumption_tax, transfer_tax, profit, position_cost, tax_sw,
     cash_before, cash_after, total_tax_after, undoes, split_to, split_from, ledger_text, account,
-    to_account, local_tax, ledger_rebuilt)
+    to_account, local_tax, step, reverses, ledger_rebuilt)
 VALUES (?1, ?2, nullif(?3, ''), nullif(?4, ''), ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14,
-    ?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23, nullif(?24, 0), nullif(?25, 0), ?26, ?27))sql");
+    ?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23, nullif(?24, 0), nullif(?25, 0), ?26, ?27,
+    ?28, ?29))sql");
         impl_->know_security.emplace(db, R"sql(
 INSERT INTO securities (code, name) VALUES (?1, ?2)
 ON CONFLICT (code) DO UPDATE SET name = excluded.name WHERE excluded.name <> '')sql");
@@ -481,69 +523,101 @@ std::int64_t journal::row_count() const {
 
 std::int64_t journal::append(journal_row& row) {
     return guarded(impl_->file, [&] {
-        if (row.written_at == 0) row.written_at = now_seconds();
-        sqlite_db& db = impl_->db;
-        sqlite_transaction transaction(db);
-        // The text is kept rebuilt when the rebuild from the newest row's gives it exactly.
-        const std::int64_t newest = db.integer("SELECT coalesce(max(seq), 0) FROM entries");
-        const std::int64_t data_version = db.integer("PRAGMA data_version");
-        if (impl_->newest &&
-            (impl_->newest->seq != newest || impl_->newest->data_version != data_version))
+        sqlite_transaction transaction(impl_->db);
+        row.step = 0;
+        try {
+            insert_row(row);
+            transaction.commit();
+        } catch (...) {
             impl_->newest.reset();
-        if (!impl_->newest && newest > 0)
-            impl_->newest = impl::newest_ledger{newest, data_version, ledger_of(db, newest)};
-        const bool rebuilt = impl_->newest && newest < std::numeric_limits<std::int64_t>::max() &&
-                             impl_->newest->at.run < ledger_rebuilt_run_limit &&
-                             ledger_rebuilds(impl_->newest->at.text, row);
-        const int run = rebuilt ? impl_->newest->at.run + 1 : 0;
-        sqlite_statement& s = *impl_->insert;
-        s.reset();
-        const std::string trade = date_text(row.trade_date), settle = date_text(row.settle_date);
-        s.bind(1, row.written_at)
-            .bind(2, static_cast<std::int64_t>(row.kind))
-            .bind(3, std::string_view(trade))
-            .bind(4, std::string_view(settle))
-            .bind(5, std::string_view(row.code))
-            .bind(6, std::string_view(row.name))
-            .bind(7, static_cast<std::int64_t>(row.order_kind))
-            .bind(8, row.shares)
-            .bind(9, row.unit_price)
-            .bind(10, row.amount)
-            .bind(11, row.commission)
-            .bind(12, row.consumption_tax)
-            .bind(13, row.transfer_tax)
-            .bind(14, row.profit)
-            .bind(15, row.position_cost)
-            .bind(16, static_cast<std::int64_t>(row.tax_sw))
-            .bind(17, row.cash_before)
-            .bind(18, row.cash_after)
-            .bind(19, row.total_tax_after)
-            .bind(20,
-                  undoes_a_row(row.kind) ? std::optional<std::int64_t>(row.undoes) : std::nullopt)
-            .bind(21, row.split_to)
-            .bind(22, row.split_from)
-            .bind_blob(23, rebuilt ? std::string_view() : std::string_view(row.ledger_text))
-            .bind(24, row.account)
-            .bind(25, row.to_account)
-            .bind(26, row.local_tax)
-            .bind(27, static_cast<std::int64_t>(rebuilt));
-        s.run();
-        const std::int64_t seq = impl_->db.last_insert_rowid();
-        // Rebuilt from the row before it: SQLite gives the next seq but at the end of its range.
-        if (rebuilt && seq != newest + 1)
-            throw journal_error(journal_fault::other, "the journal's sequence is used up");
-        if (!row.code.empty()) {
-            sqlite_statement& known = *impl_->know_security;
-            known.reset();
-            known.bind(1, std::string_view(row.code)).bind(2, std::string_view(row.name));
-            known.run();
+            throw;
         }
-        transaction.commit();
-        row.seq = seq;
-        impl_->newest = impl::newest_ledger{seq, db.integer("PRAGMA data_version"),
-                                            ledger_at{row.ledger_text, run}};
-        return seq;
+        return row.seq;
     });
+}
+
+std::int64_t journal::append_step(std::vector<journal_row>& step) {
+    if (step.empty()) return 0;
+    return guarded(impl_->file, [&] {
+        sqlite_transaction transaction(impl_->db);
+        try {
+            step.front().step = 0;
+            insert_row(step.front());
+            for (std::size_t i = 1; i < step.size(); ++i) {
+                step[i].step = step.front().seq;
+                insert_row(step[i]);
+            }
+            transaction.commit();
+        } catch (...) {
+            impl_->newest.reset();
+            throw;
+        }
+        return step.front().seq;
+    });
+}
+
+void journal::insert_row(journal_row& row) {
+    if (row.written_at == 0) row.written_at = now_seconds();
+    sqlite_db& db = impl_->db;
+    // The text is kept rebuilt when the rebuild from the newest row's gives it exactly; within a
+    // step that newest row is the step's row before, which the cache holds from its insert.
+    const std::int64_t newest = db.integer("SELECT coalesce(max(seq), 0) FROM entries");
+    const std::int64_t data_version = db.integer("PRAGMA data_version");
+    if (impl_->newest &&
+        (impl_->newest->seq != newest || impl_->newest->data_version != data_version))
+        impl_->newest.reset();
+    if (!impl_->newest && newest > 0)
+        impl_->newest = impl::newest_ledger{newest, data_version, ledger_of(db, newest)};
+    const bool rebuilt = impl_->newest && newest < std::numeric_limits<std::int64_t>::max() &&
+                         impl_->newest->at.run < ledger_rebuilt_run_limit &&
+                         ledger_rebuilds(impl_->newest->at.text, row);
+    const int run = rebuilt ? impl_->newest->at.run + 1 : 0;
+    sqlite_statement& s = *impl_->insert;
+    s.reset();
+    const std::string trade = date_text(row.trade_date), settle = date_text(row.settle_date);
+    s.bind(1, row.written_at)
+        .bind(2, static_cast<std::int64_t>(row.kind))
+        .bind(3, std::string_view(trade))
+        .bind(4, std::string_view(settle))
+        .bind(5, std::string_view(row.code))
+        .bind(6, std::string_view(row.name))
+        .bind(7, static_cast<std::int64_t>(row.order_kind))
+        .bind(8, row.shares)
+        .bind(9, row.unit_price)
+        .bind(10, row.amount)
+        .bind(11, row.commission)
+        .bind(12, row.consumption_tax)
+        .bind(13, row.transfer_tax)
+        .bind(14, row.profit)
+        .bind(15, row.position_cost)
+        .bind(16, static_cast<std::int64_t>(row.tax_sw))
+        .bind(17, row.cash_before)
+        .bind(18, row.cash_after)
+        .bind(19, row.total_tax_after)
+        .bind(20, undoes_a_row(row.kind) ? std::optional<std::int64_t>(row.undoes) : std::nullopt)
+        .bind(21, row.split_to)
+        .bind(22, row.split_from)
+        .bind_blob(23, rebuilt ? std::string_view() : std::string_view(row.ledger_text))
+        .bind(24, row.account)
+        .bind(25, row.to_account)
+        .bind(26, row.local_tax)
+        .bind(27, row.step != 0 ? std::optional<std::int64_t>(row.step) : std::nullopt)
+        .bind(28,
+              reverses_a_row(row.kind) ? std::optional<std::int64_t>(row.reverses) : std::nullopt)
+        .bind(29, static_cast<std::int64_t>(rebuilt));
+    s.run();
+    row.seq = db.last_insert_rowid();
+    // Rebuilt from the row before it: SQLite gives the next seq but at the end of its range.
+    if (rebuilt && row.seq != newest + 1)
+        throw journal_error(journal_fault::other, "the journal's sequence is used up");
+    if (!row.code.empty()) {
+        sqlite_statement& known = *impl_->know_security;
+        known.reset();
+        known.bind(1, std::string_view(row.code)).bind(2, std::string_view(row.name));
+        known.run();
+    }
+    // Own writes leave data_version as it was; a rollback leaves max(seq) below this row's.
+    impl_->newest = impl::newest_ledger{row.seq, data_version, ledger_at{row.ledger_text, run}};
 }
 
 std::optional<std::int64_t> journal::fact(const char* name) const {
@@ -653,39 +727,94 @@ std::optional<std::int64_t> journal::newest_row_with_ledger(std::string_view tex
 
 std::optional<undo_step> journal::next_undo() const {
     return guarded(impl_->file, [&]() -> std::optional<undo_step> {
-        // The newest two rows that are not undo rows and not undone: the one undo would take
-        // back and the one whose ledger it returns to.
+        // The newest row that is no undo row and whose step is not undone: the last row of the
+        // step undo would take back.
+        const std::string undo_kind = std::to_string(static_cast<int>(journal_kind::undo));
         sqlite_statement s(impl_->db, "SELECT " + std::string(row_columns) +
                                           std::string(ledger_columns) +
-                                          " FROM entries e WHERE e.kind <> " +
-                                          std::to_string(static_cast<int>(journal_kind::undo)) +
-                                          " AND NOT EXISTS (SELECT 1 FROM entries u WHERE "
-                                          "u.undoes = e.seq) ORDER BY e.seq DESC LIMIT 2");
-        const auto read = [&] {
-            journal_row row = read_row(s, true);
-            if (kept_rebuilt(s)) row.ledger_text = ledger_of(impl_->db, row.seq).text;
-            return row;
-        };
+                                          " FROM entries e WHERE e.kind <> " + undo_kind +
+                                          " AND (?1 IS NULL OR e.seq < ?1) AND NOT " +
+                                          undone_test("e") + " ORDER BY e.seq DESC LIMIT 1");
         if (!s.step()) return std::nullopt;
-        journal_row target = read();
-        if (!undo_reaches(target.kind) || !s.step()) return std::nullopt;
-        return undo_step{std::move(target), read()};
+        journal_row target = read_row_with_ledger(impl_->db, s);
+        if (!undo_reaches(target.kind)) return std::nullopt;
+        const std::int64_t step = step_id(target);
+        // The row whose ledger the undo returns to: the newest such row before the step.
+        s.reset();
+        s.bind(1, step);
+        if (!s.step()) return std::nullopt;
+        journal_row back_to = read_row_with_ledger(impl_->db, s);
+        undo_step found{std::move(target), std::move(back_to), {}, 1, {}};
+        sqlite_statement rows(impl_->db, "SELECT " + std::string(row_columns) +
+                                             " FROM entries e WHERE e.seq = ?1 OR e.step = ?1 "
+                                             "ORDER BY e.seq LIMIT 1");
+        rows.bind(1, step);
+        if (rows.step()) found.first = read_row(rows, false);
+        sqlite_statement count(impl_->db,
+                               "SELECT count(*) FROM entries WHERE seq = ?1 OR step = ?1");
+        count.bind(1, step);
+        if (count.step()) found.rows = count.integer(0);
+        if (reverses_a_row(found.first.kind)) found.reversed = row_at(found.first.reverses);
+        return found;
+    });
+}
+
+journal_row journal::row_at(std::int64_t seq) const {
+    sqlite_statement s(impl_->db,
+                       "SELECT " + std::string(row_columns) + " FROM entries e WHERE e.seq = ?1");
+    s.bind(1, seq);
+    return s.step() ? read_row(s, false) : journal_row{};
+}
+
+std::optional<redo_step> journal::next_redo() const {
+    return guarded(impl_->file, [&]() -> std::optional<redo_step> {
+        // After the last row that is no undo row, the newest undo that counts and takes back a
+        // posting's step (not an undo's, which a redo does).
+        const std::string undo_kind = std::to_string(static_cast<int>(journal_kind::undo));
+        sqlite_statement s(
+            impl_->db,
+            "SELECT " + std::string(row_columns) + std::string(ledger_columns) +
+                " FROM entries e WHERE e.kind = " + undo_kind +
+                " AND e.seq > coalesce((SELECT p.seq FROM entries p WHERE p.kind <> " + undo_kind +
+                " ORDER BY p.seq DESC LIMIT 1), 0) AND NOT " + undone_test("e") +
+                " AND NOT EXISTS (SELECT 1 FROM entries t WHERE t.seq = e.undoes AND t.kind = " +
+                undo_kind + ") ORDER BY e.seq DESC LIMIT 1");
+        if (!s.step()) return std::nullopt;
+        journal_row undo = read_row_with_ledger(impl_->db, s);
+        // The step's last row, whose ledger the redo returns to.
+        sqlite_statement last(impl_->db, "SELECT " + std::string(row_columns) +
+                                             std::string(ledger_columns) +
+                                             " FROM entries e WHERE e.seq = ?1 OR "
+                                             "e.step = ?1 ORDER BY e.seq DESC LIMIT 1");
+        last.bind(1, undo.undoes);
+        if (!last.step()) return std::nullopt;
+        journal_row target = read_row_with_ledger(impl_->db, last);
+        sqlite_statement first(impl_->db, "SELECT " + std::string(row_columns) +
+                                              " FROM entries e WHERE e.seq = ?1");
+        first.bind(1, undo.undoes);
+        journal_row first_row = first.step() ? read_row(first, false) : target;
+        sqlite_statement count(impl_->db,
+                               "SELECT count(*) FROM entries WHERE seq = ?1 OR step = ?1");
+        count.bind(1, undo.undoes);
+        const std::int64_t rows = count.step() ? count.integer(0) : 1;
+        journal_row reversed =
+            reverses_a_row(first_row.kind) ? row_at(first_row.reverses) : journal_row{};
+        return redo_step{std::move(undo), std::move(target), std::move(first_row), rows,
+                         std::move(reversed)};
     });
 }
 
 std::vector<history_entry> journal::page(const journal_filter& filter,
                                          std::optional<std::int64_t> below, int limit) const {
     return guarded(impl_->file, [&] {
-        sqlite_statement s(impl_->db, "SELECT " + std::string(row_columns) +
-                                          std::string(undone_column) +
+        sqlite_statement s(impl_->db, "SELECT " + std::string(row_columns) + history_flags() +
                                           " FROM entries e WHERE (?1 IS NULL OR e.seq < ?1)" +
                                           filter_clause(filter) + " ORDER BY e.seq DESC LIMIT ?5");
         s.bind(1, below);
         bind_filter(s, filter);
         s.bind(5, static_cast<std::int64_t>(limit));
         std::vector<history_entry> entries;
-        while (s.step())
-            entries.push_back({read_row(s, false), s.integer(undone_flag_column) != 0});
+        while (s.step()) entries.push_back(history_of(read_row(s, false), s));
         return entries;
     });
 }
@@ -693,11 +822,11 @@ std::vector<history_entry> journal::page(const journal_filter& filter,
 void journal::each(const journal_filter& filter,
                    const std::function<void(const history_entry&)>& take) const {
     guarded(impl_->file, [&] {
-        sqlite_statement s(impl_->db, "SELECT " + std::string(row_columns) +
-                                          std::string(undone_column) + " FROM entries e WHERE 1" +
-                                          filter_clause(filter) + " ORDER BY e.seq DESC");
+        sqlite_statement s(impl_->db, "SELECT " + std::string(row_columns) + history_flags() +
+                                          " FROM entries e WHERE 1" + filter_clause(filter) +
+                                          " ORDER BY e.seq DESC");
         bind_filter(s, filter);
-        while (s.step()) take({read_row(s, false), s.integer(undone_flag_column) != 0});
+        while (s.step()) take(history_of(read_row(s, false), s));
     });
 }
 
@@ -915,10 +1044,13 @@ std::vector<journal_row> journal::rows_dated(std::optional<std::int64_t> from,
                   : std::string("e.trade_date >= ?1") + (to ? " AND e.trade_date < ?2" : "");
         sqlite_statement s(impl_->db,
                            "SELECT " + std::string(row_columns) + " FROM entries e WHERE " + range +
-                               " AND e.kind <> " +
-                               std::to_string(static_cast<int>(journal_kind::undo)) +
-                               " AND NOT EXISTS (SELECT 1 FROM entries u WHERE u.undoes = "
-                               "e.seq)");
+                               " AND e.kind NOT IN (" +
+                               std::to_string(static_cast<int>(journal_kind::undo)) + ", " +
+                               std::to_string(static_cast<int>(journal_kind::reversal)) +
+                               ") AND NOT " + undone_test("e") +
+                               " AND NOT EXISTS (SELECT 1 FROM entries v WHERE v.reverses = "
+                               "e.seq AND NOT " +
+                               undone_test("v") + ")");
         const std::string from_text = from ? date_text_of_day(*from) : std::string();
         const std::string to_text = to ? date_text_of_day(*to) : std::string();
         if (from) s.bind(1, std::string_view(from_text));

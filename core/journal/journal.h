@@ -27,16 +27,34 @@ struct journal_filter {
     std::string code;        // empty: every security
 };
 
-// A row as the history shows it: without the ledger's text, and whether it was undone.
+// A row as the history shows it: without the ledger's text, whether it was undone (its step, or
+// for an undo row its own step taken back by a redo), and whether a correction or a deletion in
+// effect took it back.
 struct history_entry {
     journal_row row;
     bool undone = false;
+    enum taken_back_by : std::uint8_t { none, corrected, deleted } taken_back = none;
+    bool redo = false; // an undo row that takes back an undo
 };
 
-// What undo would do: the row it takes back and the row whose ledger the undo returns to.
+// What undo would do: the step it takes back (its last row, its first and how many rows it
+// holds) and the row whose ledger the undo returns to.
 struct undo_step {
     journal_row target;
     journal_row back_to;
+    journal_row first;
+    std::int64_t rows = 1;
+    journal_row reversed; // when the step is a correction or deletion: the row it reverses
+};
+
+// What redo would do: the undo it takes back, and the undone step (its last row, whose ledger
+// the redo returns to, its first and how many rows it holds).
+struct redo_step {
+    journal_row undo;
+    journal_row target;
+    journal_row first;
+    std::int64_t rows = 1;
+    journal_row reversed; // when the step is a correction or deletion: the row it reverses
 };
 
 class journal { // one open k_journal.db; movable, not copyable; throws journal_error
@@ -87,6 +105,9 @@ public:
     // Writes a row and commits it: seq is given, written_at too when 0. A row with a code
     // makes the security known, with its name when one is given. Returns the row's seq.
     std::int64_t append(journal_row&);
+    // Writes the rows as one step in one commit: the first is the step's own, the rest name it.
+    // Every row gets its seq; returns the first's.
+    std::int64_t append_step(std::vector<journal_row>&);
 
     // The user's accounts, by id, closed ones included. Accounts are never deleted: a row names
     // one for good. Renaming or closing an id the journal lacks throws journal_error.
@@ -113,6 +134,9 @@ public:
     std::vector<journal_row> last_rows(int count) const;
     std::int64_t row_count() const;
     std::optional<undo_step> next_undo() const;
+    // The newest undo that counts, when nothing but undos and redos came after the last
+    // posting; empty when there is nothing to redo.
+    std::optional<redo_step> next_redo() const;
 
     // History rows matching the filter, newest first, with seq below `below` when given.
     std::vector<history_entry> page(const journal_filter&, std::optional<std::int64_t> below,
@@ -134,6 +158,9 @@ public:
 
 private:
     std::vector<journal_row> every_row(bool with_ledger) const;
+    void insert_row(journal_row&); // within a transaction
+    // The row of seq without its ledger; a row of no kind when there is none.
+    journal_row row_at(std::int64_t seq) const;
     // The rows in effect (no undo rows, none undone) with a trade date in [from, to), as
     // day numbers, in seq order; without a trade date when from is empty.
     std::vector<journal_row> rows_dated(std::optional<std::int64_t> from,

@@ -44,8 +44,12 @@ bool still_holds(const kept_holdings& kept, const journal_row& row,
                  const std::optional<journal_row>& undone) {
     if (!kind_reviewed(row.kind)) return false;
     if (behind_cut(kept, row)) return false;
+    // An undo names the first row of the step it takes back (a step's rows are written in
+    // trade-date order, so that row is its earliest); a redo names an undo, and puts back a step
+    // whose rows the state may have been made without: made again.
     if (undoes_a_row(row.kind) && undone)
-        return kind_reviewed(undone->kind) && !behind_cut(kept, *undone);
+        return kind_reviewed(undone->kind) && !undoes_a_row(undone->kind) &&
+               !behind_cut(kept, *undone);
     return true;
 }
 

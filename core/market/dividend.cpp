@@ -23,7 +23,7 @@ std::int64_t shares_held_on(const std::vector<journal_row>& rows, std::string_vi
                             year_month_day day, std::int64_t account) {
     std::vector<journal_row> until;
     for (const journal_row& row : rows) {
-        if (undoes_a_row(row.kind)) {
+        if (undoes_a_row(row.kind) || reverses_a_row(row.kind)) {
             until.push_back(row);
             continue;
         }

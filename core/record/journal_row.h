@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace torumea {
@@ -26,6 +27,7 @@ enum class journal_kind : std::uint8_t {
     split = 9,          // every split_from shares of `code` became split_to from trade_date on
     transfer = 10, // 移管: `shares` of `code` from `account` to `to_account`, keeping the cost
     dividend = 11, // a dividend of `code` paid into cash (see journal_row)
+    reversal = 12, // takes back the posting `reverses` names, as if it had never been made
 };
 
 // What each kind is. The deposit and withdrawal move cash in or out.
@@ -40,14 +42,24 @@ constexpr bool is_trade(journal_kind kind) {
 constexpr bool starts_from_its_own_balance(journal_kind kind) {
     return moves_cash(kind) || is_trade(kind);
 }
-// An undo row, which takes back the row its `undoes` names.
+// An undo row, which takes back the step its `undoes` names: a posting's step (undo), or an
+// undo's step (redo, which puts the undone step back in effect).
 constexpr bool undoes_a_row(journal_kind kind) {
     return kind == journal_kind::undo;
 }
-// Undo's reach: the last row not yet undone, of any kind but an undo row itself, is taken
+// Undo's reach: the last step not yet undone, of any kind but an undo step itself, is taken
 // back; the opening never is, and undo goes no further back than it.
 constexpr bool undo_reaches(journal_kind kind) {
     return !undoes_a_row(kind) && kind != journal_kind::opening;
+}
+// A reversal row, which takes back the posting its `reverses` names: the first row of a
+// correction's step or a deletion's.
+constexpr bool reverses_a_row(journal_kind kind) {
+    return kind == journal_kind::reversal;
+}
+// The postings a correction or a deletion may take back.
+constexpr bool correctable(journal_kind kind) {
+    return moves_cash(kind) || is_trade(kind);
 }
 
 struct journal_row {
@@ -75,7 +87,12 @@ struct journal_row {
     std::int64_t cash_after = 0;
     std::int64_t total_tax_after = 0;
     std::string ledger_text; // the whole ledger file's text after the row
-    std::int64_t undoes = 0; // an undo row: the seq it undoes
+    std::int64_t undoes = 0; // an undo row: the step it undoes
+    // The step the row belongs to: the seq of the step's first row. A step is what one undo
+    // takes back: a posting, a correction's pair, a whole import. 0 in a row to be written
+    // alone: its own step, as every row written before steps were kept.
+    std::int64_t step = 0;
+    std::int64_t reverses = 0; // a reversal row: the seq it reverses
     std::int64_t split_to = 0, split_from = 0;
     std::int64_t account = 0;    // the account posted in (core/record/account.h); 0: none
     std::int64_t to_account = 0; // a transfer's destination; 0 for other kinds
@@ -95,7 +112,38 @@ constexpr bool withheld(const journal_row& row) {
     return transfer_tax_withheld(row.tax_sw);
 }
 
-// The rows that still count, in the order given: undo rows and the rows they undid left out.
+// The step a row read from the journal belongs to.
+constexpr std::int64_t step_id(const journal_row& row) {
+    return row.step != 0 ? row.step : row.seq;
+}
+
+// Which rows count, from the undo and reversal rows alone: a row counts unless it is an undo or
+// reversal row, its step is undone by an undo that counts, or a reversal that counts names it.
+// Undos are read newest first, so an undo whose own step was undone (redone over) undoes
+// nothing.
+class effect_filter {
+public:
+    // Every row of the journal, in seq order (only undo and reversal rows are kept).
+    void note(const journal_row&);
+    // Once every row is noted.
+    void settle();
+    bool counts(const journal_row& row) const { return counts(row.kind, row.seq, step_id(row)); }
+    bool counts(journal_kind kind, std::int64_t seq, std::int64_t step) const;
+    // Whether the step of an undo row (or any step) is undone by an undo that counts.
+    bool step_undone(std::int64_t step) const { return undone_steps_.contains(step); }
+    // Whether nothing was taken back at all: every row but none counts.
+    bool nothing_taken_back() const { return undos_.empty() && reversals_.empty(); }
+
+private:
+    struct control {
+        std::int64_t seq, step, target;
+    };
+    std::vector<control> undos_, reversals_;
+    std::unordered_set<std::int64_t> undone_steps_, reversed_;
+};
+
+// The rows that still count, in the order given: undo and reversal rows, the steps undone and
+// the rows reversed left out.
 std::vector<journal_row> in_effect(const std::vector<journal_row>& rows);
 // The same in place, for rows no longer needed whole: no copy of them all.
 std::vector<journal_row> in_effect(std::vector<journal_row>&& rows);

@@ -71,13 +71,26 @@ void journal_link::settle() {
 }
 
 std::optional<file_error> journal_link::commit(const journal_row& what) {
+    return write([&](journal& book) {
+        journal_row row = what;
+        book.append(row);
+    });
+}
+
+std::optional<file_error> journal_link::commit_step(const std::vector<journal_row>& rows) {
+    return write([&](journal& book) {
+        std::vector<journal_row> step = rows;
+        book.append_step(step);
+    });
+}
+
+std::optional<file_error> journal_link::write(const std::function<void(journal&)>& write) {
     settle();
     if (!opened_.book)
         return file_error(file_step::write_journal, file_, make_error_code(opened_.failure->fault));
     if (const std::optional<std::error_code> refused =
             folder_refusal(file_.parent_path(), room_needed))
         return file_error(file_step::write_journal, file_, *refused);
-    journal_row row = what;
     if (!opened_.book->in_place()) {
         // Removed or replaced under the run (a copy, an export over it): the open journal holds
         // the history, so it goes back in place, and what took its place is kept.
@@ -108,7 +121,7 @@ std::optional<file_error> journal_link::commit(const journal_row& what) {
             keep_as_found(*opened_.book, record_());
             unreconciled_ = false;
         }
-        opened_.book->append(row);
+        write(*opened_.book);
     } catch (const journal_error& error) {
         return file_error(file_step::write_journal, file_, make_error_code(error.fault));
     }

@@ -28,6 +28,7 @@ public:
     // Refuses a row the journal cannot take: when it cannot be used this run, when its folder
     // may not be written or has no room left for the posting's files, or when SQLite fails.
     [[nodiscard]] std::optional<file_error> commit(const journal_row&) override;
+    [[nodiscard]] std::optional<file_error> commit_step(const std::vector<journal_row>&) override;
     // Notes the row the close saved, checkpoints the log into the file and keeps a copy of
     // the journal beside it (journal_copy_path); a failure only leaves them for the next close.
     void saved_at_close(const std::string& ledger_text) override;
@@ -60,6 +61,8 @@ public:
 
 private:
     void settle();
+    // The journal ready to write: in place, held against the ledger; then write.
+    std::optional<file_error> write(const std::function<void(journal&)>& write);
 
     std::filesystem::path ledger_file_, file_;
     opened_journal opened_;

@@ -100,8 +100,21 @@ std::optional<undo_change> next_undo_change(const journal& book, const global_ra
                             "row " + std::to_string(step->back_to.seq) + " holds no ledger");
     journal_row row;
     row.kind = journal_kind::undo;
-    row.undoes = step->target.seq;
+    row.undoes = step_id(step->target);
     return undo_change{std::move(*step), back, std::move(row)};
+}
+
+std::optional<redo_change> next_redo_change(const journal& book, const global_ram& now) {
+    std::optional<redo_step> step = book.next_redo();
+    if (!step) return std::nullopt;
+    global_ram again = now;
+    if (!ledger_from_text(again, step->target.ledger_text))
+        throw journal_error(journal_fault::damaged,
+                            "row " + std::to_string(step->target.seq) + " holds no ledger");
+    journal_row row;
+    row.kind = journal_kind::undo;
+    row.undoes = step_id(step->undo);
+    return redo_change{std::move(*step), again, std::move(row)};
 }
 
 } // namespace torumea

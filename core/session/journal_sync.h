@@ -60,4 +60,14 @@ struct undo_change {
 };
 std::optional<undo_change> next_undo_change(const journal&, const global_ram& now);
 
+// What redo would post: the newest undo that counts when only undos and redos followed the last
+// posting, the record as the undone step left it, and the redo row (an undo of that undo's
+// step). Empty when there is nothing to redo. Throws journal_error.
+struct redo_change {
+    redo_step step;
+    global_ram after;
+    journal_row row;
+};
+std::optional<redo_change> next_redo_change(const journal&, const global_ram& now);
+
 } // namespace torumea

@@ -44,6 +44,17 @@ post_result ledger_session::post(const global_ram& after, const journal_row& wha
     return {std::nullopt, save()};
 }
 
+post_result ledger_session::post_step(const global_ram& after,
+                                      const std::vector<journal_row>& rows) {
+    if (!usable() || !journal_)
+        return {file_error(file_step::write_journal, ledger_,
+                           std::make_error_code(std::errc::device_or_resource_busy)),
+                {}};
+    if (std::optional<file_error> refused = journal_->commit_step(rows)) return {refused, {}};
+    record_ = after;
+    return {std::nullopt, save()};
+}
+
 save_report ledger_session::restore(const global_ram& record) {
     record_ = record;
     return save();

@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace torumea {
 
@@ -31,6 +32,11 @@ public:
     virtual ~posting_journal() = default;
     // Commits one row, or gives why it could not: then the journal is as it was.
     [[nodiscard]] virtual std::optional<file_error> commit(const journal_row&) = 0;
+    // Commits rows as one step, all or none; a journal that cannot refuses them all.
+    [[nodiscard]] virtual std::optional<file_error> commit_step(const std::vector<journal_row>&) {
+        return file_error(file_step::write_journal, {},
+                          std::make_error_code(std::errc::operation_not_supported));
+    }
     // The close saved the ledger as this text: the journal notes how far the ledger is saved.
     virtual void saved_at_close(const std::string& /*ledger_text*/) {}
 };
@@ -72,6 +78,9 @@ public:
     // row is completed from the record as it stands and after (complete_row,
     // core/trades/posting.h).
     post_result post(const global_ram& after, const journal_row& what);
+    // Posts rows already complete (their ledgers after's) as one step: a correction, an import.
+    // Refused without a journal, which alone can keep them.
+    post_result post_step(const global_ram& after, const std::vector<journal_row>& rows);
 
     // Replaces the record without a journal row and saves it: the ledger rolled forward to the
     // journal's last row, whose save had been lost.

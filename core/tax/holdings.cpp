@@ -21,7 +21,7 @@ enum class step : std::uint8_t { split, buy, transfer, sell }; // their order on
 // that working out a security never goes back to the rows scattered through memory.
 struct placed_row {
     std::int64_t day;
-    std::int64_t seq;
+    std::int64_t seq, in_step;
     std::int64_t shares; // split: to
     std::int64_t amount; // split: from
     std::int64_t commission, consumption_tax;
@@ -57,12 +57,14 @@ placed_row place(const journal_row& row, step kind, std::uint32_t security) {
                                  : std::numeric_limits<std::int64_t>::min();
     const std::string* name = row.name.empty() ? nullptr : &row.name;
     if (kind == step::split)
-        return {day, row.seq, row.split_to, row.split_from, 0, 0, 0, 0, name, security, kind};
+        return {day, row.seq, step_id(row), row.split_to, row.split_from, 0, 0, 0,
+                0,   name,    security,     kind};
     // A transfer at a price (an old NISA's end) takes price × shares as the cost; else it keeps
     // the cost it moves.
     const std::int64_t amount = kind == step::transfer && row.unit_price <= 0 ? 0 : row.amount;
     return {day,
             row.seq,
+            step_id(row),
             row.shares,
             amount,
             row.commission,
@@ -328,15 +330,14 @@ void holdings_of_pool(const pool& p, const holding& named, std::vector<holding>&
     }
 }
 
-// One security's rows, in the order written; undone rows are still among them. From the kept
-// state `start` when there is one; its holdings go to `out`, or its state to `states`.
-void work_out(std::string_view code, std::span<placed_row> placed,
-              const std::unordered_set<std::int64_t>& undone, const pool_keys& keys,
-              sale_costs* costs, const security_state* start, std::vector<holding>* out,
-              std::vector<security_state>* states) {
-    if (!undone.empty()) {
+// One security's rows, in the order written; rows undone or reversed are still among them. From
+// the kept state `start` when there is one; its holdings go to `out`, or its state to `states`.
+void work_out(std::string_view code, std::span<placed_row> placed, const effect_filter& effect,
+              const pool_keys& keys, sale_costs* costs, const security_state* start,
+              std::vector<holding>* out, std::vector<security_state>* states) {
+    if (!effect.nothing_taken_back()) {
         const auto kept = std::remove_if(placed.begin(), placed.end(), [&](const placed_row& row) {
-            return undone.contains(row.seq);
+            return !effect.counts(journal_kind::buy, row.seq, row.in_step);
         });
         placed = placed.first(static_cast<std::size_t>(kept - placed.begin()));
     }
@@ -381,8 +382,8 @@ std::vector<holding> work_out_all(const std::vector<journal_row>& rows, const po
                                   sale_costs* costs, const std::vector<security_state>& start = {},
                                   std::vector<security_state>* states = nullptr) {
     // One pass over the rows, which are large and many: what each trade does is copied out, and
-    // the undo rows are noted, to be left out as in_effect does once all are known.
-    std::unordered_set<std::int64_t> undone;
+    // the undo and reversal rows are noted, to be left out as in_effect does once all are known.
+    effect_filter effect;
     security_index index_of;
     std::vector<std::string_view> codes;
     std::vector<std::size_t> counts;
@@ -399,7 +400,7 @@ std::vector<holding> work_out_all(const std::vector<journal_row>& rows, const po
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const journal_row& row = rows[i];
         if (i + rows_ahead < rows.size()) fetch_early(rows[i + rows_ahead]);
-        if (undoes_a_row(row.kind)) undone.insert(row.undoes);
+        effect.note(row);
         const std::optional<step> kind = step_of(row);
         if (!kind) continue;
         const auto next = static_cast<std::uint32_t>(codes.size());
@@ -420,10 +421,11 @@ std::vector<holding> work_out_all(const std::vector<journal_row>& rows, const po
     std::vector<std::size_t> fill(starts.begin(), starts.end() - 1);
     for (const placed_row& row : placed) grouped[fill[row.security]++] = row;
 
+    effect.settle();
     std::vector<holding> holdings;
     for (std::size_t i = 0; i < codes.size(); ++i) {
         const std::span<placed_row> span(grouped.data() + starts[i], counts[i]);
-        work_out(codes[i], span, undone, keys, costs, starts_of[i], &holdings, states);
+        work_out(codes[i], span, effect, keys, costs, starts_of[i], &holdings, states);
     }
     if (states)
         std::sort(states->begin(), states->end(),
@@ -459,8 +461,9 @@ holding holding_with(const std::vector<journal_row>& rows, const std::vector<acc
                      const journal_row& added) {
     std::vector<journal_row> same_code;
     for (const journal_row& row : rows) {
-        // Undo rows are kept: they may take back one of the security's rows.
-        if (row.code == added.code || undoes_a_row(row.kind)) same_code.push_back(row);
+        // Undo and reversal rows are kept: they may take back one of the security's rows.
+        if (row.code == added.code || undoes_a_row(row.kind) || reverses_a_row(row.kind))
+            same_code.push_back(row);
     }
     same_code.push_back(added);
     same_code.back().seq = rows.empty() ? 1 : rows.back().seq + 1;
@@ -515,12 +518,14 @@ split_check check_split(const std::vector<journal_row>& rows, const journal_row&
     if (check.after.fault != holding_fault::none || !split.trade_date) return check;
     std::vector<journal_row> same_code;
     for (const journal_row& row : rows)
-        if (row.code == split.code || undoes_a_row(row.kind)) same_code.push_back(row);
+        if (row.code == split.code || undoes_a_row(row.kind) || reverses_a_row(row.kind))
+            same_code.push_back(row);
     std::int64_t seq = rows.empty() ? 1 : rows.back().seq + 1;
     // The shares held before the split's date: its own date's trades are in the new shares.
     std::vector<journal_row> before;
     for (const journal_row& row : same_code)
-        if (undoes_a_row(row.kind) || (row.trade_date && *row.trade_date < *split.trade_date))
+        if (undoes_a_row(row.kind) || reverses_a_row(row.kind) ||
+            (row.trade_date && *row.trade_date < *split.trade_date))
             before.push_back(row);
     std::int64_t held = 0;
     for (const holding& h : work_out_holdings(before))

@@ -38,9 +38,9 @@ struct holding {
 };
 
 // The holdings the rows leave, by code: every security with shares held and every one whose
-// rows went wrong. The rows are the journal's, in seq order; undo rows and the rows they undo
-// do not count, so the rows may be given as they are or after in_effect. Rows without a code
-// are trades without a security and hold nothing.
+// rows went wrong. The rows are the journal's, in seq order; undo and reversal rows and the
+// rows they take back do not count, so the rows may be given as they are or after in_effect. Rows
+// without a code are trades without a security and hold nothing.
 //
 // A split keeps ⌊shares × to ÷ from⌋ whole shares; the fraction's cost leaves the holding.
 // Order: by trade date (rows without one first); on one date the splits first (a split counts

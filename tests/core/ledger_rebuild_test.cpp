@@ -1,10 +1,12 @@
 #include "core/journal/ledger_rebuild.h"
 
+#include "core/import/import_plan.h"
 #include "core/journal/journal.h"
 #include "core/journal/journal_schema.h"
 #include "core/journal/sqlite_db.h"
 #include "core/ledger/file_rw.h"
 #include "core/session/journal_sync.h"
+#include "core/trades/correction.h"
 #include "core/trades/posting.h"
 #include "core/trades/trade.h"
 #include "core/trades/trade_command.h"
@@ -37,6 +39,11 @@ protected:
         static const char* const codes[] = {"7203", "6758", "130A"};
         const sys_days day = sys_days{year{2025} / 4 / 1} + days{texts.size()};
         return {codes[random() % 3], "銘柄", year_month_day{day}, year_month_day{day + days{2}}, 0};
+    }
+
+    band_facts band_of(unsigned day) const {
+        const year_month_day date = year{2025} / 6 / day;
+        return {"7203", "", date, date, 0};
     }
 
     // A row of ordinary postings of every kind the ledger knows, undos and settings among them.
@@ -193,6 +200,98 @@ TEST_F(LedgerRebuild, EveryTextReadsBackAsWritten) {
     expect_texts_read_back(book);
 }
 
+// Steps of several rows (a correction's reversal and new posting, a deletion, a whole import)
+// are checked row by row against the row before; undo and redo of them read the texts written.
+TEST_F(LedgerRebuild, StepsUndoneAndRedoneReadBackAsWritten) {
+    journal book(file());
+    post(book, change_of(journal_kind::opening), now);
+    const auto deposit = [&](std::int32_t cash) {
+        const auto made = trade_posting_of(
+            now, cash_command{cash_direction::deposit, now.cash_hist[0], cash, band_of(2)});
+        ASSERT_TRUE(made);
+        post(book, made->row, made->after);
+    };
+    const auto write_step = [&](std::vector<journal_row>& rows, const global_ram& after) {
+        book.append_step(rows);
+        for (const journal_row& row : rows) texts.push_back(row.ledger_text);
+        now = after;
+    };
+    deposit(1000000);
+    const auto bought = trade_posting_of(
+        now, buy_command{now.cash_hist[0], 1500, 100, order_kind::market, band_of(3)});
+    ASSERT_TRUE(bought);
+    post(book, bought->row, bought->after);
+    const std::int64_t buy_seq = static_cast<std::int64_t>(texts.size());
+    deposit(50000);
+    const std::int64_t deposit_seq = static_cast<std::int64_t>(texts.size());
+    deposit(1000);
+
+    // The buy corrected to 150 shares, from the balance it started from.
+    const auto fixed =
+        trade_posting_of(now, buy_command{static_cast<std::int32_t>(bought->row.cash_before), 1500,
+                                          150, order_kind::market, band_of(3)});
+    ASSERT_TRUE(fixed);
+    correction_result corrected = work_out_correction(book.rows_without_ledgers(), now, buy_seq,
+                                                      complete_row(fixed->row, now, fixed->after));
+    ASSERT_TRUE(corrected.plan);
+    ASSERT_EQ(corrected.plan->rows.size(), 2u);
+    write_step(corrected.plan->rows, corrected.plan->after);
+    deposit(2000);
+    correction_result deleted =
+        work_out_correction(book.rows_without_ledgers(), now, deposit_seq, std::nullopt);
+    ASSERT_TRUE(deleted.plan);
+    write_step(deleted.plan->rows, deleted.plan->after);
+    deposit(3000);
+
+    // A broker's file imported whole as one step, and postings after it.
+    account sbi;
+    sbi.name = "SBI証券 特定";
+    sbi.broker = "SBI証券";
+    const std::int64_t id = book.add_account(sbi);
+    const broker_file broker = read_broker_file(
+        "約定日,銘柄,銘柄コード,市場,取引,期限,預り,課税,約定数量,約定単価,手数料/諸経費等,"
+        "税額,受渡日,受渡金額/決済損益\r\n"
+        "2024/12/03,トヨタ自動車,7203,東証,株式現物売,当日,特定,源泉,100,2700,--,--,"
+        "2024/12/05,269000\r\n"
+        "2024/12/02,トヨタ自動車,7203,東証,株式現物買,当日,特定,源泉,200,2650,--,--,"
+        "2024/12/04,531000\r\n");
+    mark_accounts accounts;
+    for (const import_row* row : marks_to_map(broker)) accounts[mark_key(*row)] = id;
+    import_plan imported = plan_import(broker, book.rows_without_ledgers(), now, accounts);
+    ASSERT_EQ(imported.rows.size(), 2u) << imported.refusal;
+    write_step(imported.rows, imported.after);
+    deposit(4000);
+    deposit(5000);
+    expect_texts_read_back(book);
+    EXPECT_EQ(rows_kept_rebuilt("kind = 12"), 0);
+    EXPECT_GT(rows_kept_rebuilt(), 2);
+
+    // Undone step by step back to the opening, each text undo returns to the one written; then
+    // redone step by step, each text redo returns to the step's last row's.
+    int undone = 0;
+    while (const std::optional<undo_change> undo = next_undo_change(book, now)) {
+        ASSERT_EQ(ledger_text(undo->after),
+                  texts[static_cast<std::size_t>(undo->step.back_to.seq - 1)]);
+        post(book, undo->row, undo->after);
+        ++undone;
+        expect_texts_read_back(book);
+    }
+    int redone = 0;
+    while (const std::optional<redo_change> redo = next_redo_change(book, now)) {
+        const std::string& written = texts[static_cast<std::size_t>(redo->step.target.seq - 1)];
+        ASSERT_EQ(redo->step.target.ledger_text, written);
+        ASSERT_EQ(ledger_text(redo->after), written);
+        post(book, redo->row, redo->after);
+        ++redone;
+        expect_texts_read_back(book);
+    }
+    EXPECT_EQ(undone, 11); // every step after the opening
+    EXPECT_EQ(redone, undone);
+    // Opened again, without what the last write knew: the same texts.
+    journal again(file());
+    expect_texts_read_back(again);
+}
+
 // A run of rebuilt rows is cut by a whole text now and then, so one text costs few rows.
 TEST_F(LedgerRebuild, AWholeTextComesAtLeastEveryFewRows) {
     journal book(file());
@@ -247,21 +346,27 @@ TEST_F(LedgerRebuild, ARebuiltRowWithNothingBeforeItReadsEmpty) {
     EXPECT_EQ(book.last_rows(1).front().ledger_text, ledger_text(ram));
 }
 
-// A journal of the version before keeps its whole texts, and its rows after rebuild theirs.
-TEST_F(LedgerRebuild, AVersionSixFileIsMigrated) {
-    journal_row opening = complete_row(change_of(journal_kind::opening), now, now);
-    testing::make_old_journal(file(), 6, {opening});
-    texts.push_back(opening.ledger_text);
-    journal book(file());
-    {
-        sqlite_db db(file(), false);
-        EXPECT_EQ(db.integer("PRAGMA user_version"), journal_schema_version);
+// A journal of the versions before (before steps, and with them) keeps its whole texts, and its
+// rows after rebuild theirs.
+TEST_F(LedgerRebuild, AFileOfAVersionBeforeIsMigrated) {
+    for (const int version : {6, journal_schema_version - 1}) {
+        std::filesystem::remove(file());
+        now = default_ram();
+        texts.clear();
+        journal_row opening = complete_row(change_of(journal_kind::opening), now, now);
+        testing::make_old_journal(file(), version, {opening});
+        texts.push_back(opening.ledger_text);
+        journal book(file());
+        {
+            sqlite_db db(file(), false);
+            EXPECT_EQ(db.integer("PRAGMA user_version"), journal_schema_version);
+        }
+        global_ram after = now;
+        push_history(after.cash_hist, 5000);
+        post(book, change_of(journal_kind::deposit), after);
+        EXPECT_EQ(rows_kept_rebuilt(), 1) << version;
+        expect_texts_read_back(book);
     }
-    global_ram after = now;
-    push_history(after.cash_hist, 5000);
-    post(book, change_of(journal_kind::deposit), after);
-    EXPECT_EQ(rows_kept_rebuilt(), 1);
-    expect_texts_read_back(book);
 }
 
 } // namespace

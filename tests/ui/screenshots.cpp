@@ -15,6 +15,7 @@
 #include "ui/accounts/accounts_window.h"
 #include "ui/accounts/nisa_window.h"
 #include "ui/journal/holdings_window.h"
+#include "ui/journal/import_window.h"
 #include "ui/journal/split_dialog.h"
 #include "ui/journal/statement_window.h"
 #include "ui/main_window.h"
@@ -114,6 +115,14 @@ void type_into(QWidget* owner, const char* name, const char* text) {
 void click(QWidget* dialog, const char* name) {
     if (auto* button = dialog->findChild<QAbstractButton*>(QString::fromLatin1(name)))
         QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// Selects the history's row of seq.
+void select_seq(QWidget* history, std::int64_t seq) {
+    auto* view = history->findChild<QTableView*>(QStringLiteral("history_view"));
+    if (!view) return;
+    for (int row = 0; row < view->model()->rowCount(); ++row)
+        if (view->model()->index(row, 0).data().toLongLong() == seq) view->selectRow(row);
 }
 
 // Opens a dialog, fills it, calculates, saves its picture and cancels it.
@@ -429,7 +438,24 @@ int main(int argc, char** argv) {
         if (auto* d = qobject_cast<QDialog*>(sell)) d->reject();
     });
     click(&window, "k_uri");
-    picture(trigger("m_history"), "history", [](QWidget*) {});
+    picture(trigger("m_history"), "history", [](QWidget* d) { select_seq(d, 3); });
+    // The buy three postings back corrected: its own window, filled with its values.
+    when_modal([](QWidget* history) {
+        select_seq(history, 3);
+        picture([history] { click(history, "k_correct"); }, "correction",
+                [](QWidget* d) {
+                    type_into(d, "l_numral", "150");
+                    click(d, "k_keisan");
+                });
+        if (auto* d = qobject_cast<QDialog*>(history)) d->reject();
+    });
+    trigger("m_history")();
+    // SBI証券's file previewed, the withholding of its 特定 account asked once.
+    picture(trigger("m_import"), "import", [](QWidget* d) {
+        when_modal([](QWidget* question) { click(question, "yes"); });
+        if (auto* window = dynamic_cast<import_window*>(d))
+            window->preview(TORUMEA_IMPORT_DATA "/sbi_trades.csv");
+    });
     picture(trigger("m_dividend"), "dividend", [](QWidget* d) {
         if (auto* record = d->findChild<QDateEdit*>(QStringLiteral("l_record_date")))
             record->setDate(QDate(2025, 3, 31));

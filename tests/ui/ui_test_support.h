@@ -126,9 +126,11 @@ class answered_messages {
 public:
     answered_messages() {
         QObject::connect(&timer_, &QTimer::timeout, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            // A question (its own buttons, no OK) is left to the test that expects it.
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (QAbstractButton* ok = box ? box->button(QMessageBox::Ok) : nullptr) {
                 seen << box->text();
-                box->button(QMessageBox::Ok)->click();
+                ok->click();
             }
         });
         timer_.start(20);

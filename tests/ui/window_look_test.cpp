@@ -839,6 +839,7 @@ private slots:
         add_every_window();
         QTest::newRow("history") << QStringLiteral("m_history");
         QTest::newRow("holdings") << QStringLiteral("m_holdings");
+        QTest::newRow("import") << QStringLiteral("m_import");
     }
 
     void access_keys_are_unique_in_each_window() {
@@ -854,6 +855,7 @@ private slots:
         QTest::addColumn<QString>("opener");
         QTest::newRow("history") << QStringLiteral("m_history");
         QTest::newRow("holdings") << QStringLiteral("m_holdings");
+        QTest::newRow("import") << QStringLiteral("m_import");
     }
 
     void escape_closes_the_journal_windows() {

@@ -42,6 +42,23 @@ std::optional<std::int64_t> when(bool present, std::int64_t value) {
     return present ? std::optional(value) : std::nullopt;
 }
 
+// An undo, redo or reversal row: a record of a change, counting for nothing itself.
+bool is_record_of_change(const history_entry& h) {
+    return (undoes_a_row(h.row.kind) && !h.undone) || reverses_a_row(h.row.kind);
+}
+
+// What took the row back, or what kind of record of a change it is; empty for a row in effect.
+QString taken_back_mark(const history_entry& h) {
+    if (h.undone)
+        return undoes_a_row(h.row.kind) ? QStringLiteral("やり直し済") : QStringLiteral("取消済");
+    if (h.taken_back == history_entry::corrected) return QStringLiteral("訂正済");
+    if (h.taken_back == history_entry::deleted) return QStringLiteral("削除済");
+    if (undoes_a_row(h.row.kind))
+        return h.redo ? QStringLiteral("やり直しの記録") : QStringLiteral("取消の記録");
+    if (reverses_a_row(h.row.kind)) return QStringLiteral("打消しの記録");
+    return {};
+}
+
 struct history_column {
     QString caption;
     bool figure; // right-aligned
@@ -57,17 +74,16 @@ const std::vector<history_column>& columns() {
              QString text = kind_text(h.row.kind);
              if (h.row.kind == journal_kind::split)
                  text += QStringLiteral(" %1→%2").arg(h.row.split_from).arg(h.row.split_to);
+             if (h.redo) text = redo_kind_text();
              if (undoes_a_row(h.row.kind)) text += QStringLiteral("（%1番）").arg(h.row.undoes);
-             if (h.undone) text += QStringLiteral("（取消済）");
+             if (reverses_a_row(h.row.kind)) text += QStringLiteral("（%1番）").arg(h.row.reverses);
+             const QString mark = taken_back_mark(h);
+             if (!mark.isEmpty() && !is_record_of_change(h))
+                 text += QStringLiteral("（%1）").arg(mark);
              return text;
          }},
         // Said in a column of its own, so a spreadsheet can leave out what counts for nothing.
-        {QStringLiteral("取消"), false,
-         [](e h, bool) {
-             if (h.undone) return QStringLiteral("取消済");
-             if (h.row.kind == journal_kind::undo) return QStringLiteral("取消の記録");
-             return QString();
-         }},
+        {QStringLiteral("取消"), false, [](e h, bool) { return taken_back_mark(h); }},
         {QStringLiteral("約定日"), false, [](e h, bool) { return date_text(h.row.trade_date); }},
         {QStringLiteral("受渡日"), false, [](e h, bool) { return date_text(h.row.settle_date); }},
         {QStringLiteral("銘柄コード"), false,
@@ -173,8 +189,10 @@ QVariant history_model::data(const QModelIndex& index, int role) const {
         return column.figure ? int(Qt::AlignRight | Qt::AlignVCenter)
                              : int(Qt::AlignLeft | Qt::AlignVCenter);
     case Qt::ForegroundRole:
-        // Undone rows and the undo rows themselves count for nothing: shown greyed.
-        if (entry.undone || undoes_a_row(entry.row.kind))
+        // Rows undone, corrected or deleted, and the records of those changes, count for
+        // nothing: shown greyed.
+        if (entry.undone || entry.taken_back != history_entry::none ||
+            undoes_a_row(entry.row.kind) || reverses_a_row(entry.row.kind))
             return QPalette().brush(QPalette::Disabled, QPalette::Text);
         return {};
     default:
@@ -186,6 +204,11 @@ QVariant history_model::headerData(int section, Qt::Orientation orientation, int
     if (orientation != Qt::Horizontal || section < 0 || section >= columnCount()) return {};
     if (role == Qt::DisplayRole) return columns()[static_cast<std::size_t>(section)].caption;
     return {};
+}
+
+const history_entry* history_model::entry_at(int row) const {
+    if (row < 0 || row >= rowCount()) return nullptr;
+    return &entries_[static_cast<std::size_t>(row)];
 }
 
 bool history_model::canFetchMore(const QModelIndex& parent) const {

@@ -21,6 +21,8 @@ public:
     // Shows the rows the filter lets through, from the newest.
     void set_filter(journal_filter);
     const journal_filter& filter() const { return filter_; }
+    // The entry shown in a row; null outside them.
+    const history_entry* entry_at(int row) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

@@ -17,6 +17,10 @@ inline QString cancel() {
 inline QString close() {
     return QStringLiteral("閉じる(&C)");
 }
+// The same where C is 訂正's: the history window.
+inline QString close_beside_correct() {
+    return QStringLiteral("閉じる(&X)");
+}
 // The journal's windows' export to a CSV file, asked for in a save dialog.
 inline QString save_csv() {
     return QStringLiteral("CSVに保存(&S)...");

@@ -101,6 +101,8 @@ QString kind_text(journal_kind kind) {
         return QStringLiteral("移管");
     case journal_kind::dividend:
         return QStringLiteral("配当金");
+    case journal_kind::reversal:
+        return QStringLiteral("打消し");
     }
     return QStringLiteral("?");
 }
@@ -116,36 +118,82 @@ QString wide_amount_text(std::int64_t value) {
     return value < 0 ? QLatin1Char('-') + digits : digits;
 }
 
-QString undo_item_text(const journal_row* target) {
-    const QString item = QStringLiteral("取り消し(&U)");
-    if (!target) return item;
-    QString what = kind_text(target->kind);
-    switch (target->kind) {
+namespace {
+
+// What a row is, as the edit menu names it: "買い 1,000株 @1,500円 7203 トヨタ自動車".
+QString posting_text(const journal_row& target) {
+    QString what = kind_text(target.kind);
+    switch (target.kind) {
     case journal_kind::buy:
     case journal_kind::sell:
         what += QStringLiteral(" %1株 @%2円")
-                    .arg(wide_amount_text(target->shares), wide_amount_text(target->unit_price));
+                    .arg(wide_amount_text(target.shares), wide_amount_text(target.unit_price));
         break;
     case journal_kind::deposit:
     case journal_kind::withdrawal:
-        what += QStringLiteral(" %1円").arg(
-            wide_amount_text(target->cash_after - target->cash_before < 0
-                                 ? target->cash_before - target->cash_after
-                                 : target->cash_after - target->cash_before));
+        what += QStringLiteral(" %1円").arg(wide_amount_text(
+            target.cash_after - target.cash_before < 0 ? target.cash_before - target.cash_after
+                                                       : target.cash_after - target.cash_before));
         break;
     case journal_kind::split:
-        what += QStringLiteral(" %1→%2").arg(target->split_from).arg(target->split_to);
+        what += QStringLiteral(" %1→%2").arg(target.split_from).arg(target.split_to);
         break;
     case journal_kind::dividend:
-        what += QStringLiteral(" %1円").arg(wide_amount_text(target->profit));
+        what += QStringLiteral(" %1円").arg(wide_amount_text(target.profit));
         break;
     default:
         break;
     }
-    if (!target->code.empty()) what += QLatin1Char(' ') + QString::fromStdString(target->code);
-    if (!target->name.empty())
-        what += QLatin1Char(' ') + QString::fromStdString(without_bidi_controls(target->name));
-    return item + QStringLiteral(": ") + what;
+    if (!target.code.empty()) what += QLatin1Char(' ') + QString::fromStdString(target.code);
+    if (!target.name.empty())
+        what += QLatin1Char(' ') + QString::fromStdString(without_bidi_controls(target.name));
+    return what;
+}
+
+// A whole step: a posting, a correction (its reversal and new posting), a deletion (the
+// reversal alone) or an import (many postings).
+QString step_text(const journal_row& last, const journal_row& first, std::int64_t rows,
+                  const journal_row& reversed) {
+    if (reverses_a_row(first.kind)) {
+        if (rows == 1) return deletion_caption() + QStringLiteral(": ") + posting_text(reversed);
+        if (rows == 2) return correction_caption() + QStringLiteral(": ") + posting_text(last);
+    }
+    if (rows > 1) return QStringLiteral("取り込み %1件").arg(rows);
+    return posting_text(last);
+}
+
+} // namespace
+
+QString correction_caption() {
+    return QStringLiteral("訂正");
+}
+
+QString redo_kind_text() {
+    return QStringLiteral("やり直し");
+}
+
+QString deletion_caption() {
+    return QStringLiteral("削除");
+}
+
+QString undo_item_text(const journal_row* target) {
+    const QString item = QStringLiteral("取り消し(&U)");
+    if (!target) return item;
+    return item + QStringLiteral(": ") + posting_text(*target);
+}
+
+QString undo_item_text(const undo_step* step) {
+    const QString item = QStringLiteral("取り消し(&U)");
+    if (!step) return item;
+    return item + QStringLiteral(": ") +
+           step_text(step->target, step->first, step->rows, step->reversed);
+}
+
+QString redo_item_text(const redo_step* step) {
+    const QString item = QStringLiteral("やり直し(&R)");
+    if (!step) return item;
+    return item + QStringLiteral(": ") +
+           step_text(step->target, step->first, step->rows, step->reversed);
 }
 
 QString journal_error_text(const journal_error& error) {
@@ -226,6 +274,54 @@ QString outside_change_text() {
 
 QString csv_failed_text(const QString& path, const QString& reason) {
     return QStringLiteral("CSVファイルを保存できませんでした。\n%1\n\n理由: %2").arg(path, reason);
+}
+
+QString redo_failed_text(const QString& reason) {
+    return QStringLiteral("やり直しできませんでした。\n\n理由: %1").arg(reason);
+}
+
+QString delete_question_text(const journal_row& row) {
+    return QStringLiteral("%1番の取引を削除しますか？\n%2\n\n"
+                          "削除は打消しの記録として残り、後の残高はこの取引がなかったものとして"
+                          "直ります。")
+        .arg(row.seq)
+        .arg(posting_text(row));
+}
+
+QString correction_refused_text(const correction_result& result) {
+    QString why;
+    switch (result.refusal) {
+    case correction_refusal::none:
+        break;
+    case correction_refusal::not_found:
+        why = QStringLiteral("取引履歴にその取引がありません。");
+        break;
+    case correction_refusal::not_correctable:
+        why = QStringLiteral(
+            "入金・出金・買い・売りの取引だけを、同じ種類の取引として訂正できます。");
+        break;
+    case correction_refusal::taken_back:
+        why = QStringLiteral("その取引はすでに取り消しか訂正・削除されています。");
+        break;
+    case correction_refusal::sold_beyond_held:
+    case correction_refusal::holding_gone_wrong: {
+        const QString at = result.fault_date ? date_text(*result.fault_date) : QString();
+        why = result.refusal == correction_refusal::sold_beyond_held
+                  ? QStringLiteral("%1番の売り（約定日 %2）で、保有していた株数より多く売ることに"
+                                   "なります。")
+                        .arg(result.fault_seq)
+                        .arg(at)
+                  : QStringLiteral("%1番の取引（約定日 %2）で、保有銘柄が計算できなくなります。")
+                        .arg(result.fault_seq)
+                        .arg(at);
+        break;
+    }
+    case correction_refusal::out_of_range:
+        why = QStringLiteral("残高か通算の金額が記録できる範囲を超えます。");
+        break;
+    }
+    return QStringLiteral("訂正・削除できませんでした。何も記録していません。\n\n理由: %1")
+        .arg(why);
 }
 
 QString undo_failed_text(const QString& reason) {

@@ -4,6 +4,7 @@
 
 #include "core/journal/journal.h"
 #include "core/market/trade_date.h"
+#include "core/trades/correction.h"
 
 #include <QString>
 
@@ -44,6 +45,16 @@ QString wide_amount_text(std::int64_t);
 // The undo menu item: "取り消し(&U)" alone when there is nothing to undo, else with what it
 // would undo ("取り消し(&U): 買い 1,000株 @1,500円 7203 トヨタ自動車").
 QString undo_item_text(const journal_row* target);
+// The same for a whole step: a correction ("取り消し(&U): 訂正: 買い …"), a deletion, an import
+// ("取り込み 25件"); null: nothing to undo.
+QString undo_item_text(const undo_step*);
+// The redo menu item: "やり直し(&R)" alone, or with the step it would put back.
+QString redo_item_text(const redo_step*);
+// 訂正 and 削除, as the history and the menu say them.
+QString correction_caption();
+// The kind of an undo row that takes back an undo: やり直し.
+QString redo_kind_text();
+QString deletion_caption();
 
 // The journal cannot be used this run: every posting is refused.
 QString journal_unusable_text(const std::filesystem::path& file, const journal_error&);
@@ -67,6 +78,12 @@ QString outside_change_text();
 QString csv_failed_text(const QString& path, const QString& reason);
 // An undo that could not be done.
 QString undo_failed_text(const QString& reason);
+// A redo that could not be done.
+QString redo_failed_text(const QString& reason);
+// The question before a posting is deleted, naming it.
+QString delete_question_text(const journal_row&);
+// Why a correction or deletion was refused: nothing was written.
+QString correction_refused_text(const correction_result&);
 // The journal's fault in words, with SQLite's diagnostic after it.
 QString journal_error_text(const journal_error&);
 // A security's table of price steps that could not be kept: it holds for the open window only.

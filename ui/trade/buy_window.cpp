@@ -3,6 +3,7 @@
 #include "core/trades/trade.h"
 #include "ui/dialogs.h"
 #include "ui/texts/captions.h"
+#include "ui/texts/journal_texts.h"
 #include "ui/texts/messages.h"
 #include "ui/toolkit/set_fig.h"
 #include "ui/trade/figure_grids.h"
@@ -81,6 +82,16 @@ void buy_window::prepare() {
     focus_selected_option(k_buy_sw_);
 }
 
+void buy_window::fill(const journal_row& row) {
+    setWindowTitle(kind_text(row.kind) + correction_caption()); // short enough for any title bar
+    band_->set_security(row.code, row.name);
+    if (row.trade_date) band_->set_trade_date(*row.trade_date);
+    select_option(k_buy_sw_, order_of(row) == order_kind::limit ? limit : market);
+    l_cost_->setText(QString::number(row.unit_price));
+    l_numral_->setText(QString::number(row.shares));
+    calculate();
+}
+
 void buy_window::calculate() {
     const buy_run run =
         run_buy(ram_, money_text_.toStdString(), l_cost_->text().toStdString(),
@@ -116,8 +127,11 @@ void buy_window::confirm() {
 
 bool run_buy_dialog(QWidget* parent, const global_ram& ram, const QString& money_text,
                     const post_trade_change& post, const std::vector<security_facts>& known,
-                    const band_accounts& accounts) {
-    return show_prepared<buy_window>(parent, ram, money_text, post, known, accounts);
+                    const band_accounts& accounts, const journal_row* filled) {
+    buy_window window(parent, ram, money_text, post, known, accounts);
+    window.prepare();
+    if (filled) window.fill(*filled);
+    return window.exec() == QDialog::Accepted;
 }
 
 } // namespace torumea

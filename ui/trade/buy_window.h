@@ -27,6 +27,8 @@ public:
 
     // What the main window's button does before showing the window.
     void prepare();
+    // Opens with a past posting's values, to correct it.
+    void fill(const journal_row&);
 
 private:
     void calculate();

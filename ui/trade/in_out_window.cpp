@@ -4,6 +4,7 @@
 #include "core/trades/trade.h"
 #include "ui/dialogs.h"
 #include "ui/texts/captions.h"
+#include "ui/texts/journal_texts.h"
 #include "ui/trade/figure_grids.h"
 #include "ui/trade/trade_band.h"
 
@@ -31,6 +32,7 @@ constexpr twips_rect k_return_rect{120, 2160, 855, 375};
 constexpr twips_rect k_cancel_rect{1560, 2160, 855, 375};
 
 constexpr int deposit = 0;
+constexpr int withdrawal = 1;
 
 const QString caption = QStringLiteral("入出金");
 const QString deposit_caption = QStringLiteral("入金");
@@ -73,6 +75,15 @@ void in_out_window::prepare() {
     focus_selected_option(k_output_);
 }
 
+void in_out_window::fill(const journal_row& row) {
+    setWindowTitle(kind_text(row.kind) + correction_caption()); // short enough for any title bar
+    if (row.trade_date) band_->set_trade_date(*row.trade_date);
+    select_option(k_output_, row.kind == journal_kind::deposit ? deposit : withdrawal);
+    const std::int64_t moved = row.cash_after - row.cash_before;
+    l_add_cash_->setText(QString::number(moved < 0 ? -moved : moved));
+    calculate();
+}
+
 void in_out_window::calculate() {
     const in_out_run run = run_in_out(
         ram_, money_text_.toStdString(), l_add_cash_->text().toStdString(),
@@ -97,8 +108,11 @@ void in_out_window::confirm() {
 }
 
 bool run_in_out_dialog(QWidget* parent, const global_ram& ram, const QString& money_text,
-                       const post_trade_change& post) {
-    return show_prepared<in_out_window>(parent, ram, money_text, post);
+                       const post_trade_change& post, const journal_row* filled) {
+    in_out_window window(parent, ram, money_text, post);
+    window.prepare();
+    if (filled) window.fill(*filled);
+    return window.exec() == QDialog::Accepted;
 }
 
 } // namespace torumea

@@ -25,6 +25,8 @@ public:
 
     // What the main window's button does before showing the window.
     void prepare();
+    // Opens with a past deposit's or withdrawal's values, to correct it.
+    void fill(const journal_row&);
 
 private:
     void calculate();

@@ -168,6 +168,21 @@ void sell_window::prepare() {
     }
 }
 
+void sell_window::fill(const journal_row& row) {
+    setWindowTitle(kind_text(row.kind) + correction_caption()); // short enough for any title bar
+    if (!chosen_) {
+        band_->set_security(row.code, row.name);
+        if (row.shares > 0)
+            l_buy_money_->setEditText(QString::number(row.position_cost / row.shares));
+    }
+    if (row.trade_date) band_->set_trade_date(*row.trade_date);
+    select_option(k_sell_sw_, order_of(row) == order_kind::limit ? limit : market);
+    l_sell_money_->setText(QString::number(row.unit_price));
+    l_buy_num_->setEditText(QString::number(row.shares));
+    count_given_ = true;
+    calculate();
+}
+
 void sell_window::calculate() {
     choose_holding_of_typed_code();
     const std::optional<sell_run> of_holding = chosen_ ? run_of_holding() : std::nullopt;
@@ -417,9 +432,11 @@ bool sell_window::band_matches_holding(const std::string& code) {
 bool run_sell_dialog(QWidget* parent, const global_ram& ram, const QString& money_text,
                      const post_trade_change& post, const std::vector<security_facts>& known,
                      const price_steps_keeper& steps, const sell_holdings& holdings,
-                     const band_accounts& accounts) {
-    return show_prepared<sell_window>(parent, ram, money_text, post, known, steps, holdings,
-                                      accounts);
+                     const band_accounts& accounts, const journal_row* filled) {
+    sell_window window(parent, ram, money_text, post, known, steps, holdings, accounts);
+    window.prepare();
+    if (filled) window.fill(*filled);
+    return window.exec() == QDialog::Accepted;
 }
 
 } // namespace torumea

@@ -35,6 +35,9 @@ public:
 
     // What the main window's button does before showing the window.
     void prepare();
+    // Opens with a past sale's values, to correct it: the holding of its code chosen when
+    // there is one, else the position typed from its cost.
+    void fill(const journal_row&);
 
 private:
     void calculate();

@@ -215,6 +215,10 @@ void trade_band::set_security(const std::string& code, const std::string& name) 
     l_name_->setEditText(QString::fromStdString(name));
 }
 
+void trade_band::set_trade_date(std::chrono::year_month_day date) {
+    l_date_->setDate(qdate_of(date));
+}
+
 void trade_band::on_code_change(std::function<void()> changed) {
     if (l_code_) connect(l_code_, &QLineEdit::textChanged, this, std::move(changed));
 }

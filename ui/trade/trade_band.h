@@ -64,6 +64,8 @@ public:
     QComboBox* holding_choice() const { return l_holding_; }
     // Writes a security into the code and name boxes, as if typed.
     void set_security(const std::string& code, const std::string& name);
+    // Writes a trade date into the date box, as if picked.
+    void set_trade_date(std::chrono::year_month_day);
 
     // Called whenever the code box's text changes, typed or written.
     void on_code_change(std::function<void()>);
