@@ -3,9 +3,11 @@
 #pragma once
 
 #include "core/journal/journal.h"
+#include "core/journal/ledger_rebuild.h"
 #include "core/journal/sqlite_db.h"
 #include "core/ledger/file_rw.h"
 #include "core/ledger/ledger_paths.h"
+#include "core/trades/trade.h"
 
 #include <chrono>
 #include <cstdio>
@@ -54,22 +56,37 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, 100, ?7, ?8, 500, 50, ?9, ?10, ?11))sql");
 
 // A journal as years of trading write it: rows of buys and sales of 500 securities over ten
 // years, about 270 a trading day, a sale settling two days after its trade, now and then a row
-// typed a month late and an undo of the row before; each row with its ledger text, as a
-// posting writes it. Written in one transaction straight into the table.
+// typed a month late and an undo of the row before; each row with the ledger's text after it,
+// kept as journal::append keeps it (whole, or rebuilt from the row before: ledger_rebuild.h).
+// Written in one transaction straight into the table.
 inline void fill_trading_journal(const std::filesystem::path& ledger, int rows) {
     using namespace std::chrono;
     global_ram ram{};
     static_cast<void>(file_read(ram, ledger));
-    const std::string text = ledger_text(ram);
     { journal created(journal_path(ledger), ledger); }
     sqlite_db db(journal_path(ledger), false);
     db.execute("BEGIN");
     sqlite_statement insert(db, R"sql(
 INSERT INTO entries (written_at, kind, trade_date, settle_date, code, name, shares, unit_price,
     amount, commission, consumption_tax, transfer_tax, profit, position_cost, tax_sw,
-    cash_before, cash_after, total_tax_after, undoes, ledger_text)
+    cash_before, cash_after, total_tax_after, undoes, ledger_text, ledger_rebuilt)
 VALUES (?1, ?2, nullif(?3, ''), nullif(?4, ''), ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14,
-    ?15, ?16, ?17, ?18, ?19, ?20))sql");
+    ?15, ?16, ?17, ?18, ?19, ?20, ?21))sql");
+    // The ledger's text after the row before and the one before that (an undo's), and the
+    // rows kept rebuilt since the last whole text.
+    std::string before, before_that;
+    int run = 0;
+    const auto keep = [&](journal_row& row, std::string text) {
+        row.ledger_text = text;
+        const bool rebuilt =
+            !before.empty() && run < ledger_rebuilt_run_limit && ledger_rebuilds(before, row);
+        run = rebuilt ? run + 1 : 0;
+        insert.bind_blob(20, rebuilt ? std::string_view() : std::string_view(text))
+            .bind(21, static_cast<std::int64_t>(rebuilt));
+        insert.run();
+        before_that = std::move(before);
+        before = std::move(text);
+    };
     constexpr int securities = 500;
     std::mt19937 random(20261221);
     std::vector<std::int64_t> held(securities, 0);
@@ -82,6 +99,7 @@ VALUES (?1, ?2, nullif(?3, ''), nullif(?4, ''), ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?1
         return std::string(out);
     };
     std::int64_t cash = 100000000;
+    ram.cash_hist[0] = static_cast<std::int32_t>(cash);
     std::size_t last_which = 0;
     std::int64_t last_change = 0;
     // The opening row first, then the trades.
@@ -107,11 +125,20 @@ VALUES (?1, ?2, nullif(?3, ''), nullif(?4, ''), ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?1
                 .bind(15, std::int64_t{0})
                 .bind(16, cash)
                 .bind(17, cash)
-                .bind(18, std::int64_t{0})
-                .bind(19,
-                      i == 0 ? std::optional<std::int64_t>() : std::optional<std::int64_t>(seq - 1))
-                .bind_blob(20, text);
-            insert.run();
+                .bind(18, std::int64_t{ram.total_tax})
+                .bind(19, i == 0 ? std::optional<std::int64_t>()
+                                 : std::optional<std::int64_t>(seq - 1));
+            journal_row row;
+            row.kind = i == 0 ? journal_kind::opening : journal_kind::undo;
+            std::string text = ledger_text(ram);
+            if (i > 0) { // back to the ledger before the row undone
+                ledger_from_text(ram, before_that);
+                text = before_that;
+                cash = ram.cash_hist[0];
+            }
+            row.cash_after = cash;
+            row.total_tax_after = ram.total_tax;
+            keep(row, std::move(text));
             continue;
         }
         sys_days day = first + days{static_cast<std::int64_t>(i) * 3650 / rows};
@@ -128,8 +155,22 @@ VALUES (?1, ?2, nullif(?3, ''), nullif(?4, ''), ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?1
         const std::int64_t cost =
             sale ? amount - 5000 + static_cast<std::int64_t>(random() % 10000) : 0;
         const std::int64_t tax = sale && amount > cost ? (amount - cost) / 5 : 0;
-        const std::int64_t before = cash;
+        const std::int64_t cash_before = cash;
         cash += sale ? amount - 302 - tax : -(amount + 302);
+        journal_row row;
+        row.kind = sale ? journal_kind::sell : journal_kind::buy;
+        row.unit_price = price;
+        row.shares = shares;
+        row.profit = sale ? amount - cost : 0;
+        row.cash_after = cash;
+        // The ledger as the trade's posting leaves it.
+        if (sale)
+            post_sell(ram, static_cast<std::int32_t>(cash), static_cast<std::int32_t>(tax),
+                      static_cast<std::int32_t>(row.profit));
+        else
+            post_buy(ram, static_cast<std::int32_t>(cash), static_cast<std::int32_t>(price),
+                     static_cast<std::int32_t>(shares));
+        row.total_tax_after = ram.total_tax;
         const std::string trade = date_text(day), settle = date_text(day + days{2});
         insert.bind(1, std::int64_t{1700000000} + i)
             .bind(2, std::int64_t{sale ? 4 : 3})
@@ -146,12 +187,11 @@ VALUES (?1, ?2, nullif(?3, ''), nullif(?4, ''), ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?1
             .bind(13, sale ? amount - cost : std::int64_t{0})
             .bind(14, cost)
             .bind(15, static_cast<std::int64_t>(random() % 2))
-            .bind(16, before)
+            .bind(16, cash_before)
             .bind(17, cash)
-            .bind(18, std::int64_t{0})
-            .bind(19, std::optional<std::int64_t>())
-            .bind_blob(20, text);
-        insert.run();
+            .bind(18, std::int64_t{ram.total_tax})
+            .bind(19, std::optional<std::int64_t>());
+        keep(row, ledger_text(ram));
     }
     db.execute("COMMIT");
 }

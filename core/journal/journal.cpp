@@ -3,7 +3,9 @@
 #include "core/journal/journal_file.h"
 #include "core/journal/journal_schema.h"
 #include "core/journal/kept_holdings.h"
+#include "core/journal/ledger_rebuild.h"
 #include "core/journal/sqlite_db.h"
+#include "core/ledger/file_rw.h"
 #include "core/ledger/ledger_paths.h"
 #include "core/platform/file_system.h"
 #include "core/platform/today.h"
@@ -38,6 +40,9 @@ constexpr int after_row_columns = 28;
 // and whether it was reversed.
 constexpr int ledger_column = after_row_columns;
 constexpr int undone_flag_column = after_row_columns;
+// The ledger's text and whether it is kept rebuilt (core/journal/ledger_rebuild.h).
+constexpr std::string_view ledger_columns = ", e.ledger_text, e.ledger_rebuilt";
+constexpr int rebuilt_flag_column = ledger_column + 1;
 constexpr int reversed_column = after_row_columns + 1;
 constexpr int redo_column = after_row_columns + 2;
 
@@ -142,6 +147,59 @@ journal_row read_row(const sqlite_statement& s, bool with_ledger) {
     row.step = s.optional_integer(26).value_or(0);
     row.reverses = s.optional_integer(27).value_or(0);
     if (with_ledger) row.ledger_text = s.text(ledger_column);
+    return row;
+}
+
+// Whether the row just read (with ledger_columns) keeps its text rebuilt.
+bool kept_rebuilt(const sqlite_statement& s) {
+    return s.integer(rebuilt_flag_column) != 0;
+}
+
+// The text after a row read in seq order, from the text after the row before; empty when a
+// rebuilt text cannot be made (nothing before it reads).
+void take_ledger(journal_row& row, bool rebuilt, std::string& before) {
+    if (rebuilt) row.ledger_text = rebuilt_ledger_text(before, row).value_or(std::string());
+    before = row.ledger_text;
+}
+
+struct ledger_at {
+    std::string text;
+    int run = 0; // rebuilt rows since the last whole text
+};
+
+// The ledger's text after row seq: rebuilt forward from the newest whole text at or before
+// it, or from the first row when there is none.
+ledger_at ledger_of(sqlite_db& db, std::int64_t seq) {
+    std::int64_t from = 0;
+    bool whole_found = false;
+    {
+        sqlite_statement whole(db, "SELECT seq FROM entries WHERE seq <= ?1 AND ledger_rebuilt = 0 "
+                                   "ORDER BY seq DESC LIMIT 1");
+        whole.bind(1, seq);
+        if (whole.step()) {
+            from = whole.integer(0);
+            whole_found = true;
+        }
+    }
+    sqlite_statement s(db, "SELECT " + std::string(row_columns) + std::string(ledger_columns) +
+                               " FROM entries e WHERE e.seq >= ?1 AND e.seq <= ?2 ORDER BY e.seq");
+    s.bind(1, from).bind(2, seq);
+    ledger_at at;
+    at.run = whole_found ? -1 : ledger_rebuilt_run_limit;
+    while (s.step()) {
+        journal_row row = read_row(s, true);
+        const bool rebuilt = kept_rebuilt(s);
+        take_ledger(row, rebuilt, at.text);
+        at.run = rebuilt ? at.run + 1 : 0;
+    }
+    if (at.run < 0) at.run = 0;
+    return at;
+}
+
+// A row read with ledger_columns, its text rebuilt when it is kept so.
+journal_row read_row_with_ledger(sqlite_db& db, const sqlite_statement& s) {
+    journal_row row = read_row(s, true);
+    if (kept_rebuilt(s)) row.ledger_text = ledger_of(db, row.seq).text;
     return row;
 }
 
@@ -262,6 +320,13 @@ struct journal::impl {
     bool began_empty = false;
     std::string mode;
     std::optional<sqlite_statement> insert, know_security;
+    // The newest row's ledger text as append last wrote it, while no other connection has
+    // written since (data_version): what the next row's text is rebuilt from.
+    struct newest_ledger {
+        std::int64_t seq = 0, data_version = 0;
+        ledger_at at;
+    };
+    std::optional<newest_ledger> newest;
 
     impl(fs::path path, sqlite_db opened) : file(std::move(path)), db(std::move(opened)) {}
 };
@@ -354,10 +419,10 @@ journal::journal(const fs::path& file, const fs::path& permissions_from) {
 INSERT INTO entries (written_at, kind, trade_date, settle_date, code, name, order_kind, shares,
     unit_price, amount, commission, consumption_tax, transfer_tax, profit, position_cost, tax_sw,
     cash_before, cash_after, total_tax_after, undoes, split_to, split_from, ledger_text, account,
-    to_account, local_tax, step, reverses)
+    to_account, local_tax, step, reverses, ledger_rebuilt)
 VALUES (?1, ?2, nullif(?3, ''), nullif(?4, ''), ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14,
     ?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23, nullif(?24, 0), nullif(?25, 0), ?26, ?27,
-    ?28))sql");
+    ?28, ?29))sql");
         impl_->know_security.emplace(db, R"sql(
 INSERT INTO securities (code, name) VALUES (?1, ?2)
 ON CONFLICT (code) DO UPDATE SET name = excluded.name WHERE excluded.name <> '')sql");
@@ -421,11 +486,15 @@ std::vector<journal_row> journal::rows_without_ledgers() const {
 
 std::vector<journal_row> journal::every_row(bool with_ledger) const {
     return guarded(impl_->file, [&] {
-        const std::string ledger = with_ledger ? ", e.ledger_text" : "";
+        const std::string ledger = with_ledger ? std::string(ledger_columns) : "";
         sqlite_statement s(impl_->db, "SELECT " + std::string(row_columns) + ledger +
                                           " FROM entries e ORDER BY e.seq");
         std::vector<journal_row> rows;
-        while (s.step()) rows.push_back(read_row(s, with_ledger));
+        std::string before;
+        while (s.step()) {
+            rows.push_back(read_row(s, with_ledger));
+            if (with_ledger) take_ledger(rows.back(), kept_rebuilt(s), before);
+        }
         return rows;
     });
 }
@@ -433,11 +502,17 @@ std::vector<journal_row> journal::every_row(bool with_ledger) const {
 std::vector<journal_row> journal::last_rows(int count) const {
     return guarded(impl_->file, [&] {
         sqlite_statement s(impl_->db, "SELECT " + std::string(row_columns) +
-                                          ", e.ledger_text FROM entries e ORDER BY e.seq DESC "
-                                          "LIMIT ?1");
+                                          std::string(ledger_columns) +
+                                          " FROM entries e ORDER BY e.seq DESC LIMIT ?1");
         s.bind(1, static_cast<std::int64_t>(count));
         std::vector<journal_row> rows;
-        while (s.step()) rows.push_back(read_row(s, true));
+        std::vector<bool> rebuilt;
+        while (s.step()) {
+            rows.push_back(read_row(s, true));
+            rebuilt.push_back(kept_rebuilt(s));
+        }
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            if (rebuilt[i]) rows[i].ledger_text = ledger_of(impl_->db, rows[i].seq).text;
         return rows;
     });
 }
@@ -450,8 +525,13 @@ std::int64_t journal::append(journal_row& row) {
     return guarded(impl_->file, [&] {
         sqlite_transaction transaction(impl_->db);
         row.step = 0;
-        insert_row(row);
-        transaction.commit();
+        try {
+            insert_row(row);
+            transaction.commit();
+        } catch (...) {
+            impl_->newest.reset();
+            throw;
+        }
         return row.seq;
     });
 }
@@ -460,19 +540,38 @@ std::int64_t journal::append_step(std::vector<journal_row>& step) {
     if (step.empty()) return 0;
     return guarded(impl_->file, [&] {
         sqlite_transaction transaction(impl_->db);
-        step.front().step = 0;
-        insert_row(step.front());
-        for (std::size_t i = 1; i < step.size(); ++i) {
-            step[i].step = step.front().seq;
-            insert_row(step[i]);
+        try {
+            step.front().step = 0;
+            insert_row(step.front());
+            for (std::size_t i = 1; i < step.size(); ++i) {
+                step[i].step = step.front().seq;
+                insert_row(step[i]);
+            }
+            transaction.commit();
+        } catch (...) {
+            impl_->newest.reset();
+            throw;
         }
-        transaction.commit();
         return step.front().seq;
     });
 }
 
 void journal::insert_row(journal_row& row) {
     if (row.written_at == 0) row.written_at = now_seconds();
+    sqlite_db& db = impl_->db;
+    // The text is kept rebuilt when the rebuild from the newest row's gives it exactly; within a
+    // step that newest row is the step's row before, which the cache holds from its insert.
+    const std::int64_t newest = db.integer("SELECT coalesce(max(seq), 0) FROM entries");
+    const std::int64_t data_version = db.integer("PRAGMA data_version");
+    if (impl_->newest &&
+        (impl_->newest->seq != newest || impl_->newest->data_version != data_version))
+        impl_->newest.reset();
+    if (!impl_->newest && newest > 0)
+        impl_->newest = impl::newest_ledger{newest, data_version, ledger_of(db, newest)};
+    const bool rebuilt = impl_->newest && newest < std::numeric_limits<std::int64_t>::max() &&
+                         impl_->newest->at.run < ledger_rebuilt_run_limit &&
+                         ledger_rebuilds(impl_->newest->at.text, row);
+    const int run = rebuilt ? impl_->newest->at.run + 1 : 0;
     sqlite_statement& s = *impl_->insert;
     s.reset();
     const std::string trade = date_text(row.trade_date), settle = date_text(row.settle_date);
@@ -498,21 +597,27 @@ void journal::insert_row(journal_row& row) {
         .bind(20, undoes_a_row(row.kind) ? std::optional<std::int64_t>(row.undoes) : std::nullopt)
         .bind(21, row.split_to)
         .bind(22, row.split_from)
-        .bind_blob(23, row.ledger_text)
+        .bind_blob(23, rebuilt ? std::string_view() : std::string_view(row.ledger_text))
         .bind(24, row.account)
         .bind(25, row.to_account)
         .bind(26, row.local_tax)
         .bind(27, row.step != 0 ? std::optional<std::int64_t>(row.step) : std::nullopt)
         .bind(28,
-              reverses_a_row(row.kind) ? std::optional<std::int64_t>(row.reverses) : std::nullopt);
+              reverses_a_row(row.kind) ? std::optional<std::int64_t>(row.reverses) : std::nullopt)
+        .bind(29, static_cast<std::int64_t>(rebuilt));
     s.run();
-    row.seq = impl_->db.last_insert_rowid();
+    row.seq = db.last_insert_rowid();
+    // Rebuilt from the row before it: SQLite gives the next seq but at the end of its range.
+    if (rebuilt && row.seq != newest + 1)
+        throw journal_error(journal_fault::other, "the journal's sequence is used up");
     if (!row.code.empty()) {
         sqlite_statement& known = *impl_->know_security;
         known.reset();
         known.bind(1, std::string_view(row.code)).bind(2, std::string_view(row.name));
         known.run();
     }
+    // Own writes leave data_version as it was; a rollback leaves max(seq) below this row's.
+    impl_->newest = impl::newest_ledger{row.seq, data_version, ledger_at{row.ledger_text, run}};
 }
 
 std::optional<std::int64_t> journal::fact(const char* name) const {
@@ -601,11 +706,22 @@ void journal::set_ledger_id(std::int64_t id) {
 std::optional<std::int64_t> journal::newest_row_with_ledger(std::string_view text,
                                                             std::int64_t from) const {
     return guarded(impl_->file, [&]() -> std::optional<std::int64_t> {
-        sqlite_statement s(impl_->db, "SELECT seq FROM entries WHERE seq >= ?1 AND ledger_text "
-                                      "= ?2 ORDER BY seq DESC LIMIT 1");
+        // A rebuilt text reads back to its row's newest cash and tax (ledger_rebuilds): it is
+        // looked for among the rows with those, and a text that does not read is none.
+        global_ram found = default_ram();
+        const bool readable = ledger_from_text(found, std::string(text));
+        sqlite_statement s(impl_->db, "SELECT seq, ledger_rebuilt FROM entries WHERE seq >= ?1 AND "
+                                      "(ledger_text = ?2 OR (ledger_rebuilt <> 0 AND cash_after = "
+                                      "?3 AND total_tax_after = ?4)) "
+                                      "ORDER BY seq DESC");
         s.bind(1, from).bind_blob(2, text);
-        if (!s.step()) return std::nullopt;
-        return s.integer(0);
+        s.bind(3, readable ? std::optional<std::int64_t>(found.cash_hist[0]) : std::nullopt);
+        s.bind(4, std::int64_t{found.total_tax});
+        while (s.step()) {
+            const std::int64_t seq = s.integer(0);
+            if (s.integer(1) == 0 || ledger_of(impl_->db, seq).text == text) return seq;
+        }
+        return std::nullopt;
     });
 }
 
@@ -615,18 +731,19 @@ std::optional<undo_step> journal::next_undo() const {
         // step undo would take back.
         const std::string undo_kind = std::to_string(static_cast<int>(journal_kind::undo));
         sqlite_statement s(impl_->db, "SELECT " + std::string(row_columns) +
-                                          ", e.ledger_text FROM entries e WHERE e.kind <> " +
-                                          undo_kind + " AND (?1 IS NULL OR e.seq < ?1) AND NOT " +
+                                          std::string(ledger_columns) +
+                                          " FROM entries e WHERE e.kind <> " + undo_kind +
+                                          " AND (?1 IS NULL OR e.seq < ?1) AND NOT " +
                                           undone_test("e") + " ORDER BY e.seq DESC LIMIT 1");
         if (!s.step()) return std::nullopt;
-        journal_row target = read_row(s, true);
+        journal_row target = read_row_with_ledger(impl_->db, s);
         if (!undo_reaches(target.kind)) return std::nullopt;
         const std::int64_t step = step_id(target);
         // The row whose ledger the undo returns to: the newest such row before the step.
         s.reset();
         s.bind(1, step);
         if (!s.step()) return std::nullopt;
-        journal_row back_to = read_row(s, true);
+        journal_row back_to = read_row_with_ledger(impl_->db, s);
         undo_step found{std::move(target), std::move(back_to), {}, 1, {}};
         sqlite_statement rows(impl_->db, "SELECT " + std::string(row_columns) +
                                              " FROM entries e WHERE e.seq = ?1 OR e.step = ?1 "
@@ -656,21 +773,22 @@ std::optional<redo_step> journal::next_redo() const {
         const std::string undo_kind = std::to_string(static_cast<int>(journal_kind::undo));
         sqlite_statement s(
             impl_->db,
-            "SELECT " + std::string(row_columns) +
-                ", e.ledger_text FROM entries e WHERE e.kind = " + undo_kind +
+            "SELECT " + std::string(row_columns) + std::string(ledger_columns) +
+                " FROM entries e WHERE e.kind = " + undo_kind +
                 " AND e.seq > coalesce((SELECT p.seq FROM entries p WHERE p.kind <> " + undo_kind +
                 " ORDER BY p.seq DESC LIMIT 1), 0) AND NOT " + undone_test("e") +
                 " AND NOT EXISTS (SELECT 1 FROM entries t WHERE t.seq = e.undoes AND t.kind = " +
                 undo_kind + ") ORDER BY e.seq DESC LIMIT 1");
         if (!s.step()) return std::nullopt;
-        journal_row undo = read_row(s, true);
+        journal_row undo = read_row_with_ledger(impl_->db, s);
         // The step's last row, whose ledger the redo returns to.
         sqlite_statement last(impl_->db, "SELECT " + std::string(row_columns) +
-                                             ", e.ledger_text FROM entries e WHERE e.seq = ?1 OR "
+                                             std::string(ledger_columns) +
+                                             " FROM entries e WHERE e.seq = ?1 OR "
                                              "e.step = ?1 ORDER BY e.seq DESC LIMIT 1");
         last.bind(1, undo.undoes);
         if (!last.step()) return std::nullopt;
-        journal_row target = read_row(last, true);
+        journal_row target = read_row_with_ledger(impl_->db, last);
         sqlite_statement first(impl_->db, "SELECT " + std::string(row_columns) +
                                               " FROM entries e WHERE e.seq = ?1");
         first.bind(1, undo.undoes);

@@ -173,9 +173,16 @@ CREATE INDEX entries_step ON entries (step) WHERE step IS NOT NULL;
 CREATE INDEX entries_reverses ON entries (reverses) WHERE reverses IS NOT NULL;
 )sql";
 
+// Whether a row's ledger text is kept rebuilt (core/journal/ledger_rebuild.h): its text is then
+// empty, and made from the rows before it. Older programs would read it as empty.
+const char* const rebuilt_ledgers_step = R"sql(
+ALTER TABLE entries ADD COLUMN ledger_rebuilt INTEGER NOT NULL DEFAULT 0;
+)sql";
+
 // Step n takes version n - 1 to n; version 0 is an empty database.
-const char* const steps[] = {version_1,          version_2,         version_3, accounts_step,
-                             kept_holdings_step, return_marks_step, steps_step};
+const char* const steps[] = {version_1,     version_2,           version_3,
+                             accounts_step, kept_holdings_step,  return_marks_step,
+                             steps_step,    rebuilt_ledgers_step};
 static_assert(std::size(steps) == journal_schema_version);
 
 } // namespace

@@ -345,7 +345,8 @@ TEST_F(JournalSync, ADamagedJournalIsKeptAsideAndANewOneBegun) {
 // aside at the next use, and a new one opens with the ledger as it stands.
 TEST_F(JournalSync, ADamagedPageFoundByTheCheckIsKeptAside) {
     start();
-    for (int i = 1; i <= 60; ++i) ASSERT_TRUE(deposit(i).posted());
+    // Rows enough for several leaves, the ledger's text kept whole in few of them.
+    for (int i = 1; i <= 240; ++i) ASSERT_TRUE(deposit(i).posted());
     stop();
     std::size_t rows_page = 0; // a leaf of the rows amid the others, wherever the steps put it
     {
@@ -360,7 +361,7 @@ TEST_F(JournalSync, ADamagedPageFoundByTheCheckIsKeptAside) {
     for (std::size_t i = at; i < at + 600; ++i) bytes[i] = '\x5a';
     put_file(journal_file(), bytes);
 
-    global_ram now = with_balance(60);
+    global_ram now = with_balance(240);
     journal_link checked(ledger, [&now] { return now; });
     ASSERT_TRUE(checked.unchecked_book()); // opened: the header reads
     journal* book = checked.book();        // the check is in
@@ -373,7 +374,7 @@ TEST_F(JournalSync, ADamagedPageFoundByTheCheckIsKeptAside) {
     const std::vector<journal_row> rows = book->rows();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].kind, journal_kind::opening);
-    EXPECT_EQ(rows[0].cash_after, 60);
+    EXPECT_EQ(rows[0].cash_after, 240);
 }
 
 // A link, a FIFO or a folder in the place of SQLite's own files is never written through and

@@ -136,7 +136,7 @@ TEST(StepsMigration, AnOldJournalsRowsAreEachTheirOwnStep) {
 TEST(StepsMigration, AJournalOfTheVersionBeforeStepsKeepsItsUndo) {
     const fs::path folder = testing::fresh_folder("torumea-steps-version-4");
     const fs::path file = folder / "k_journal.db";
-    testing::make_old_journal(file, journal_schema_version - 1,
+    testing::make_old_journal(file, 6,
                               {testing::full_row(journal_kind::opening),
                                testing::full_row(journal_kind::buy),
                                testing::full_row(journal_kind::buy), testing::undo_of(3)});
