@@ -101,31 +101,18 @@ void leave_out_uncovered_sales(import_plan& plan, std::vector<std::size_t>& take
         return row.trade_date ? std::chrono::sys_days{*row.trade_date}.time_since_epoch().count()
                               : std::numeric_limits<std::int64_t>::min();
     };
-    // On one date as the holdings take them: splits, buys, transfers, sales.
-    const auto order_of_kind = [](journal_kind kind) {
-        switch (kind) {
-        case journal_kind::split:
-            return 0;
-        case journal_kind::buy:
-            return 1;
-        case journal_kind::transfer:
-            return 2;
-        default:
-            return 3;
-        }
-    };
     std::vector<share_event> events;
     for (const journal_row& row : rows)
         if ((is_trade(row.kind) || row.kind == journal_kind::split ||
              row.kind == journal_kind::transfer) &&
             codes.contains(row.code) && effect.counts(row))
             events.push_back(
-                {day_of(row), order_of_kind(row.kind), row.seq, &row, std::string::npos});
+                {day_of(row), order_on_a_day(row.kind), row.seq, &row, std::string::npos});
     const std::int64_t after_journal = rows.empty() ? 1 : rows.back().seq + 1;
     for (std::size_t i = 0; i < taken.size(); ++i) {
         const journal_row& row = plan.lines[taken[i]].row;
         if (!is_trade(row.kind)) continue; // a dividend leaves the shares as they are
-        events.push_back({day_of(row), order_of_kind(row.kind),
+        events.push_back({day_of(row), order_on_a_day(row.kind),
                           after_journal + static_cast<std::int64_t>(i), &row, taken[i]});
     }
     std::sort(events.begin(), events.end(), [](const share_event& a, const share_event& b) {

@@ -60,19 +60,6 @@ struct book {
     }
 };
 
-int order_on_a_day(journal_kind kind) {
-    switch (kind) {
-    case journal_kind::split:
-        return 0;
-    case journal_kind::buy:
-        return 1;
-    case journal_kind::transfer:
-        return 2;
-    default:
-        return 3;
-    }
-}
-
 } // namespace
 
 std::vector<nisa_event> nisa_events_of(const std::vector<journal_row>& all_rows,

@@ -35,9 +35,8 @@ bool before(const placed_row& a, const placed_row& b) {
     return a.day != b.day ? a.day < b.day : a.kind < b.kind;
 }
 
-std::optional<step> step_of(const journal_row& row) {
-    if (row.code.empty()) return std::nullopt; // a trade without a security
-    switch (row.kind) {
+std::optional<step> step_of_kind(journal_kind kind) {
+    switch (kind) {
     case journal_kind::split:
         return step::split;
     case journal_kind::buy:
@@ -49,6 +48,11 @@ std::optional<step> step_of(const journal_row& row) {
     default:
         return std::nullopt;
     }
+}
+
+std::optional<step> step_of(const journal_row& row) {
+    if (row.code.empty()) return std::nullopt; // a trade without a security
+    return step_of_kind(row.kind);
 }
 
 placed_row place(const journal_row& row, step kind, std::uint32_t security) {
@@ -435,6 +439,10 @@ std::vector<holding> work_out_all(const std::vector<journal_row>& rows, const po
 }
 
 } // namespace
+
+int order_on_a_day(journal_kind kind) {
+    return static_cast<int>(step_of_kind(kind).value_or(step::sell));
+}
 
 pool_keys::pool_keys(const std::vector<account>& accounts) {
     for (const account& a : accounts)

@@ -62,6 +62,10 @@ std::vector<holding> work_out_holdings(const std::vector<journal_row>& rows); //
 // Whether a row is one that holdings read (a buy, a sale, a split or a transfer of a security).
 bool counts_in_holdings(const journal_row&);
 
+// The order holdings take one date's rows in, lower first: splits, buys, transfers, then sales
+// and every other kind.
+int order_on_a_day(journal_kind);
+
 // A kept state of one security's holdings (core/journal/kept_holdings.h): each pool's cost as the
 // rows so far left it, with every account's shares in it, and the security's latest name.
 struct pool_state {
