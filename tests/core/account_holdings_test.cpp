@@ -5,6 +5,7 @@
 #include "core/tax/holdings.h"
 #include "core/trades/holding_sale.h"
 
+#include "tests/core/account_fixture.h"
 #include "tests/core/holding_rows.h"
 
 #include <gtest/gtest.h>
@@ -14,12 +15,7 @@ namespace {
 
 using namespace test_rows;
 
-account account_with(std::int64_t id, account_kind kind) {
-    account a;
-    a.id = id;
-    a.kind = kind;
-    return a;
-}
+using testing::account_with;
 
 // Two brokers' 一般口座 (1, 2), a 特定口座 (3), a withheld one (4) and an old NISA (5).
 const std::vector<account> accounts = {

@@ -2,6 +2,8 @@
 // rows in no account as the statement always took them.
 #include "core/tax/account_statement.h"
 
+#include "tests/core/account_fixture.h"
+
 #include <gtest/gtest.h>
 
 namespace torumea {
@@ -9,12 +11,7 @@ namespace {
 
 using std::chrono::year;
 
-account account_with(std::int64_t id, account_kind kind) {
-    account a;
-    a.id = id;
-    a.kind = kind;
-    return a;
-}
+using testing::account_with;
 
 const std::vector<account> accounts = {account_with(1, account_kind::specified_withheld),
                                        account_with(2, account_kind::specified_withheld),

@@ -5,6 +5,7 @@
 
 #include "core/trades/posting.h"
 #include "core/trades/trade.h"
+#include "tests/core/account_fixture.h"
 #include "tests/core/todays_rates.h"
 
 #include <gtest/gtest.h>
@@ -16,12 +17,7 @@ namespace {
 
 using namespace std::chrono;
 
-account account_with(std::int64_t id, account_kind kind) {
-    account a;
-    a.id = id;
-    a.kind = kind;
-    return a;
-}
+using testing::account_with;
 
 // Broker A and broker B withheld, a 特定 without withholding, a 一般, the NISA's two 枠 and an
 // old NISA.

@@ -88,13 +88,7 @@ account_dialog::account_dialog(QWidget* parent, const std::vector<account>& exis
     form->addRow(account_texts::broker_label(), l_broker_);
     form->addRow(account_texts::kind_label(), l_kind_);
     form->addRow(QString(), k_dividends_in_);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(k_return);
-    buttons->addWidget(k_cancel);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
+    QVBoxLayout* layout = lay_out_form(this, form, k_return, k_cancel);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     if (!renamed) {

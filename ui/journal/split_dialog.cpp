@@ -87,13 +87,7 @@ split_dialog::split_dialog(QWidget* parent, const holding& held,
     form->addRow(holdings_texts::split_ratio(), ratio);
     form->addRow(QString(), t_split_kept_);
     form->addRow(holdings_texts::fraction_cash(), cash);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(k_return);
-    buttons->addWidget(k_cancel);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
+    lay_out_form(this, form, k_return, k_cancel);
 
     connect(k_return, &QPushButton::clicked, this, [this] { confirm(); });
     connect(k_cancel, &QPushButton::clicked, this, [this] { reject(); });

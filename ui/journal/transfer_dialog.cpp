@@ -114,13 +114,7 @@ transfer_dialog::transfer_dialog(QWidget* parent, const holding& held,
             this);
         form->addRow(QString(), note);
     }
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(k_return);
-    buttons->addWidget(k_cancel);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
+    QVBoxLayout* layout = lay_out_form(this, form, k_return, k_cancel);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(k_return, &QPushButton::clicked, this, [this] { confirm(); });

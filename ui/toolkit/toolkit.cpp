@@ -14,7 +14,9 @@
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QFormLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -30,6 +32,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QUrl>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -172,6 +175,18 @@ QPushButton* make_layout_button(QWidget* parent, const char* name, const QString
     button->setObjectName(QString::fromLatin1(name));
     button->setAutoDefault(false);
     return button;
+}
+
+QVBoxLayout* lay_out_form(QWidget* window, QFormLayout* form, QPushButton* ok,
+                          QPushButton* cancel) {
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto* layout = new QVBoxLayout(window);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+    return layout;
 }
 
 QLabel* make_label(QWidget* parent, const QString& text, twips_rect r) {

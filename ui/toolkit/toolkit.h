@@ -14,12 +14,14 @@ class QAbstractItemModel;
 class QButtonGroup;
 class QComboBox;
 class QFont;
+class QFormLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
 class QTableWidget;
+class QVBoxLayout;
 class QWidget;
 
 namespace torumea {
@@ -62,6 +64,8 @@ QPushButton* make_button(QWidget* parent, const char* name, const QString& capti
                          const QString& tool_tip = {});
 // A button that a layout places, for the windows that size themselves to their rows.
 QPushButton* make_layout_button(QWidget* parent, const char* name, const QString& caption);
+// A form window's layout: the form's rows, then its two buttons at the right below them.
+QVBoxLayout* lay_out_form(QWidget* window, QFormLayout* form, QPushButton* ok, QPushButton* cancel);
 QLabel* make_label(QWidget* parent, const QString& text, twips_rect);
 // A frame; an empty caption draws it without one.
 QGroupBox* make_frame(QWidget* parent, const QString& caption, twips_rect);

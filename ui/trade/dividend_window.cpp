@@ -135,13 +135,7 @@ dividend_window::dividend_window(QWidget* parent, dividend_context context, post
     form_ = form;
     form->addRow(dividend_texts::net(), t_net_);
     form->addRow(dividend_texts::paid_date(), l_paid_date_);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(k_return);
-    buttons->addWidget(k_cancel);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
+    lay_out_form(this, form, k_return, k_cancel);
     setTabOrder(l_account_, l_code_);
     setTabOrder(l_code_, l_name_);
     setTabOrder(l_name_, l_record_date_);
