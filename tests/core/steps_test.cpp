@@ -105,8 +105,13 @@ protected:
     std::int64_t first_buy = 0, second_buy = 0, sale = 0;
 };
 
-TEST(StepsMigration, AnOldJournalsRowsAreEachTheirOwnStep) {
-    const fs::path folder = testing::fresh_folder("torumea-steps-migration");
+// Each test's folder is removed after its journal has closed: Windows keeps an open file's
+// folder.
+class StepsMigration : public testing::ledger_folder_test {};
+class StepsJournal : public testing::ledger_folder_test {};
+class ImportStep : public testing::ledger_folder_test {};
+
+TEST_F(StepsMigration, AnOldJournalsRowsAreEachTheirOwnStep) {
     fs::copy_file(fs::path(TORUMEA_TEST_DATA) / "k_journal_v1.db", folder / "k_journal.db");
     journal book(folder / "k_journal.db");
     const std::vector<journal_row> rows = book.rows();
@@ -128,13 +133,11 @@ TEST(StepsMigration, AnOldJournalsRowsAreEachTheirOwnStep) {
     const std::vector<history_entry> page = book.page({}, std::nullopt, 10);
     EXPECT_TRUE(page[1].undone);  // row 5
     EXPECT_FALSE(page[0].undone); // the undo row itself
-    fs::remove_all(folder);
 }
 
 // A journal of the accounts' version, the one before steps: an undo of its last buy stays as it
 // was, and the rows written after the migration are steps of their own or together.
-TEST(StepsMigration, AJournalOfTheVersionBeforeStepsKeepsItsUndo) {
-    const fs::path folder = testing::fresh_folder("torumea-steps-version-4");
+TEST_F(StepsMigration, AJournalOfTheVersionBeforeStepsKeepsItsUndo) {
     const fs::path file = folder / "k_journal.db";
     testing::make_old_journal(file, 6,
                               {testing::full_row(journal_kind::opening),
@@ -152,11 +155,9 @@ TEST(StepsMigration, AJournalOfTheVersionBeforeStepsKeepsItsUndo) {
     book.append_step(step);
     EXPECT_EQ(book.rows().back().step, 5);
     EXPECT_FALSE(book.next_redo()); // a posting came after the undo
-    fs::remove_all(folder);
 }
 
-TEST(StepsJournal, AStepIsUndoneAndRedoneWholeAndANewPostingDropsTheRedo) {
-    const fs::path folder = testing::fresh_folder("torumea-steps-journal");
+TEST_F(StepsJournal, AStepIsUndoneAndRedoneWholeAndANewPostingDropsTheRedo) {
     journal book(folder / "k_journal.db");
     journal_row opening = testing::full_row(journal_kind::opening);
     book.append(opening);
@@ -207,13 +208,11 @@ TEST(StepsJournal, AStepIsUndoneAndRedoneWholeAndANewPostingDropsTheRedo) {
     book.append(deposit);
     EXPECT_FALSE(book.next_redo());
     EXPECT_EQ(in_effect(book.rows()).size(), 2u);
-    fs::remove_all(folder);
 }
 
 // A broker's file imported into the journal as one step, undone whole; imported again, it adds
 // nothing, and once undone its rows are new again.
-TEST(ImportStep, AnImportIsOneStepAndASecondAddsNothing) {
-    const fs::path folder = testing::fresh_folder("torumea-import-step");
+TEST_F(ImportStep, AnImportIsOneStepAndASecondAddsNothing) {
     journal book(folder / "k_journal.db");
     journal_row opening = testing::full_row(journal_kind::opening);
     book.append(opening);
@@ -255,7 +254,6 @@ TEST(ImportStep, AnImportIsOneStepAndASecondAddsNothing) {
     book.append(undo);
     EXPECT_EQ(in_effect(book.rows()).size(), 1u);
     EXPECT_EQ(plan_import(file, book.rows_without_ledgers(), now, accounts).rows.size(), 2u);
-    fs::remove_all(folder);
 }
 
 TEST_F(Corrections, ACorrectedBuyMovesEveryLaterBalanceAndTheHolding) {
