@@ -179,10 +179,27 @@ const char* const rebuilt_ledgers_step = R"sql(
 ALTER TABLE entries ADD COLUMN ledger_rebuilt INTEGER NOT NULL DEFAULT 0;
 )sql";
 
+// The year's statement kept per year (core/journal/kept_years.h): each year's facts and sums in
+// one text, and its holdings at its cut a row a security; the row they were taken at, their
+// form, the first and last years and their mark are facts of the journal.
+const char* const kept_years_step = R"sql(
+CREATE TABLE kept_years (
+    year INTEGER PRIMARY KEY,
+    facts TEXT NOT NULL
+);
+CREATE TABLE kept_year_holdings (
+    year INTEGER NOT NULL,
+    code TEXT NOT NULL,
+    pools TEXT NOT NULL,
+    PRIMARY KEY (year, code)
+) WITHOUT ROWID;
+)sql";
+
 // Step n takes version n - 1 to n; version 0 is an empty database.
-const char* const steps[] = {version_1,     version_2,           version_3,
-                             accounts_step, kept_holdings_step,  return_marks_step,
-                             steps_step,    rebuilt_ledgers_step};
+const char* const steps[] = {
+    version_1,          version_2,         version_3,  accounts_step,
+    kept_holdings_step, return_marks_step, steps_step, rebuilt_ledgers_step,
+    kept_years_step};
 static_assert(std::size(steps) == journal_schema_version);
 
 } // namespace
