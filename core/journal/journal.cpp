@@ -1223,9 +1223,9 @@ journal_row read_figure_row(const sqlite_statement& s, bool& as_written) {
 // Which rows count, from the undo and reversal rows alone, found through their indexes.
 effect_filter effect_of(sqlite_db& db) {
     std::vector<journal_row> controls;
-    sqlite_statement s(db, "SELECT seq, kind, step, undoes, reverses FROM entries WHERE undoes IS "
-                           "NOT NULL UNION ALL SELECT seq, kind, step, undoes, reverses FROM "
-                           "entries WHERE reverses IS NOT NULL");
+    sqlite_statement s(db, "SELECT seq, kind, step, undoes, NULL FROM entries WHERE undoes IS NOT "
+                           "NULL UNION ALL SELECT seq, kind, step, NULL, reverses FROM entries "
+                           "WHERE reverses IS NOT NULL");
     while (s.step()) {
         journal_row row;
         row.seq = s.integer(0);
@@ -1244,7 +1244,8 @@ effect_filter effect_of(sqlite_db& db) {
 }
 
 // The rows in effect with a trade date in [from, to), either bound left open when empty, or
-// those without a trade date when `undated`; in seq order.
+// those without a trade date when `undated`; by trade date, then in the order written, as the
+// date index gives them (holdings and the statement take a date's rows in that order too).
 std::vector<journal_row> figure_rows(sqlite_db& db, const effect_filter& effect,
                                      std::optional<day_number> from, std::optional<day_number> to,
                                      bool undated, bool& as_written) {
@@ -1254,21 +1255,26 @@ std::vector<journal_row> figure_rows(sqlite_db& db, const effect_filter& effect,
         if (from) range += " AND e.trade_date >= ?1";
         if (to) range += " AND e.trade_date < ?2";
     }
-    sqlite_statement s(db,
-                       "SELECT " + std::string(figure_columns) + " FROM entries e WHERE " + range);
     const std::string from_text = from ? date_text_of_day(*from) : std::string();
     const std::string to_text = to ? date_text_of_day(*to) : std::string();
-    if (!undated && from) s.bind(1, std::string_view(from_text));
-    if (!undated && to) s.bind(2, std::string_view(to_text));
+    const auto bound = [&](sqlite_statement& s) {
+        if (!undated && from) s.bind(1, std::string_view(from_text));
+        if (!undated && to) s.bind(2, std::string_view(to_text));
+    };
     std::vector<journal_row> rows;
-    while (s.step()) {
-        journal_row row = read_figure_row(s, as_written);
-        if (effect.counts(row)) rows.push_back(std::move(row));
+    {
+        // Counted in the index first: a year's rows grown one by one were moved again and again.
+        sqlite_statement count(db, "SELECT count(*) FROM entries e WHERE " + range);
+        bound(count);
+        if (count.step()) rows.reserve(static_cast<std::size_t>(count.integer(0)));
     }
-    // Put in order here: asked to, SQLite would rather walk every row in seq order than the few
-    // the date index finds.
-    std::sort(rows.begin(), rows.end(),
-              [](const journal_row& a, const journal_row& b) { return a.seq < b.seq; });
+    sqlite_statement s(db, "SELECT " + std::string(figure_columns) + " FROM entries e WHERE " +
+                               range + " ORDER BY e.trade_date, e.seq");
+    bound(s);
+    while (s.step()) {
+        journal_row& row = rows.emplace_back(read_figure_row(s, as_written));
+        if (!effect.counts(row)) rows.pop_back();
+    }
     return rows;
 }
 

@@ -181,8 +181,13 @@ ALTER TABLE entries ADD COLUMN ledger_rebuilt INTEGER NOT NULL DEFAULT 0;
 
 // The year's statement kept per year (core/journal/kept_years.h): each year's facts and sums in
 // one text, and its holdings at its cut a row a security; the row they were taken at, their
-// form, the first and last years and their mark are facts of the journal.
+// form, the first and last years and their mark are facts of the journal. The undo and reversal
+// rows' indexes hold what tells the rows in effect, so that it is read from them alone.
 const char* const kept_years_step = R"sql(
+DROP INDEX entries_undoes;
+CREATE INDEX entries_undoes ON entries (undoes, kind, step) WHERE undoes IS NOT NULL;
+DROP INDEX entries_reverses;
+CREATE INDEX entries_reverses ON entries (reverses, kind, step) WHERE reverses IS NOT NULL;
 CREATE TABLE kept_years (
     year INTEGER PRIMARY KEY,
     facts TEXT NOT NULL

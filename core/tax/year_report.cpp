@@ -7,6 +7,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <tuple>
 
 namespace torumea {
 
@@ -81,10 +82,17 @@ journal_sales collect(const std::vector<journal_row>& rows, int to, const sale_c
             {static_cast<int>(std::chrono::sys_days{*settled}.time_since_epoch().count()),
              statement_sale_of(row, *settled, costs), &row});
     }
-    const auto by_day = [](const dated_sale& a, const dated_sale& b) { return a.day < b.day; };
+    // By settlement date, then in the order posted, whatever order the rows were given in.
+    const auto by_day = [](const dated_sale& a, const dated_sale& b) {
+        return std::tie(a.day, a.row->seq) < std::tie(b.day, b.row->seq);
+    };
     for (auto& [y, sales] : found.by_year)
         if (!std::is_sorted(sales.begin(), sales.end(), by_day))
-            std::stable_sort(sales.begin(), sales.end(), by_day);
+            std::sort(sales.begin(), sales.end(), by_day);
+    const auto by_seq = [](const journal_row* a, const journal_row* b) { return a->seq < b->seq; };
+    for (auto& [y, dividends] : found.dividends_by_year)
+        if (!std::is_sorted(dividends.begin(), dividends.end(), by_seq))
+            std::sort(dividends.begin(), dividends.end(), by_seq);
     return found;
 }
 
