@@ -968,6 +968,8 @@ constexpr const char* kept_seq_fact = "kept_holdings_seq";
 constexpr const char* kept_form_fact = "kept_holdings_form";
 constexpr const char* kept_pooled_fact = "kept_holdings_pooled";
 constexpr const char* kept_mark_fact = "kept_holdings_mark";
+// The form of the statement's kept years (core/journal/kept_years.h), forgotten with them.
+constexpr const char* years_form_fact = "kept_years_form";
 
 std::string date_text_of_day(std::int64_t day) {
     return date_text(std::chrono::year_month_day{std::chrono::sys_days{std::chrono::days{day}}});
@@ -1072,7 +1074,7 @@ void journal::forget_kept_holdings() {
         // The kept years of the statement go with them (core/journal/kept_years.h).
         sqlite_statement s(impl_->db, "DELETE FROM journal_facts WHERE name IN (?1, ?2)");
         s.bind(1, std::string_view(kept_form_fact))
-            .bind(2, std::string_view("kept_years_form"))
+            .bind(2, std::string_view(years_form_fact))
             .run();
     });
 }
@@ -1166,7 +1168,6 @@ namespace torumea {
 namespace {
 
 constexpr const char* years_seq_fact = "kept_years_seq";
-constexpr const char* years_form_fact = "kept_years_form"; // forget_kept_holdings too
 constexpr const char* years_pooled_fact = "kept_years_pooled";
 constexpr const char* years_first_fact = "kept_years_first";
 constexpr const char* years_last_fact = "kept_years_last";
@@ -1537,9 +1538,10 @@ struct years_read {
 // The kept years checked for `year` (none: for the years alone), made again when they do not
 // hold; empty when they cannot serve.
 std::optional<years_read> kept_years_for(sqlite_db& db, const std::vector<account>& known,
-                                         std::optional<int> year) {
+                                         std::optional<int> year, bool make_again = false) {
     const std::int64_t pooled = pooled_accounts_mark(known);
-    std::optional<kept_years> kept = read_kept_years(db, pooled);
+    std::optional<kept_years> kept;
+    if (!make_again) kept = read_kept_years(db, pooled);
     if (kept) {
         years_check check = check_rows_after(db, *kept, year);
         if (check.holds) return years_read{std::move(*kept), check};
@@ -1573,18 +1575,14 @@ year_report_run journal::statement_of_year(int year) {
     };
     const std::optional<year_rows> read = guarded(impl_->file, [&]() -> std::optional<year_rows> {
         for (int attempt = 0; attempt < 2; ++attempt) {
-            std::optional<years_read> found = kept_years_for(db, known, year);
+            std::optional<years_read> found = kept_years_for(db, known, year, attempt > 0);
             if (!found) return std::nullopt;
             const kept_year* of = kept_year_of(found->kept, year);
             if (!of || of->undated) return std::nullopt;
             for (const kept_year& y : found->kept.years)
                 if (y.year < year && !y.sums.exact) return std::nullopt;
             std::optional<std::vector<security_state>> states = read_year_states(db, *of);
-            if (!states) { // changed on disk since: made again
-                sqlite_statement forget(db, "DELETE FROM journal_facts WHERE name = ?1");
-                forget.bind(1, std::string_view(years_form_fact)).run();
-                continue;
-            }
+            if (!states) continue; // changed on disk since: made again
             const day_number end = std::max(of->end, found->check.reaches.value_or(of->end));
             year_rows out;
             bool as_written = true;

@@ -380,9 +380,9 @@ year_report_run run_guarded(const std::function<year_report()>& work, int year) 
 // once the figures' magnitudes together pass 2^62.
 bool add_magnitude(std::int64_t& magnitude, std::int64_t figure) {
     constexpr std::int64_t limit = std::int64_t{1} << 62;
-    if (figure == std::numeric_limits<std::int64_t>::min()) return false;
-    magnitude += figure < 0 ? -figure : figure;
-    return magnitude >= 0 && magnitude < limit;
+    if (figure <= -limit || figure >= limit) return false;
+    magnitude += figure < 0 ? -figure : figure; // both below 2^62: no overflow
+    return magnitude < limit;
 }
 
 } // namespace
