@@ -1249,13 +1249,17 @@ effect_filter effect_of(sqlite_db& db) {
 // date index gives them (holdings and the statement take a date's rows in that order too).
 std::vector<journal_row> figure_rows(sqlite_db& db, const effect_filter& effect,
                                      std::optional<day_number> from, std::optional<day_number> to,
-                                     bool undated, bool& as_written) {
+                                     bool undated, bool& as_written,
+                                     bool sales_and_dividends = false) {
     std::string range = "e.trade_date IS NULL";
     if (!undated) {
         range = "e.trade_date IS NOT NULL";
         if (from) range += " AND e.trade_date >= ?1";
         if (to) range += " AND e.trade_date < ?2";
     }
+    if (sales_and_dividends)
+        range += " AND e.kind IN (" + std::to_string(static_cast<int>(journal_kind::sell)) + ", " +
+                 std::to_string(static_cast<int>(journal_kind::dividend)) + ")";
     const std::string from_text = from ? date_text_of_day(*from) : std::string();
     const std::string to_text = to ? date_text_of_day(*to) : std::string();
     const auto bound = [&](sqlite_statement& s) {
@@ -1338,10 +1342,41 @@ std::optional<std::vector<security_state>> read_year_states(sqlite_db& db, const
     return states;
 }
 
+// A year's costs worked out again from its holdings over every row to `seq`, kept in place of
+// those it had, so that the next opening reads its sales alone.
+void write_year_costs(sqlite_db& db, kept_years& kept, kept_year& y, std::int64_t pooled) {
+    y.costs_mark = costs_mark_of(y.costs);
+    sqlite_transaction transaction(db);
+    sqlite_statement cleared(db, "DELETE FROM kept_sale_costs WHERE year = ?1");
+    cleared.bind(1, std::int64_t{y.year}).run();
+    sqlite_statement cost(db, "INSERT INTO kept_sale_costs (year, seq, cost) VALUES (?1, ?2, ?3)");
+    for (const auto& [seq, taken] : y.costs) {
+        cost.reset();
+        cost.bind(1, std::int64_t{y.year}).bind(2, seq).bind(3, taken).run();
+    }
+    const std::string facts = year_facts_text(y);
+    sqlite_statement year(db, "UPDATE kept_years SET facts = ?2 WHERE year = ?1");
+    year.bind(1, std::int64_t{y.year}).bind(2, std::string_view(facts)).run();
+    sqlite_statement mark(db, "UPDATE journal_facts SET value = ?2 WHERE name = ?1");
+    mark.bind(1, std::string_view(years_mark_fact)).bind(2, kept_years_mark(kept, pooled)).run();
+    transaction.commit();
+}
+
+std::optional<sale_costs> read_year_costs(sqlite_db& db, const kept_year& y) {
+    std::vector<std::pair<std::int64_t, std::int64_t>> costs;
+    sqlite_statement s(db, "SELECT seq, cost FROM kept_sale_costs WHERE year = ?1 ORDER BY seq");
+    s.bind(1, std::int64_t{y.year});
+    while (s.step()) costs.emplace_back(s.integer(0), s.integer(1));
+    if (costs_mark_of(costs) != y.costs_mark) return std::nullopt;
+    return sale_costs(costs.begin(), costs.end());
+}
+
 void write_kept_years(sqlite_db& db, const kept_years& kept, std::int64_t pooled) {
     sqlite_transaction transaction(db);
     db.execute("DELETE FROM kept_years");
     db.execute("DELETE FROM kept_year_holdings");
+    db.execute("DELETE FROM kept_sale_costs");
+    sqlite_statement cost(db, "INSERT INTO kept_sale_costs (year, seq, cost) VALUES (?1, ?2, ?3)");
     sqlite_statement year(db, "INSERT INTO kept_years (year, facts) VALUES (?1, ?2)");
     sqlite_statement held(db, "INSERT INTO kept_year_holdings (year, code, pools) VALUES (?1, ?2, "
                               "?3)");
@@ -1349,6 +1384,10 @@ void write_kept_years(sqlite_db& db, const kept_years& kept, std::int64_t pooled
         const std::string facts = year_facts_text(y);
         year.reset();
         year.bind(1, std::int64_t{y.year}).bind(2, std::string_view(facts)).run();
+        for (const auto& [seq, taken] : y.costs) {
+            cost.reset();
+            cost.bind(1, std::int64_t{y.year}).bind(2, seq).bind(3, taken).run();
+        }
         for (const security_state& state : y.states) {
             const std::string pools = pools_text(state.pools);
             held.reset();
@@ -1453,8 +1492,10 @@ std::optional<kept_years> make_kept_years(sqlite_db& db, const std::vector<accou
                 if (const std::optional<int> year = counted_year_of(row)) {
                     // A row written since the dates were read: the check after sees it.
                     if (*year < from_year || *year > to_year) continue;
-                    add_to_sums(kept.years[static_cast<std::size_t>(*year - from_year)].sums, row,
-                                costs);
+                    kept_year& y = kept.years[static_cast<std::size_t>(*year - from_year)];
+                    add_to_sums(y.sums, row, costs);
+                    if (const auto cost = costs.find(row.seq); cost != costs.end())
+                        y.costs.emplace_back(row.seq, cost->second);
                 }
     };
     // The rows without a trade date come first in the holdings' order.
@@ -1481,6 +1522,11 @@ std::optional<kept_years> make_kept_years(sqlite_db& db, const std::vector<accou
     }
     carry_on(figure_rows(db, effect, at, std::nullopt, false, as_written));
     if (!as_written) return std::nullopt;
+    for (kept_year& y : kept.years) {
+        std::sort(y.costs.begin(), y.costs.end());
+        y.costs_mark = costs_mark_of(y.costs);
+        y.costs_seq = kept.seq;
+    }
     return kept;
 }
 
@@ -1502,15 +1548,18 @@ years_check check_rows_after(sqlite_db& db, const kept_years& kept, std::optiona
     sqlite_statement one_row(db, "SELECT " + std::string(figure_columns) +
                                      " FROM entries e WHERE e.seq = ?1");
     bool as_written = true;
+    std::int64_t written = 0; // the row written after the state, whose rows are checked
     const auto reversed_by = [&](const journal_row& reversal) {
         one_row.reset();
         one_row.bind(1, reversal.reverses);
         if (one_row.step())
-            check_written_after(kept, of, read_figure_row(one_row, as_written), true, check);
+            check_written_after(kept, of, read_figure_row(one_row, as_written), true, written,
+                                check);
     };
     while (check.holds && as_written && s.step()) {
         const journal_row row = read_figure_row(s, as_written);
-        check_written_after(kept, of, row, false, check);
+        written = row.seq;
+        check_written_after(kept, of, row, false, written, check);
         if (reverses_a_row(row.kind)) reversed_by(row);
         if (!undoes_a_row(row.kind)) continue;
         step_rows.reset();
@@ -1523,7 +1572,7 @@ years_check check_rows_after(sqlite_db& db, const kept_years& kept, std::optiona
             else if (reverses_a_row(taken.kind))
                 reversed_by(taken);
             else
-                check_written_after(kept, of, taken, true, check);
+                check_written_after(kept, of, taken, true, written, check);
         }
     }
     if (!as_written) check.holds = false;
@@ -1581,14 +1630,37 @@ year_report_run journal::statement_of_year(int year) {
             if (!of || of->undated) return std::nullopt;
             for (const kept_year& y : found->kept.years)
                 if (y.year < year && !y.sums.exact) return std::nullopt;
-            std::optional<std::vector<security_state>> states = read_year_states(db, *of);
-            if (!states) continue; // changed on disk since: made again
             const day_number end = std::max(of->end, found->check.reaches.value_or(of->end));
             year_rows out;
             bool as_written = true;
-            if (end > of->cut) {
+            if (end > of->cut && found->check.costs_hold) {
+                // Its sales costed as they were kept: its sales and dividends alone are read.
+                std::optional<sale_costs> costs = read_year_costs(db, *of);
+                if (!costs) continue; // changed on disk since: made again
+                out.costs = std::move(*costs);
+                out.rows = figure_rows(db, effect_of(db), of->cut, end, false, as_written, true);
+            } else if (end > of->cut) {
+                // Costed again from the holdings at its cut, over every row since.
+                std::optional<std::vector<security_state>> states = read_year_states(db, *of);
+                if (!states) continue;
                 out.rows = figure_rows(db, effect_of(db), of->cut, end, false, as_written);
                 static_cast<void>(states_after(*states, out.rows, known, out.costs));
+                if (as_written) {
+                    kept_year& again =
+                        found->kept.years[static_cast<std::size_t>(of - found->kept.years.data())];
+                    again.costs.clear();
+                    for (const journal_row& row : out.rows)
+                        if (row.kind == journal_kind::sell && counted_year_of(row) == year)
+                            if (const auto cost = out.costs.find(row.seq); cost != out.costs.end())
+                                again.costs.emplace_back(row.seq, cost->second);
+                    std::sort(again.costs.begin(), again.costs.end());
+                    again.costs_seq = db.integer("SELECT coalesce(max(seq), 0) FROM entries");
+                    try {
+                        write_year_costs(db, found->kept, again, pooled_accounts_mark(known));
+                    } catch (const sqlite_error&) {
+                        // Worked out all the same; kept at a later opening.
+                    }
+                }
             }
             if (!as_written) return std::nullopt;
             out.kept = std::move(found->kept);

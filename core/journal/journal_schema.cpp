@@ -180,7 +180,8 @@ ALTER TABLE entries ADD COLUMN ledger_rebuilt INTEGER NOT NULL DEFAULT 0;
 )sql";
 
 // The year's statement kept per year (core/journal/kept_years.h): each year's facts and sums in
-// one text, and its holdings at its cut a row a security; the row they were taken at, their
+// one text, its holdings at its cut a row a security and its sales' 取得費 a row a sale; the row
+// they were taken at, their
 // form, the first and last years and their mark are facts of the journal. The undo and reversal
 // rows' indexes hold what tells the rows in effect, so that it is read from them alone.
 const char* const kept_years_step = R"sql(
@@ -197,6 +198,12 @@ CREATE TABLE kept_year_holdings (
     code TEXT NOT NULL,
     pools TEXT NOT NULL,
     PRIMARY KEY (year, code)
+) WITHOUT ROWID;
+CREATE TABLE kept_sale_costs (
+    year INTEGER NOT NULL,
+    seq INTEGER NOT NULL,
+    cost INTEGER NOT NULL,
+    PRIMARY KEY (year, seq)
 ) WITHOUT ROWID;
 )sql";
 

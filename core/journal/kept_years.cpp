@@ -7,7 +7,7 @@ namespace torumea {
 
 namespace {
 
-constexpr std::size_t fact_count = 8, sums_count = 10;
+constexpr std::size_t fact_count = 10, sums_count = 10;
 
 // Kinds whose effect on the holdings, the sales and the dividends the kept years were made for;
 // a kind added later makes them again until it is reviewed here. Undo and reversal rows count
@@ -29,7 +29,8 @@ std::string year_facts_text(const kept_year& y) {
     const auto add = [&text](std::int64_t value) { text += std::to_string(value) + ','; };
     for (const std::int64_t value :
          {y.cut, y.end, std::int64_t{y.last_sale.has_value()}, y.last_sale.value_or(0),
-          std::int64_t{y.undated}, std::int64_t{y.sums.exact}, y.sums.magnitude, y.states_mark})
+          std::int64_t{y.undated}, std::int64_t{y.sums.exact}, y.sums.magnitude, y.states_mark,
+          y.costs_mark, y.costs_seq})
         add(value);
     for (const account_sums& a : y.sums.accounts)
         for (const std::int64_t value : {a.account, std::int64_t{a.withheld}, a.sales, a.proceeds,
@@ -63,6 +64,8 @@ bool read_year_facts(std::string_view text, kept_year& y) {
     y.sums.exact = values[5] != 0;
     y.sums.magnitude = values[6];
     y.states_mark = values[7];
+    y.costs_mark = values[8];
+    y.costs_seq = values[9];
     for (std::size_t at = fact_count; at < values.size(); at += sums_count) {
         const std::int64_t* v = &values[at];
         if (!flag(v[1])) return false;
@@ -81,6 +84,15 @@ std::int64_t states_mark_of(const std::vector<security_state>& states) {
     return mark.mark();
 }
 
+std::int64_t costs_mark_of(const std::vector<std::pair<std::int64_t, std::int64_t>>& costs) {
+    state_mark mark;
+    for (const auto& [seq, cost] : costs) {
+        mark.add(seq);
+        mark.add(cost);
+    }
+    return mark.mark();
+}
+
 std::int64_t kept_years_mark(const kept_years& kept, std::int64_t pooled) {
     state_mark mark;
     mark.add(kept.seq);
@@ -95,7 +107,7 @@ std::int64_t kept_years_mark(const kept_years& kept, std::int64_t pooled) {
 }
 
 void check_written_after(const kept_years& kept, const kept_year* year, const journal_row& row,
-                         bool moved, years_check& check) {
+                         bool moved, std::int64_t written, years_check& check) {
     const auto fail = [&check] { check.holds = false; };
     if (!kind_reviewed(row.kind)) return fail();
     if (undoes_a_row(row.kind) || reverses_a_row(row.kind)) return; // by the rows they move
@@ -114,6 +126,8 @@ void check_written_after(const kept_years& kept, const kept_year* year, const jo
         row.trade_date ? std::optional(day_number_of(*row.trade_date)) : std::nullopt;
     if (counts_in_holdings(row)) {
         if (!traded || *traded < year->cut) return fail();
+        if (written > year->costs_seq && year->last_sale && *traded <= *year->last_sale)
+            check.costs_hold = false;
         // An earlier year's sale costed after it.
         for (const kept_year& y : kept.years)
             if (y.year < year->year && y.last_sale && *traded <= *y.last_sale) return fail();
@@ -123,6 +137,8 @@ void check_written_after(const kept_years& kept, const kept_year* year, const jo
     if (*counted > year->year) return;
     if (!traded || *traded < year->cut) return fail();
     check.reaches = std::max(check.reaches.value_or(year->end), *traded + 1);
+    if (row.kind == journal_kind::sell && !moved && written > year->costs_seq)
+        check.costs_hold = false; // a sale to cost
 }
 
 const kept_year* kept_year_of(const kept_years& kept, int year) {

@@ -24,6 +24,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace torumea {
@@ -35,8 +36,13 @@ struct kept_year {
     std::optional<day_number> last_sale; // the latest trade date of the year's sales
     bool undated = false;                // a sale or dividend of the year without a trade date
     std::int64_t states_mark = 0;        // of `states`, which are read for the year alone
+    std::int64_t costs_mark = 0;         // of `costs`, read for the year alone as well
+    std::int64_t costs_seq = 0;          // the row up to which `costs` have seen every row
     year_sums sums;
     std::vector<security_state> states; // by code
+    // The 取得費 each of its sales took from its holding, by seq (core/tax/holdings.h): with
+    // them the year reads its sales and dividends alone while no row written since changes them.
+    std::vector<std::pair<std::int64_t, std::int64_t>> costs;
 };
 
 struct kept_years {
@@ -55,6 +61,7 @@ bool read_year_facts(std::string_view, kept_year&);
 
 // The mark of a year's states, and of the whole state with each year's facts.
 std::int64_t states_mark_of(const std::vector<security_state>&);
+std::int64_t costs_mark_of(const std::vector<std::pair<std::int64_t, std::int64_t>>&);
 std::int64_t kept_years_mark(const kept_years&, std::int64_t pooled);
 
 // What rows written after the state's seq leave of it, for the statement of one year.
@@ -62,11 +69,13 @@ struct years_check {
     bool holds = true;                 // the state still serves
     std::optional<int> last_year;      // the last year of sales with those rows
     std::optional<day_number> reaches; // the year's sales and dividends traded before this day
+    bool costs_hold = true; // the year's kept costs are its sales' still: no sale of the year
+                            // and no row counted in holdings before its last sale came since
 };
 // Checks a row written after the state, or a row taken back or put back by one (`moved`), for
-// the statement of `year` (none: for the years alone).
+// the statement of `year` (none: for the years alone); `written` is the seq of the row written.
 void check_written_after(const kept_years&, const kept_year* year, const journal_row& row,
-                         bool moved, years_check&);
+                         bool moved, std::int64_t written, years_check&);
 
 const kept_year* kept_year_of(const kept_years&, int year);
 

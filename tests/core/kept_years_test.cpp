@@ -255,10 +255,12 @@ protected:
         const std::vector<account> accounts = book.accounts();
         for (const int year : years) {
             SCOPED_TRACE(year);
-            EXPECT_EQ(figures_of(book.statement_of_year(year)),
-                      figures_of(run_year_report(
-                          rows, year, [&](int y) { return book.boxes_of(y); },
-                          [&](int y) { return book.marks_of(y); }, accounts)));
+            const std::string replay = figures_of(run_year_report(
+                rows, year, [&](int y) { return book.boxes_of(y); },
+                [&](int y) { return book.marks_of(y); }, accounts));
+            // Twice: a year costed again from its rows keeps those costs for the next opening.
+            EXPECT_EQ(figures_of(book.statement_of_year(year)), replay);
+            EXPECT_EQ(figures_of(book.statement_of_year(year)), replay);
         }
     }
     std::int64_t kept_seq() {
@@ -357,12 +359,13 @@ TEST_F(KeptYears, HoldForTheYearsRowsAndAreMadeAgainForRowsBehindThem) {
     const std::int64_t made = kept_seq();
     ASSERT_GT(made, 0);
 
+    // A sale of this year's holding, costed from it.
     journal_row sale;
     sale.kind = journal_kind::sell;
-    sale.code = "1301";
-    sale.account = 1;
-    sale.shares = 0;
-    sale.amount = 5000;
+    sale.code = "7777";
+    sale.account = 2;
+    sale.shares = 100;
+    sale.amount = 150000;
     sale.trade_date = year{2026} / 2 / 9;
     sale.settle_date = year{2026} / 2 / 12;
     sale.seq = seq++;
@@ -481,6 +484,7 @@ TEST_F(KeptYears, AStateChangedOnDiskOrForgottenIsMadeAgain) {
           "UPDATE kept_years SET facts = 'garbage'",
           "UPDATE kept_year_holdings SET pools = replace(pools, '=', '=1')",
           "DELETE FROM kept_year_holdings WHERE year = 2025",
+          "UPDATE kept_sale_costs SET cost = cost + 1 WHERE seq % 7 = 0",
           "UPDATE journal_facts SET value = value + 1 WHERE name = 'kept_years_first'"}) {
         SCOPED_TRACE(change);
         writer.db().execute(change);
