@@ -1,10 +1,12 @@
 // The year's statement kept in the journal, so that a year reads its own rows, not every row.
 // For each year the journal keeps the holdings as they stood at a cut (its first day, or the
-// trade date of its first sale or dividend when earlier) and its sales and dividends summed per
-// account (core/tax/year_report.h). A year's statement is its cut's holdings carried on over the
-// rows from the cut to its last sale's or dividend's trade date, which costs each of its sales
-// exactly as the full replay does (core/tax/holdings.h), and the earlier years' returns from
-// their sums, with the marks and boxes as they are now, for the losses carried in.
+// trade date of its first sale or dividend when earlier), the 取得費 of each of its sales, and
+// its sales and dividends summed per account (core/tax/year_report.h). A year's statement is
+// its sales and dividends at the kept costs, or, once a row written since reaches its sales, its
+// cut's holdings carried on over the rows from the cut to its last sale's or dividend's trade
+// date, which costs each of its sales exactly as the full replay does (core/tax/holdings.h);
+// and the earlier years' returns from their sums, with the marks and boxes as they are now,
+// for the losses carried in.
 //
 // Rows written after the state was taken are read at each opening, as for the kept holdings
 // (core/journal/kept_holdings.h), and so are the rows an undo or a reversal among them takes

@@ -152,10 +152,10 @@ void add_to_sums(year_sums&, const journal_row&, const sale_costs& costs);
 using sums_of_year = std::function<const year_sums&(int year)>;
 
 // run_year_report from the year's own rows and a kept state of the years before: `rows` are rows
-// in effect in seq order among which lie every sale settling in `year` and every dividend paid
-// in it, with every row that comes before one of those sales in the holdings' order since the
-// holdings `costs` were carried on from; `first_year` is the journal's, `earlier` each earlier
-// year's sums, every one exact. The same report as run_year_report of every row.
+// in effect, in any order, among which lie every sale settling in `year` and every dividend paid
+// in it; `costs` the 取得費 of those sales as costs_of_sales of every row gives them;
+// `first_year` the journal's; `earlier` each earlier year's sums, every one exact. The same
+// report as run_year_report of every row.
 year_report_run run_year_report_from(const std::vector<journal_row>& rows, const sale_costs& costs,
                                      int year, int first_year, const sums_of_year& earlier,
                                      const boxes_of_year& boxes, const marks_of_year& marks,
