@@ -29,17 +29,41 @@ void holdings_from_kept_state(benchmark::State& state) {
 }
 BENCHMARK(holdings_from_kept_state)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
-// The year's statement as the window works it out: every row read, the rows in effect, the
-// year's report.
+// The year's statement as the window worked it out before the kept years: every row read, the
+// rows in effect, the year's report with the marks and accounts.
 void statement_by_full_replay(benchmark::State& state) {
     const auto folder = bench::trading_journal_folder(static_cast<int>(state.range(0)));
     const journal book(journal_path(folder / "k_cash.dat"));
     const boxes_of_year boxes = [&book](int year) { return book.boxes_of(year); };
+    const marks_of_year marks = [&book](int year) { return book.marks_of(year); };
     for (auto _ : state) {
         const std::vector<journal_row> rows = in_effect(book.rows_without_ledgers());
-        benchmark::DoNotOptimize(report_of_year(rows, 2025, boxes).statement.balance);
+        const year_report report = report_of_year(rows, 2025, boxes, marks, book.accounts());
+        benchmark::DoNotOptimize(report.statement.balance);
     }
 }
 BENCHMARK(statement_by_full_replay)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// As the statement window now works it out: the years listed and the year's rows carried on
+// from the state the journal keeps per year, made by a first opening outside the figures, and
+// checked against the full replay with the marks and accounts.
+void statement_from_kept_years(benchmark::State& state) {
+    const auto folder = bench::trading_journal_folder(static_cast<int>(state.range(0)));
+    journal book(journal_path(folder / "k_cash.dat"));
+    const std::vector<journal_row> rows = in_effect(book.rows_without_ledgers());
+    const year_report_run replay = run_year_report(
+        rows, 2025, [&book](int year) { return book.boxes_of(year); },
+        [&book](int year) { return book.marks_of(year); }, book.accounts());
+    const year_report_run kept = book.statement_of_year(2025);
+    if (kept.report.statement.balance != replay.report.statement.balance ||
+        kept.report.sales.sales.size() != replay.report.sales.sales.size() ||
+        book.statement_years(2026) != statement_years(rows, 2026))
+        state.SkipWithError("not the full replay's statement");
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(book.statement_years(2026));
+        benchmark::DoNotOptimize(book.statement_of_year(2025).report.statement.balance);
+    }
+}
+BENCHMARK(statement_from_kept_years)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 } // namespace

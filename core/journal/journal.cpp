@@ -3,6 +3,7 @@
 #include "core/journal/journal_file.h"
 #include "core/journal/journal_schema.h"
 #include "core/journal/kept_holdings.h"
+#include "core/journal/kept_years.h"
 #include "core/journal/ledger_rebuild.h"
 #include "core/journal/sqlite_db.h"
 #include "core/ledger/file_rw.h"
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <optional>
 #include <tuple>
 
@@ -966,6 +968,8 @@ constexpr const char* kept_seq_fact = "kept_holdings_seq";
 constexpr const char* kept_form_fact = "kept_holdings_form";
 constexpr const char* kept_pooled_fact = "kept_holdings_pooled";
 constexpr const char* kept_mark_fact = "kept_holdings_mark";
+// The form of the statement's kept years (core/journal/kept_years.h), forgotten with them.
+constexpr const char* years_form_fact = "kept_years_form";
 
 std::string date_text_of_day(std::int64_t day) {
     return date_text(std::chrono::year_month_day{std::chrono::sys_days{std::chrono::days{day}}});
@@ -1067,8 +1071,11 @@ std::vector<journal_row> journal::rows_dated(std::optional<std::int64_t> from,
 
 void journal::forget_kept_holdings() {
     guarded(impl_->file, [&] {
-        sqlite_statement s(impl_->db, "DELETE FROM journal_facts WHERE name = ?1");
-        s.bind(1, std::string_view(kept_form_fact)).run();
+        // The kept years of the statement go with them (core/journal/kept_years.h).
+        sqlite_statement s(impl_->db, "DELETE FROM journal_facts WHERE name IN (?1, ?2)");
+        s.bind(1, std::string_view(kept_form_fact))
+            .bind(2, std::string_view(years_form_fact))
+            .run();
     });
 }
 
@@ -1150,6 +1157,538 @@ std::vector<holding> journal::holdings() {
     }
     return holdings_of(
         states_after(kept->securities, rows_dated(kept->cut, std::nullopt), known_accounts));
+}
+
+} // namespace torumea
+
+// The kept years of the statement (core/journal/kept_years.h).
+
+namespace torumea {
+
+namespace {
+
+constexpr const char* years_seq_fact = "kept_years_seq";
+constexpr const char* years_pooled_fact = "kept_years_pooled";
+constexpr const char* years_first_fact = "kept_years_first";
+constexpr const char* years_last_fact = "kept_years_last";
+constexpr const char* years_mark_fact = "kept_years_mark";
+
+// What holdings and the statement read of a row: not the ledger's text, the cash, the profit or
+// when it was written.
+constexpr std::string_view figure_columns =
+    "e.seq, e.kind, e.trade_date, e.settle_date, e.code, e.name, e.shares, e.unit_price, "
+    "e.amount, e.commission, e.consumption_tax, e.transfer_tax, e.position_cost, e.tax_sw, "
+    "e.undoes, e.split_to, e.split_from, e.account, e.to_account, e.local_tax, e.step, "
+    "e.reverses";
+
+// Whether a date's text is as date_text writes it: another text that reads as a date sorts
+// elsewhere in the date index than its date, and one that does not read is no date at all.
+bool written_as_dates_are(std::string_view text, bool read) {
+    if (text.empty()) return true;
+    if (!read || text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return c == '-' || (c >= '0' && c <= '9'); });
+}
+
+// A row read with figure_columns; `as_written` turns false when its trade date is not written
+// as the journal writes dates.
+journal_row read_figure_row(const sqlite_statement& s, bool& as_written) {
+    journal_row row;
+    row.seq = s.integer(0);
+    row.kind = static_cast<journal_kind>(s.integer(1));
+    const std::string_view traded = s.text_view(2);
+    row.trade_date = date_of(traded);
+    if (!written_as_dates_are(traded, row.trade_date.has_value())) as_written = false;
+    row.settle_date = date_of(s.text_view(3));
+    row.code = s.text(4);
+    row.name = s.text(5);
+    row.shares = s.integer(6);
+    row.unit_price = s.integer(7);
+    row.amount = s.integer(8);
+    row.commission = s.integer(9);
+    row.consumption_tax = s.integer(10);
+    row.transfer_tax = s.integer(11);
+    row.position_cost = s.integer(12);
+    row.tax_sw = static_cast<std::uint8_t>(s.integer(13));
+    row.undoes = s.optional_integer(14).value_or(0);
+    row.split_to = s.integer(15);
+    row.split_from = s.integer(16);
+    row.account = s.optional_integer(17).value_or(0);
+    row.to_account = s.optional_integer(18).value_or(0);
+    row.local_tax = s.integer(19);
+    row.step = s.optional_integer(20).value_or(0);
+    row.reverses = s.optional_integer(21).value_or(0);
+    return row;
+}
+
+// Which rows count, from the undo and reversal rows alone, found through their indexes.
+effect_filter effect_of(sqlite_db& db) {
+    std::vector<journal_row> controls;
+    sqlite_statement s(db, "SELECT seq, kind, step, undoes, NULL FROM entries WHERE undoes IS NOT "
+                           "NULL UNION ALL SELECT seq, kind, step, NULL, reverses FROM entries "
+                           "WHERE reverses IS NOT NULL");
+    while (s.step()) {
+        journal_row row;
+        row.seq = s.integer(0);
+        row.kind = static_cast<journal_kind>(s.integer(1));
+        row.step = s.optional_integer(2).value_or(0);
+        row.undoes = s.optional_integer(3).value_or(0);
+        row.reverses = s.optional_integer(4).value_or(0);
+        controls.push_back(row);
+    }
+    std::sort(controls.begin(), controls.end(),
+              [](const journal_row& a, const journal_row& b) { return a.seq < b.seq; });
+    effect_filter effect;
+    for (const journal_row& row : controls) effect.note(row);
+    effect.settle();
+    return effect;
+}
+
+// The rows in effect with a trade date in [from, to), either bound left open when empty, or
+// those without a trade date when `undated`; by trade date, then in the order written, as the
+// date index gives them (holdings and the statement take a date's rows in that order too).
+std::vector<journal_row> figure_rows(sqlite_db& db, const effect_filter& effect,
+                                     std::optional<day_number> from, std::optional<day_number> to,
+                                     bool undated, bool& as_written,
+                                     bool sales_and_dividends = false) {
+    std::string range = "e.trade_date IS NULL";
+    if (!undated) {
+        range = "e.trade_date IS NOT NULL";
+        if (from) range += " AND e.trade_date >= ?1";
+        if (to) range += " AND e.trade_date < ?2";
+    }
+    if (sales_and_dividends)
+        range += " AND e.kind IN (" + std::to_string(static_cast<int>(journal_kind::sell)) + ", " +
+                 std::to_string(static_cast<int>(journal_kind::dividend)) + ")";
+    const std::string from_text = from ? date_text_of_day(*from) : std::string();
+    const std::string to_text = to ? date_text_of_day(*to) : std::string();
+    const auto bound = [&](sqlite_statement& s) {
+        if (!undated && from) s.bind(1, std::string_view(from_text));
+        if (!undated && to) s.bind(2, std::string_view(to_text));
+    };
+    std::vector<journal_row> rows;
+    {
+        // Counted in the index first: a year's rows grown one by one were moved again and again.
+        sqlite_statement count(db, "SELECT count(*) FROM entries e WHERE " + range);
+        bound(count);
+        if (count.step()) rows.reserve(static_cast<std::size_t>(count.integer(0)));
+    }
+    sqlite_statement s(db, "SELECT " + std::string(figure_columns) + " FROM entries e WHERE " +
+                               range + " ORDER BY e.trade_date, e.seq");
+    bound(s);
+    while (s.step()) {
+        journal_row& row = rows.emplace_back(read_figure_row(s, as_written));
+        if (!effect.counts(row)) rows.pop_back();
+    }
+    return rows;
+}
+
+std::optional<int> as_year(std::optional<std::int64_t> value) {
+    if (!value || *value < 0 || *value > 9999) return std::nullopt;
+    return static_cast<int>(*value);
+}
+
+day_number jan_1(int year) {
+    return day_number_of(std::chrono::year{year} / 1 / 1);
+}
+
+// The kept years without their states, which are read for the year asked for alone.
+std::optional<kept_years> read_kept_years(sqlite_db& db, std::int64_t pooled) {
+    std::optional<std::int64_t> facts[6];
+    const char* const names[6] = {years_seq_fact,   years_form_fact, years_pooled_fact,
+                                  years_first_fact, years_last_fact, years_mark_fact};
+    {
+        sqlite_statement s(db, "SELECT name, value FROM journal_facts WHERE name LIKE "
+                               "'kept\\_years\\_%' ESCAPE '\\'");
+        while (s.step()) {
+            const std::string name = s.text(0);
+            for (int i = 0; i < 6; ++i)
+                if (name == names[i]) facts[i] = s.integer(1);
+        }
+    }
+    const auto& [seq, form, pooled_then, first, last, mark] = facts;
+    if (!seq || !mark || form != kept_years_form || pooled_then != pooled) return std::nullopt;
+    kept_years kept;
+    kept.seq = *seq;
+    kept.first_year = as_year(first);
+    kept.last_year = as_year(last);
+    sqlite_statement s(db, "SELECT year, facts FROM kept_years ORDER BY year");
+    while (s.step()) {
+        kept_year y;
+        y.year = static_cast<int>(s.integer(0));
+        if (!read_year_facts(s.text_view(1), y)) return std::nullopt;
+        if (!kept.years.empty() && kept.years.back().year + 1 != y.year) return std::nullopt;
+        kept.years.push_back(std::move(y));
+    }
+    // A state changed since it was written (by hand, or a page gone bad) is made again.
+    if (kept_years_mark(kept, pooled) != *mark) return std::nullopt;
+    return kept;
+}
+
+std::optional<std::vector<security_state>> read_year_states(sqlite_db& db, const kept_year& y) {
+    std::vector<security_state> states;
+    sqlite_statement s(db, "SELECT code, pools FROM kept_year_holdings WHERE year = ?1 ORDER BY "
+                           "code");
+    s.bind(1, std::int64_t{y.year});
+    while (s.step()) {
+        std::optional<std::vector<pool_state>> pools = pools_of_text(s.text_view(1));
+        if (!pools) return std::nullopt;
+        security_state state;
+        state.code = s.text(0);
+        state.pools = std::move(*pools);
+        states.push_back(std::move(state));
+    }
+    if (states_mark_of(states) != y.states_mark) return std::nullopt;
+    return states;
+}
+
+// A year's costs worked out again from its holdings over every row to `seq`, kept in place of
+// those it had, so that the next opening reads its sales alone.
+void write_year_costs(sqlite_db& db, kept_years& kept, kept_year& y, std::int64_t pooled) {
+    y.costs_mark = costs_mark_of(y.costs);
+    sqlite_transaction transaction(db);
+    sqlite_statement cleared(db, "DELETE FROM kept_sale_costs WHERE year = ?1");
+    cleared.bind(1, std::int64_t{y.year}).run();
+    sqlite_statement cost(db, "INSERT INTO kept_sale_costs (year, seq, cost) VALUES (?1, ?2, ?3)");
+    for (const auto& [seq, taken] : y.costs) {
+        cost.reset();
+        cost.bind(1, std::int64_t{y.year}).bind(2, seq).bind(3, taken).run();
+    }
+    const std::string facts = year_facts_text(y);
+    sqlite_statement year(db, "UPDATE kept_years SET facts = ?2 WHERE year = ?1");
+    year.bind(1, std::int64_t{y.year}).bind(2, std::string_view(facts)).run();
+    sqlite_statement mark(db, "UPDATE journal_facts SET value = ?2 WHERE name = ?1");
+    mark.bind(1, std::string_view(years_mark_fact)).bind(2, kept_years_mark(kept, pooled)).run();
+    transaction.commit();
+}
+
+std::optional<sale_costs> read_year_costs(sqlite_db& db, const kept_year& y) {
+    std::vector<std::pair<std::int64_t, std::int64_t>> costs;
+    sqlite_statement s(db, "SELECT seq, cost FROM kept_sale_costs WHERE year = ?1 ORDER BY seq");
+    s.bind(1, std::int64_t{y.year});
+    while (s.step()) costs.emplace_back(s.integer(0), s.integer(1));
+    if (costs_mark_of(costs) != y.costs_mark) return std::nullopt;
+    return sale_costs(costs.begin(), costs.end());
+}
+
+void write_kept_years(sqlite_db& db, const kept_years& kept, std::int64_t pooled) {
+    sqlite_transaction transaction(db);
+    db.execute("DELETE FROM kept_years");
+    db.execute("DELETE FROM kept_year_holdings");
+    db.execute("DELETE FROM kept_sale_costs");
+    sqlite_statement cost(db, "INSERT INTO kept_sale_costs (year, seq, cost) VALUES (?1, ?2, ?3)");
+    sqlite_statement year(db, "INSERT INTO kept_years (year, facts) VALUES (?1, ?2)");
+    sqlite_statement held(db, "INSERT INTO kept_year_holdings (year, code, pools) VALUES (?1, ?2, "
+                              "?3)");
+    for (const kept_year& y : kept.years) {
+        const std::string facts = year_facts_text(y);
+        year.reset();
+        year.bind(1, std::int64_t{y.year}).bind(2, std::string_view(facts)).run();
+        for (const auto& [seq, taken] : y.costs) {
+            cost.reset();
+            cost.bind(1, std::int64_t{y.year}).bind(2, seq).bind(3, taken).run();
+        }
+        for (const security_state& state : y.states) {
+            const std::string pools = pools_text(state.pools);
+            held.reset();
+            held.bind(1, std::int64_t{y.year})
+                .bind(2, std::string_view(state.code))
+                .bind(3, std::string_view(pools))
+                .run();
+        }
+    }
+    sqlite_statement fact(db, "INSERT INTO journal_facts (name, value) VALUES (?1, ?2) "
+                              "ON CONFLICT (name) DO UPDATE SET value = excluded.value");
+    for (const auto& [name, value] :
+         {std::pair{years_seq_fact, kept.seq}, std::pair{years_form_fact, kept_years_form},
+          std::pair{years_pooled_fact, pooled},
+          std::pair{years_first_fact, std::int64_t{kept.first_year.value_or(-1)}},
+          std::pair{years_last_fact, std::int64_t{kept.last_year.value_or(-1)}},
+          std::pair{years_mark_fact, kept_years_mark(kept, pooled)}}) {
+        fact.reset();
+        fact.bind(1, std::string_view(name)).bind(2, value).run();
+    }
+    transaction.commit();
+}
+
+// A year's sales and dividends by their trade dates.
+struct counted_in {
+    std::optional<day_number> first, last, last_sale;
+    bool undated = false;
+};
+
+// The most years a kept state spans; a journal dated wider is worked out from every row.
+constexpr int most_kept_years = 400;
+
+// Made from every row: first the dates of every row in effect, for each year's cut, then the
+// holdings carried on over the rows a year at a time, kept at each cut, and the sales and
+// dividends summed. Empty when a row's trade date is not written as the journal writes dates.
+std::optional<kept_years> make_kept_years(sqlite_db& db, const std::vector<account>& known,
+                                          int today_year) {
+    const effect_filter effect = effect_of(db);
+    kept_years kept;
+    kept.seq = db.integer("SELECT coalesce(max(seq), 0) FROM entries");
+    std::map<int, counted_in> counted;
+    bool as_written = true;
+    {
+        sqlite_statement s(db, "SELECT seq, kind, step, trade_date, settle_date FROM entries");
+        journal_row row;
+        while (s.step()) {
+            row.seq = s.integer(0);
+            row.kind = static_cast<journal_kind>(s.integer(1));
+            row.step = s.optional_integer(2).value_or(0);
+            if (!effect.counts(row)) continue;
+            const std::string_view traded = s.text_view(3);
+            row.trade_date = date_of(traded);
+            if (!written_as_dates_are(traded, row.trade_date.has_value())) return std::nullopt;
+            row.settle_date = date_of(s.text_view(4));
+            if (const std::optional<int> dated = dated_year_of(row))
+                kept.first_year = std::min(kept.first_year.value_or(*dated), *dated);
+            if (row.kind != journal_kind::sell && row.kind != journal_kind::dividend) continue;
+            const std::optional<int> year = counted_year_of(row);
+            if (!year) continue;
+            if (row.kind == journal_kind::sell)
+                kept.last_year = std::max(kept.last_year.value_or(*year), *year);
+            counted_in& in = counted[*year];
+            if (!row.trade_date) {
+                in.undated = true;
+                continue;
+            }
+            const day_number day = day_number_of(*row.trade_date);
+            in.first = std::min(in.first.value_or(day), day);
+            in.last = std::max(in.last.value_or(day), day);
+            if (row.kind == journal_kind::sell)
+                in.last_sale = std::max(in.last_sale.value_or(day), day);
+        }
+    }
+    int from_year = kept.first_year.value_or(today_year);
+    int to_year = std::max(today_year, from_year);
+    if (!counted.empty()) {
+        from_year = std::min(from_year, counted.begin()->first);
+        to_year = std::max(to_year, counted.rbegin()->first);
+    }
+    if (to_year - from_year > most_kept_years) return std::nullopt;
+    for (int y = from_year; y <= to_year; ++y) {
+        kept_year year;
+        year.year = y;
+        year.cut = year.end = jan_1(y);
+        if (const auto found = counted.find(y); found != counted.end()) {
+            const counted_in& in = found->second;
+            if (in.first) year.cut = std::min(year.cut, *in.first);
+            if (in.last) year.end = std::max(year.cut, *in.last + 1);
+            year.end = std::max(year.end, year.cut);
+            year.last_sale = in.last_sale;
+            year.undated = in.undated;
+        }
+        kept.years.push_back(std::move(year));
+    }
+
+    std::vector<security_state> states;
+    const auto carry_on = [&](const std::vector<journal_row>& rows) {
+        sale_costs costs;
+        states = states_after(states, rows, known, costs);
+        for (const journal_row& row : rows)
+            if (row.kind == journal_kind::sell || row.kind == journal_kind::dividend)
+                if (const std::optional<int> year = counted_year_of(row)) {
+                    // A row written since the dates were read: the check after sees it.
+                    if (*year < from_year || *year > to_year) continue;
+                    kept_year& y = kept.years[static_cast<std::size_t>(*year - from_year)];
+                    add_to_sums(y.sums, row, costs);
+                    if (const auto cost = costs.find(row.seq); cost != costs.end())
+                        y.costs.emplace_back(row.seq, cost->second);
+                }
+    };
+    // The rows without a trade date come first in the holdings' order.
+    carry_on(figure_rows(db, effect, std::nullopt, std::nullopt, true, as_written));
+    // The cuts in order, with each year's first day between, so that never more than a year of
+    // rows is held at once.
+    std::vector<day_number> stops;
+    for (const kept_year& y : kept.years) stops.insert(stops.end(), {y.cut, jan_1(y.year)});
+    std::sort(stops.begin(), stops.end());
+    stops.erase(std::unique(stops.begin(), stops.end()), stops.end());
+    std::optional<day_number> at;
+    std::vector<kept_year*> by_cut;
+    for (kept_year& y : kept.years) by_cut.push_back(&y);
+    std::sort(by_cut.begin(), by_cut.end(),
+              [](const kept_year* a, const kept_year* b) { return a->cut < b->cut; });
+    std::size_t next = 0;
+    for (const day_number stop : stops) {
+        carry_on(figure_rows(db, effect, at, stop, false, as_written));
+        at = stop;
+        for (; next < by_cut.size() && by_cut[next]->cut <= stop; ++next) {
+            by_cut[next]->states = states;
+            by_cut[next]->states_mark = states_mark_of(states);
+        }
+    }
+    carry_on(figure_rows(db, effect, at, std::nullopt, false, as_written));
+    if (!as_written) return std::nullopt;
+    for (kept_year& y : kept.years) {
+        std::sort(y.costs.begin(), y.costs.end());
+        y.costs_mark = costs_mark_of(y.costs);
+        y.costs_seq = kept.seq;
+    }
+    return kept;
+}
+
+// The rows written after the state, each with the rows it takes back or puts back, checked for
+// `year` (none: for the years alone).
+years_check check_rows_after(sqlite_db& db, const kept_years& kept, std::optional<int> year) {
+    years_check check;
+    check.last_year = kept.last_year;
+    const kept_year* of = year ? kept_year_of(kept, *year) : nullptr;
+    if (year && !of) {
+        check.holds = false;
+        return check;
+    }
+    sqlite_statement s(db, "SELECT " + std::string(figure_columns) +
+                               " FROM entries e WHERE e.seq > ?1 ORDER BY e.seq");
+    s.bind(1, kept.seq);
+    sqlite_statement step_rows(db, "SELECT " + std::string(figure_columns) +
+                                       " FROM entries e WHERE e.seq = ?1 OR e.step = ?1");
+    sqlite_statement one_row(db, "SELECT " + std::string(figure_columns) +
+                                     " FROM entries e WHERE e.seq = ?1");
+    bool as_written = true;
+    std::int64_t written = 0; // the row written after the state, whose rows are checked
+    const auto reversed_by = [&](const journal_row& reversal) {
+        one_row.reset();
+        one_row.bind(1, reversal.reverses);
+        if (one_row.step())
+            check_written_after(kept, of, read_figure_row(one_row, as_written), true, written,
+                                check);
+    };
+    while (check.holds && as_written && s.step()) {
+        const journal_row row = read_figure_row(s, as_written);
+        written = row.seq;
+        check_written_after(kept, of, row, false, written, check);
+        if (reverses_a_row(row.kind)) reversed_by(row);
+        if (!undoes_a_row(row.kind)) continue;
+        step_rows.reset();
+        step_rows.bind(1, row.undoes);
+        while (check.holds && step_rows.step()) {
+            const journal_row taken = read_figure_row(step_rows, as_written);
+            // A redo puts back a step the state may have been made without.
+            if (undoes_a_row(taken.kind))
+                check.holds = false;
+            else if (reverses_a_row(taken.kind))
+                reversed_by(taken);
+            else
+                check_written_after(kept, of, taken, true, written, check);
+        }
+    }
+    if (!as_written) check.holds = false;
+    return check;
+}
+
+struct years_read {
+    kept_years kept;
+    years_check check;
+};
+
+// The kept years checked for `year` (none: for the years alone), made again when they do not
+// hold; empty when they cannot serve.
+std::optional<years_read> kept_years_for(sqlite_db& db, const std::vector<account>& known,
+                                         std::optional<int> year, bool make_again = false) {
+    const std::int64_t pooled = pooled_accounts_mark(known);
+    std::optional<kept_years> kept;
+    if (!make_again) kept = read_kept_years(db, pooled);
+    if (kept) {
+        years_check check = check_rows_after(db, *kept, year);
+        if (check.holds) return years_read{std::move(*kept), check};
+    }
+    kept = make_kept_years(db, known, static_cast<int>(today().year()));
+    if (!kept) return std::nullopt;
+    try {
+        write_kept_years(db, *kept, pooled);
+    } catch (const sqlite_error&) {
+        // Worked out all the same; kept at a later opening.
+    }
+    years_check check = check_rows_after(db, *kept, year);
+    if (!check.holds) return std::nullopt;
+    return years_read{std::move(*kept), check};
+}
+
+} // namespace
+
+year_report_run journal::statement_of_year(int year) {
+    const std::vector<account> known = accounts();
+    const boxes_of_year boxes = [this](int y) { return boxes_of(y); };
+    const marks_of_year marks = [this](int y) { return marks_of(y); };
+    const auto full_replay = [&] {
+        return run_year_report(in_effect(rows_without_ledgers()), year, boxes, marks, known);
+    };
+    sqlite_db& db = impl_->db;
+    struct year_rows {
+        std::vector<journal_row> rows;
+        sale_costs costs;
+        kept_years kept;
+    };
+    const std::optional<year_rows> read = guarded(impl_->file, [&]() -> std::optional<year_rows> {
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            std::optional<years_read> found = kept_years_for(db, known, year, attempt > 0);
+            if (!found) return std::nullopt;
+            const kept_year* of = kept_year_of(found->kept, year);
+            if (!of || of->undated) return std::nullopt;
+            for (const kept_year& y : found->kept.years)
+                if (y.year < year && !y.sums.exact) return std::nullopt;
+            const day_number end = std::max(of->end, found->check.reaches.value_or(of->end));
+            year_rows out;
+            bool as_written = true;
+            if (end > of->cut && found->check.costs_hold) {
+                // Its sales costed as they were kept: its sales and dividends alone are read.
+                std::optional<sale_costs> costs = read_year_costs(db, *of);
+                if (!costs) continue; // changed on disk since: made again
+                out.costs = std::move(*costs);
+                out.rows = figure_rows(db, effect_of(db), of->cut, end, false, as_written, true);
+            } else if (end > of->cut) {
+                // Costed again from the holdings at its cut, over every row since.
+                std::optional<std::vector<security_state>> states = read_year_states(db, *of);
+                if (!states) continue;
+                out.rows = figure_rows(db, effect_of(db), of->cut, end, false, as_written);
+                static_cast<void>(states_after(*states, out.rows, known, out.costs));
+                if (as_written) {
+                    kept_year& again =
+                        found->kept.years[static_cast<std::size_t>(of - found->kept.years.data())];
+                    again.costs.clear();
+                    for (const journal_row& row : out.rows)
+                        if (row.kind == journal_kind::sell && counted_year_of(row) == year)
+                            if (const auto cost = out.costs.find(row.seq); cost != out.costs.end())
+                                again.costs.emplace_back(row.seq, cost->second);
+                    std::sort(again.costs.begin(), again.costs.end());
+                    again.costs_seq = db.integer("SELECT coalesce(max(seq), 0) FROM entries");
+                    try {
+                        write_year_costs(db, found->kept, again, pooled_accounts_mark(known));
+                    } catch (const sqlite_error&) {
+                        // Worked out all the same; kept at a later opening.
+                    }
+                }
+            }
+            if (!as_written) return std::nullopt;
+            out.kept = std::move(found->kept);
+            return out;
+        }
+        return std::nullopt;
+    });
+    if (!read) return full_replay();
+    const kept_years& kept = read->kept;
+    const year_sums none;
+    const sums_of_year earlier = [&](int y) -> const year_sums& {
+        const kept_year* found = kept_year_of(kept, y);
+        return found ? found->sums : none;
+    };
+    return run_year_report_from(read->rows, read->costs, year, kept.first_year.value_or(year),
+                                earlier, boxes, marks, known);
+}
+
+std::vector<int> journal::statement_years(int today_year) {
+    const std::vector<account> known = accounts();
+    const std::optional<years_read> read =
+        guarded(impl_->file, [&] { return kept_years_for(impl_->db, known, std::nullopt); });
+    if (!read) return torumea::statement_years(in_effect(rows_without_ledgers()), today_year);
+    const int last = std::max(today_year, read->check.last_year.value_or(today_year));
+    std::vector<int> years;
+    for (int y = std::min(read->kept.first_year.value_or(today_year), last); y <= last; ++y)
+        years.push_back(y);
+    return years;
 }
 
 } // namespace torumea

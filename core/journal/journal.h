@@ -8,6 +8,7 @@
 #include "core/record/journal_fault.h"
 #include "core/record/journal_row.h"
 #include "core/tax/holdings.h"
+#include "core/tax/year_report.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -155,6 +156,13 @@ public:
     // (a row rewritten or taken out) calls it; appended rows, back-dated ones and undo rows
     // included, are seen without it.
     void forget_kept_holdings();
+
+    // The year's statement as run_year_report gives it from every row in effect, with the boxes,
+    // the marks and the accounts kept, worked out from the state kept per year and the year's
+    // own rows (core/journal/kept_years.h), made again when a row reaches behind it.
+    year_report_run statement_of_year(int year);
+    // The years the statement can be asked for, as statement_years gives them from every row.
+    std::vector<int> statement_years(int today);
 
 private:
     std::vector<journal_row> every_row(bool with_ledger) const;

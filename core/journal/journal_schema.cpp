@@ -179,10 +179,39 @@ const char* const rebuilt_ledgers_step = R"sql(
 ALTER TABLE entries ADD COLUMN ledger_rebuilt INTEGER NOT NULL DEFAULT 0;
 )sql";
 
+// The year's statement kept per year (core/journal/kept_years.h): each year's facts and sums in
+// one text, its holdings at its cut a row a security and its sales' 取得費 a row a sale; the row
+// they were taken at, their
+// form, the first and last years and their mark are facts of the journal. The undo and reversal
+// rows' indexes hold what tells the rows in effect, so that it is read from them alone.
+const char* const kept_years_step = R"sql(
+DROP INDEX entries_undoes;
+CREATE INDEX entries_undoes ON entries (undoes, kind, step) WHERE undoes IS NOT NULL;
+DROP INDEX entries_reverses;
+CREATE INDEX entries_reverses ON entries (reverses, kind, step) WHERE reverses IS NOT NULL;
+CREATE TABLE kept_years (
+    year INTEGER PRIMARY KEY,
+    facts TEXT NOT NULL
+);
+CREATE TABLE kept_year_holdings (
+    year INTEGER NOT NULL,
+    code TEXT NOT NULL,
+    pools TEXT NOT NULL,
+    PRIMARY KEY (year, code)
+) WITHOUT ROWID;
+CREATE TABLE kept_sale_costs (
+    year INTEGER NOT NULL,
+    seq INTEGER NOT NULL,
+    cost INTEGER NOT NULL,
+    PRIMARY KEY (year, seq)
+) WITHOUT ROWID;
+)sql";
+
 // Step n takes version n - 1 to n; version 0 is an empty database.
-const char* const steps[] = {version_1,     version_2,           version_3,
-                             accounts_step, kept_holdings_step,  return_marks_step,
-                             steps_step,    rebuilt_ledgers_step};
+const char* const steps[] = {
+    version_1,          version_2,         version_3,  accounts_step,
+    kept_holdings_step, return_marks_step, steps_step, rebuilt_ledgers_step,
+    kept_years_step};
 static_assert(std::size(steps) == journal_schema_version);
 
 } // namespace

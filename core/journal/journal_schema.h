@@ -11,7 +11,7 @@ namespace torumea {
 inline constexpr std::int64_t journal_application_id = 0x54726d4a;
 
 // The version this program writes.
-inline constexpr int journal_schema_version = 8;
+inline constexpr int journal_schema_version = 9;
 
 // Creates the tables in an empty database, or migrates them from `version`, one step per
 // version, and sets the application id and user_version; all in one transaction.

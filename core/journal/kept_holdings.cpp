@@ -68,6 +68,8 @@ std::string pools_text(const std::vector<pool_state>& pools) {
         for (const std::int64_t value : {p.key, p.shares, p.cost, p.commission, p.consumption_tax,
                                          static_cast<std::int64_t>(p.fault), p.fault_seq})
             text += std::to_string(value) + ',';
+        // A split's fraction not yet sold, when there is one: the kept years cost its sale.
+        if (p.fraction_cost != 0) text += std::to_string(p.fraction_cost) + ',';
         text.back() = ':';
         bool first = true;
         for (const auto& [account, shares] : p.shares_of) {
@@ -83,11 +85,13 @@ std::optional<std::vector<pool_state>> pools_of_text(std::string_view text) {
     std::vector<pool_state> pools;
     while (!text.empty()) {
         if (!pools.empty() && !take(text, ';')) return std::nullopt;
-        std::int64_t values[7];
-        for (int i = 0; i < 7; ++i) {
+        std::int64_t values[8] = {};
+        for (int i = 0; i < 8; ++i) {
             const std::optional<std::int64_t> value = take_number(text);
-            if (!value || !take(text, i < 6 ? ',' : ':')) return std::nullopt;
+            if (!value) return std::nullopt;
             values[i] = *value;
+            if (i >= 6 && take(text, ':')) break;
+            if (i == 7 || !take(text, ',')) return std::nullopt;
         }
         if (values[5] < 0 || values[5] > static_cast<std::int64_t>(holding_fault::out_of_range))
             return std::nullopt;
@@ -98,7 +102,8 @@ std::optional<std::vector<pool_state>> pools_of_text(std::string_view text) {
                      values[4],
                      {},
                      static_cast<holding_fault>(values[5]),
-                     values[6]};
+                     values[6],
+                     values[7]};
         // A state not of our making (a pool below nothing) is made again.
         if (p.shares < 0 || p.cost < 0 || (p.shares == 0 && p.cost != 0)) return std::nullopt;
         while (!text.empty() && text.front() != ';') {
@@ -113,36 +118,23 @@ std::optional<std::vector<pool_state>> pools_of_text(std::string_view text) {
     return pools;
 }
 
-namespace {
+void state_mark::add(std::string_view bytes) {
+    for (const char c : bytes) add_byte(static_cast<unsigned char>(c));
+    add_byte(0xff); // ends the text: "ab" "c" is not "a" "bc"
+}
 
-// FNV-1a, 64 bits.
-class mark_maker {
-public:
-    void add(std::string_view bytes) {
-        for (const char c : bytes) {
-            mark_ ^= static_cast<unsigned char>(c);
-            mark_ *= 1099511628211u;
-        }
-        add_byte(0xff); // ends the text: "ab" "c" is not "a" "bc"
-    }
-    void add(std::int64_t value) {
-        for (int shift = 0; shift < 64; shift += 8)
-            add_byte(static_cast<unsigned char>(static_cast<std::uint64_t>(value) >> shift));
-    }
-    std::int64_t mark() const { return static_cast<std::int64_t>(mark_ >> 1); }
+void state_mark::add(std::int64_t value) {
+    for (int shift = 0; shift < 64; shift += 8)
+        add_byte(static_cast<unsigned char>(static_cast<std::uint64_t>(value) >> shift));
+}
 
-private:
-    void add_byte(unsigned char byte) {
-        mark_ ^= byte;
-        mark_ *= 1099511628211u;
-    }
-    std::uint64_t mark_ = 14695981039346656037u;
-};
-
-} // namespace
+void state_mark::add_byte(unsigned char byte) {
+    mark_ ^= byte;
+    mark_ *= 1099511628211u;
+}
 
 std::int64_t kept_holdings_mark(const kept_holdings& kept) {
-    mark_maker mark;
+    state_mark mark;
     mark.add(kept.cut);
     mark.add(kept.seq);
     for (const security_state& state : kept.securities) {
@@ -155,7 +147,7 @@ std::int64_t kept_holdings_mark(const kept_holdings& kept) {
 }
 
 std::int64_t pooled_accounts_mark(const std::vector<account>& accounts) {
-    mark_maker mark;
+    state_mark mark;
     for (const account& a : accounts)
         if (a.kind == account_kind::general) mark.add(a.id);
     return mark.mark();

@@ -68,4 +68,16 @@ bool is_stale(const kept_holdings&, day_number newest);
 
 day_number day_number_of(std::chrono::year_month_day);
 
+// FNV-1a of 64 bits over the parts of a kept state, the mark it is kept with.
+class state_mark {
+public:
+    void add(std::string_view bytes);
+    void add(std::int64_t value);
+    std::int64_t mark() const { return static_cast<std::int64_t>(mark_ >> 1); }
+
+private:
+    void add_byte(unsigned char byte);
+    std::uint64_t mark_ = 14695981039346656037u;
+};
+
 } // namespace torumea

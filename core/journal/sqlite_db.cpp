@@ -12,8 +12,10 @@ sqlite_error::sqlite_error(int result, int system, const std::string& what)
     : std::runtime_error(what), code(result), system_errno(errno_of_system_code(system)) {}
 
 sqlite_db::sqlite_db(const std::filesystem::path& file, bool create) {
+    // A connection is used by one thread at a time (a check's is handed to its own): without
+    // SQLite's lock around every call, which was a fifth of reading a year's rows.
     const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) |
-                      SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_EXRESCODE;
+                      SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_NOMUTEX;
     // SQLite takes a name in UTF-8 on every system.
     const std::u8string name = file.u8string();
     const int result =

@@ -100,12 +100,13 @@ public:
     position() = default;
     explicit position(const pool_state& kept)
         : basis_(cost_basis::resumed(kept.shares, kept.cost)), commission_(kept.commission),
-          consumption_tax_(kept.consumption_tax) {}
+          consumption_tax_(kept.consumption_tax), fraction_cost_(kept.fraction_cost) {}
     void keep(pool_state& out) const {
         out.shares = basis_.shares();
         out.cost = basis_.cost();
         out.commission = commission_;
         out.consumption_tax = consumption_tax_;
+        out.fraction_cost = fraction_cost_;
     }
 
     // The fault the row would cause, or none when it was applied; a sale's 取得費 goes to
@@ -497,6 +498,14 @@ std::vector<security_state> states_after(const std::vector<security_state>& star
                                          const std::vector<account>& accounts) {
     std::vector<security_state> states;
     work_out_all(rows, pool_keys(accounts), nullptr, start, &states);
+    return states;
+}
+
+std::vector<security_state> states_after(const std::vector<security_state>& start,
+                                         const std::vector<journal_row>& rows,
+                                         const std::vector<account>& accounts, sale_costs& costs) {
+    std::vector<security_state> states;
+    work_out_all(rows, pool_keys(accounts), &costs, start, &states);
     return states;
 }
 

@@ -74,6 +74,8 @@ struct pool_state {
     std::map<std::int64_t, std::int64_t> shares_of; // by account
     holding_fault fault = holding_fault::none;
     std::int64_t fault_seq = 0;
+    // The 取得費 the last split left for its fraction, not yet sold (a sale of 0 shares takes it).
+    std::int64_t fraction_cost = 0;
 
     friend bool operator==(const pool_state&, const pool_state&) = default;
 };
@@ -92,6 +94,12 @@ struct security_state {
 std::vector<security_state> states_after(const std::vector<security_state>& start,
                                          const std::vector<journal_row>& rows,
                                          const std::vector<account>& accounts);
+// The same, with the 取得費 of each sale among the rows (as costs_of_sales gives it) put in
+// `costs` (sale_costs below).
+std::vector<security_state> states_after(const std::vector<security_state>& start,
+                                         const std::vector<journal_row>& rows,
+                                         const std::vector<account>& accounts,
+                                         std::unordered_map<std::int64_t, std::int64_t>& costs);
 // The holdings of those states, as work_out_holdings gives them.
 std::vector<holding> holdings_of(const std::vector<security_state>&);
 

@@ -7,6 +7,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <tuple>
 
 namespace torumea {
 
@@ -61,10 +62,8 @@ std::optional<year_month_day> paid_of(const journal_row& row) {
 
 // One pass over the rows, which are many and large: what the statement needs of them is taken
 // here once.
-journal_sales collect(const std::vector<journal_row>& rows, int to,
-                      const std::vector<account>& known = {}) {
+journal_sales collect(const std::vector<journal_row>& rows, int to, const sale_costs& costs) {
     journal_sales found;
-    const sale_costs costs = costs_of_sales(rows, known);
     std::optional<int>& first = found.first_year;
     for (const journal_row& row : rows) {
         // A row's settlement never comes before its trade.
@@ -83,10 +82,17 @@ journal_sales collect(const std::vector<journal_row>& rows, int to,
             {static_cast<int>(std::chrono::sys_days{*settled}.time_since_epoch().count()),
              statement_sale_of(row, *settled, costs), &row});
     }
-    const auto by_day = [](const dated_sale& a, const dated_sale& b) { return a.day < b.day; };
+    // By settlement date, then in the order posted, whatever order the rows were given in.
+    const auto by_day = [](const dated_sale& a, const dated_sale& b) {
+        return std::tie(a.day, a.row->seq) < std::tie(b.day, b.row->seq);
+    };
     for (auto& [y, sales] : found.by_year)
         if (!std::is_sorted(sales.begin(), sales.end(), by_day))
-            std::stable_sort(sales.begin(), sales.end(), by_day);
+            std::sort(sales.begin(), sales.end(), by_day);
+    const auto by_seq = [](const journal_row* a, const journal_row* b) { return a->seq < b->seq; };
+    for (auto& [y, dividends] : found.dividends_by_year)
+        if (!std::is_sorted(dividends.begin(), dividends.end(), by_seq))
+            std::sort(dividends.begin(), dividends.end(), by_seq);
     return found;
 }
 
@@ -162,61 +168,105 @@ bool declares(const year_marks& marks, std::int64_t account) {
     return std::find(marks.declared.begin(), marks.declared.end(), account) != marks.declared.end();
 }
 
-// The year's accounts: without accounts, the withheld postings and those for the own return,
-// then the dividends typed for the year.
+// The year's accounts as they are found: an account the journal knows by id, the rest by
+// their tax_sw in the withheld postings and those for the own return, then the dividends typed
+// for the year.
+class accounts_builder {
+public:
+    accounts_builder(const year_marks& marks, const std::vector<account>& known)
+        : marks_(marks), known_(known) {
+        withheld_pool_.account.kind = account_kind::specified_withheld;
+        withheld_pool_.account.declared = declares(marks, 0);
+        own_pool_.account.kind = account_kind::specified;
+        own_pool_.account.declared = true;
+    }
+    return_account& of(std::int64_t account, bool withheld) {
+        if (account != 0) {
+            const auto found =
+                std::find_if(known_.begin(), known_.end(),
+                             [&](const torumea::account& a) { return a.id == account; });
+            if (found != known_.end()) {
+                statement_account& a = by_account_[found->id];
+                a.id = found->id;
+                a.name = found->name;
+                a.account.kind = found->kind;
+                a.account.dividends_in_account = found->dividends_in_account;
+                a.account.declared =
+                    found->kind != account_kind::specified_withheld || declares(marks_, a.id);
+                return a.account;
+            }
+        }
+        return (withheld ? withheld_pool_ : own_pool_).account;
+    }
+    std::vector<statement_account> finish(const year_boxes& boxes) {
+        std::vector<statement_account> accounts;
+        for (auto& [id, a] : by_account_) accounts.push_back(std::move(a));
+        for (statement_account* pool : {&withheld_pool_, &own_pool_})
+            if (!pool->account.sales.empty() || !pool->account.dividends.empty())
+                accounts.push_back(std::move(*pool));
+        if (boxes.dividends != 0 || boxes.dividend_tax != 0 || boxes.dividend_local_tax != 0) {
+            statement_account elsewhere;
+            elsewhere.elsewhere = true;
+            elsewhere.account.kind = account_kind::general;
+            elsewhere.account.declared = true;
+            elsewhere.account.dividends.push_back(
+                {{}, boxes.dividends, boxes.dividend_tax, boxes.dividend_local_tax});
+            accounts.push_back(std::move(elsewhere));
+        }
+        return accounts;
+    }
+
+private:
+    const year_marks& marks_;
+    const std::vector<account>& known_;
+    std::map<std::int64_t, statement_account> by_account_;
+    statement_account withheld_pool_, own_pool_;
+};
+
+return_dividend dividend_of(const journal_row& row) {
+    return {*paid_of(row), row.amount, row.transfer_tax, row.local_tax};
+}
+
 std::vector<statement_account> accounts_of(const std::vector<dated_sale>& sales,
                                            const std::vector<const journal_row*>& dividends,
                                            const year_boxes& boxes, const year_marks& marks,
                                            const std::vector<account>& known) {
-    // The postings of an account the journal knows go to that account, by id.
-    std::map<std::int64_t, statement_account> by_account;
-    const auto account_of = [&](const journal_row& row) -> statement_account* {
-        if (row.account == 0) return nullptr;
-        const auto found = std::find_if(known.begin(), known.end(),
-                                        [&](const account& a) { return a.id == row.account; });
-        if (found == known.end()) return nullptr;
-        statement_account& a = by_account[found->id];
-        a.id = found->id;
-        a.name = found->name;
-        a.account.kind = found->kind;
-        a.account.dividends_in_account = found->dividends_in_account;
-        a.account.declared =
-            found->kind != account_kind::specified_withheld || declares(marks, a.id);
-        return &a;
-    };
-    statement_account withheld_pool, own_pool;
-    withheld_pool.account.kind = account_kind::specified_withheld;
-    withheld_pool.account.declared = declares(marks, 0);
-    own_pool.account.kind = account_kind::specified;
-    own_pool.account.declared = true;
+    accounts_builder found(marks, known);
     for (const dated_sale& sale : sales) {
         const statement_sale& s = sale.sale;
-        statement_account* in = account_of(*sale.row);
-        (in           ? *in
-         : s.withheld ? withheld_pool
-                      : own_pool)
-            .account.sales.push_back({s.settled, s.proceeds, s.cost, s.fees});
+        found.of(sale.row->account, s.withheld)
+            .sales.push_back({s.settled, s.proceeds, s.cost, s.fees});
     }
-    for (const journal_row* row : dividends) {
-        const return_dividend d{*paid_of(*row), row->amount, row->transfer_tax, row->local_tax};
-        statement_account* in = account_of(*row);
-        (in ? *in : withheld(*row) ? withheld_pool : own_pool).account.dividends.push_back(d);
+    for (const journal_row* row : dividends)
+        found.of(row->account, withheld(*row)).dividends.push_back(dividend_of(*row));
+    return found.finish(boxes);
+}
+
+// The same from a year's sums: each account's sales as one sale of their sums, its dividends
+// as one dividend, which the return adds up alike.
+std::vector<statement_account> accounts_of(const year_sums& sums, const year_boxes& boxes,
+                                           const year_marks& marks,
+                                           const std::vector<account>& known) {
+    accounts_builder found(marks, known);
+    for (const account_sums& s : sums.accounts) {
+        if (s.sales == 0 && s.dividends == 0) continue;
+        return_account& a = found.of(s.account, s.withheld);
+        if (s.sales > 0) {
+            if (a.sales.empty()) a.sales.push_back({{}, 0, 0, 0});
+            return_sale& sum = a.sales.front();
+            sum.proceeds = wide_add(sum.proceeds, s.proceeds);
+            sum.cost = wide_add(sum.cost, s.cost);
+            sum.fees = wide_add(sum.fees, s.fees);
+        }
+        if (s.dividends > 0) {
+            if (a.dividends.empty()) a.dividends.push_back({{}, 0, 0, 0});
+            return_dividend& sum = a.dividends.front();
+            sum.gross = wide_add(sum.gross, s.gross);
+            sum.national_withheld = wide_add(sum.national_withheld, s.national);
+            sum.local_withheld = wide_add(sum.local_withheld, s.local);
+        }
     }
-    std::vector<statement_account> accounts;
-    for (auto& [id, a] : by_account) accounts.push_back(std::move(a));
-    for (statement_account* pool : {&withheld_pool, &own_pool})
-        if (!pool->account.sales.empty() || !pool->account.dividends.empty())
-            accounts.push_back(std::move(*pool));
-    if (boxes.dividends != 0 || boxes.dividend_tax != 0 || boxes.dividend_local_tax != 0) {
-        statement_account elsewhere;
-        elsewhere.elsewhere = true;
-        elsewhere.account.kind = account_kind::general;
-        elsewhere.account.declared = true;
-        elsewhere.account.dividends.push_back(
-            {{}, boxes.dividends, boxes.dividend_tax, boxes.dividend_local_tax});
-        accounts.push_back(std::move(elsewhere));
-    }
-    return accounts;
+    return found.finish(boxes);
 }
 
 return_inputs inputs_of(const std::vector<statement_account>& accounts, carried_losses carried) {
@@ -271,18 +321,22 @@ carried_losses carried_of(const year_boxes& boxes) {
     return {boxes.carried_3, boxes.carried_2, boxes.carried_1};
 }
 
-year_sales sales_of_year(const std::vector<journal_row>& rows, int year) {
-    return lines_of(collect(rows, year).by_year[year]);
-}
+namespace {
 
-year_report report_of_year(const std::vector<journal_row>& rows, int year,
-                           const boxes_of_year& boxes, const marks_of_year& marks,
-                           const std::vector<account>& known) {
-    journal_sales found = collect(rows, year, known);
+// Each earlier year's accounts, with its boxes and marks.
+using earlier_accounts =
+    std::function<std::vector<statement_account>(int year, const year_boxes&, const year_marks&)>;
+
+// The report of a year from its sales and dividends, the journal's first year and the
+// accounts of each earlier year.
+year_report report_from(const std::vector<dated_sale>& sales,
+                        const std::vector<const journal_row*>& dividends, int year, int first_year,
+                        const earlier_accounts& earlier, const boxes_of_year& boxes,
+                        const marks_of_year& marks, const std::vector<account>& known) {
     const auto marks_of = [&marks](int y) { return marks ? marks(y) : year_marks{}; };
     year_report report;
     report.year = year;
-    report.first_year = found.first_year.value_or(year);
+    report.first_year = first_year;
     report.carried_typed = year <= report.first_year;
     const int from = std::min(year, report.first_year);
 
@@ -290,8 +344,7 @@ year_report report_of_year(const std::vector<journal_row>& rows, int year,
     carried_losses carried = carried_of(boxes(from));
     for (int y = from; y < year; ++y) {
         const year_marks marked = marks_of(y);
-        const std::vector<statement_account> accounts =
-            accounts_of(found.by_year[y], found.dividends_by_year[y], boxes(y), marked, known);
+        const std::vector<statement_account> accounts = earlier(y, boxes(y), marked);
         const carried_losses out = work_out_return(inputs_of(accounts, carried)).carried_out;
         carried = marked.filed ? out : carried_losses{0, 0, 0};
         if (y == year - 1) report.carried_from_filed = marked.filed;
@@ -302,10 +355,9 @@ year_report report_of_year(const std::vector<journal_row>& rows, int year,
         report.carried_from_filed = true;
     }
 
-    const std::vector<dated_sale>& sales = found.by_year[year];
     report.marks = marks_of(year);
     report.sales = lines_of(sales);
-    report.accounts = accounts_of(sales, found.dividends_by_year[year], own, report.marks, known);
+    report.accounts = accounts_of(sales, dividends, own, report.marks, known);
     report.result = work_out_return(inputs_of(report.accounts, carried));
     report.advice = advice_of(report.accounts, carried, report.result);
     report.inputs = declared_inputs(report.accounts, carried);
@@ -314,26 +366,131 @@ year_report report_of_year(const std::vector<journal_row>& rows, int year,
     return report;
 }
 
+year_report_run run_guarded(const std::function<year_report()>& work, int year) {
+    try {
+        return {work(), false};
+    } catch (const calc_error&) {
+        year_report empty;
+        empty.year = year;
+        return {empty, true};
+    }
+}
+
+// Adds to a sum what is safe from overflow whatever order the figures are added in: false
+// once the figures' magnitudes together pass 2^62.
+bool add_magnitude(std::int64_t& magnitude, std::int64_t figure) {
+    constexpr std::int64_t limit = std::int64_t{1} << 62;
+    if (figure <= -limit || figure >= limit) return false;
+    magnitude += figure < 0 ? -figure : figure; // both below 2^62: no overflow
+    return magnitude < limit;
+}
+
+} // namespace
+
+year_sales sales_of_year(const std::vector<journal_row>& rows, int year) {
+    return lines_of(collect(rows, year, costs_of_sales(rows)).by_year[year]);
+}
+
+year_report report_of_year(const std::vector<journal_row>& rows, int year,
+                           const boxes_of_year& boxes, const marks_of_year& marks,
+                           const std::vector<account>& known) {
+    journal_sales found = collect(rows, year, costs_of_sales(rows, known));
+    const earlier_accounts earlier = [&](int y, const year_boxes& typed, const year_marks& marked) {
+        return accounts_of(found.by_year[y], found.dividends_by_year[y], typed, marked, known);
+    };
+    return report_from(found.by_year[year], found.dividends_by_year[year], year,
+                       found.first_year.value_or(year), earlier, boxes, marks, known);
+}
+
+year_report_run run_year_report(const std::vector<journal_row>& rows, int year,
+                                const boxes_of_year& boxes, const marks_of_year& marks,
+                                const std::vector<account>& known) {
+    return run_guarded([&] { return report_of_year(rows, year, boxes, marks, known); }, year);
+}
+
+year_report_run run_year_report_from(const std::vector<journal_row>& rows, const sale_costs& costs,
+                                     int year, int first_year, const sums_of_year& earlier,
+                                     const boxes_of_year& boxes, const marks_of_year& marks,
+                                     const std::vector<account>& known) {
+    return run_guarded(
+        [&] {
+            journal_sales found = collect(rows, year, costs);
+            const earlier_accounts accounts = [&](int y, const year_boxes& typed,
+                                                  const year_marks& marked) {
+                return accounts_of(earlier(y), typed, marked, known);
+            };
+            return report_from(found.by_year[year], found.dividends_by_year[year], year, first_year,
+                               accounts, boxes, marks, known);
+        },
+        year);
+}
+
+void add_to_sums(year_sums& sums, const journal_row& row, const sale_costs& costs) {
+    const bool sale = row.kind == journal_kind::sell;
+    if (!sums.exact || (!sale && row.kind != journal_kind::dividend)) return;
+    std::int64_t figures[3] = {};
+    try {
+        if (sale) {
+            const std::optional<year_month_day> settled = settled_of(row);
+            if (!settled) return;
+            const statement_sale counted = statement_sale_of(row, *settled, costs);
+            figures[0] = counted.proceeds;
+            figures[1] = counted.cost;
+            figures[2] = counted.fees;
+        } else {
+            if (!paid_of(row)) return;
+            figures[0] = row.amount;
+            figures[1] = row.transfer_tax;
+            figures[2] = row.local_tax;
+        }
+    } catch (const calc_error&) {
+        sums.exact = false;
+        return;
+    }
+    // A negative dividend fails the return: left to the full replay to say so.
+    for (const std::int64_t figure : figures)
+        sums.exact = sums.exact && (sale || figure >= 0) && add_magnitude(sums.magnitude, figure);
+    if (!sums.exact) return;
+    const auto found =
+        std::find_if(sums.accounts.begin(), sums.accounts.end(), [&](const account_sums& a) {
+            return a.account == row.account && a.withheld == withheld(row);
+        });
+    account_sums& a = found != sums.accounts.end()
+                          ? *found
+                          : sums.accounts.emplace_back(account_sums{row.account, withheld(row)});
+    std::int64_t* into[3] = {&a.gross, &a.national, &a.local};
+    if (sale) {
+        into[0] = &a.proceeds;
+        into[1] = &a.cost;
+        into[2] = &a.fees;
+    }
+    ++(sale ? a.sales : a.dividends);
+    for (int i = 0; i < 3; ++i) *into[i] += figures[i];
+}
+
+std::optional<int> dated_year_of(const journal_row& row) {
+    const std::optional<year_month_day> dated =
+        valid(row.trade_date) ? row.trade_date : valid(row.settle_date);
+    if (!dated) return std::nullopt;
+    return year_of(*dated);
+}
+
+std::optional<int> counted_year_of(const journal_row& row) {
+    std::optional<year_month_day> date;
+    if (row.kind == journal_kind::sell) date = settled_of(row);
+    if (row.kind == journal_kind::dividend) date = paid_of(row);
+    if (!date) return std::nullopt;
+    return year_of(*date);
+}
+
 std::vector<int> statement_years(const std::vector<journal_row>& rows, int today) {
-    const journal_sales found = collect(rows, std::numeric_limits<int>::max());
+    const journal_sales found = collect(rows, std::numeric_limits<int>::max(), {});
     int last = today;
     if (!found.by_year.empty()) last = std::max(last, found.by_year.rbegin()->first);
     std::vector<int> years;
     for (int y = std::min(found.first_year.value_or(today), last); y <= last; ++y)
         years.push_back(y);
     return years;
-}
-
-year_report_run run_year_report(const std::vector<journal_row>& rows, int year,
-                                const boxes_of_year& boxes, const marks_of_year& marks,
-                                const std::vector<account>& known) {
-    try {
-        return {report_of_year(rows, year, boxes, marks, known), false};
-    } catch (const calc_error&) {
-        year_report empty;
-        empty.year = year;
-        return {empty, true};
-    }
 }
 
 } // namespace torumea

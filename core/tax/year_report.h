@@ -5,6 +5,7 @@
 
 #include "core/record/journal_facts.h"
 #include "core/record/journal_row.h"
+#include "core/tax/holdings.h"
 #include "core/tax/tax_return.h"
 #include "core/tax/year_statement.h"
 
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -126,6 +128,43 @@ struct year_report_run {
 year_report_run run_year_report(const std::vector<journal_row>& rows, int year,
                                 const boxes_of_year& boxes, const marks_of_year& marks = {},
                                 const std::vector<account>& accounts = {});
+
+// One account's sales and dividends of a year summed, as a kept state of the journal keeps an
+// earlier year (core/journal/kept_years.h): what the return and its carried losses take of them.
+struct account_sums {
+    std::int64_t account = 0; // the rows' account; 0: none
+    bool withheld = false;    // their tax_sw, which places them when the account is not known
+    std::int64_t sales = 0, proceeds = 0, cost = 0, fees = 0;
+    std::int64_t dividends = 0, gross = 0, national = 0, local = 0;
+
+    friend bool operator==(const account_sums&, const account_sums&) = default;
+};
+struct year_sums {
+    std::vector<account_sums> accounts; // in the order first met
+    // The sums give what the rows give, added in any order: their figures' magnitudes together
+    // stay below 2^62, and no dividend is negative. Else the year is worked out from its rows.
+    bool exact = true;
+    std::int64_t magnitude = 0;
+};
+// Adds a sale settled (at its 取得費 in costs, else the row's cost) or a dividend paid, of rows
+// in effect; other rows and rows without the year's date are left out.
+void add_to_sums(year_sums&, const journal_row&, const sale_costs& costs);
+using sums_of_year = std::function<const year_sums&(int year)>;
+
+// run_year_report from the year's own rows and a kept state of the years before: `rows` are rows
+// in effect, in any order, among which lie every sale settling in `year` and every dividend paid
+// in it; `costs` the 取得費 of those sales as costs_of_sales of every row gives them;
+// `first_year` the journal's; `earlier` each earlier year's sums, every one exact. The same
+// report as run_year_report of every row.
+year_report_run run_year_report_from(const std::vector<journal_row>& rows, const sale_costs& costs,
+                                     int year, int first_year, const sums_of_year& earlier,
+                                     const boxes_of_year& boxes, const marks_of_year& marks,
+                                     const std::vector<account>& known);
+
+// The year a row dates the journal by (its trade date's, else its settlement's), as the first
+// year is found; and the year a sale or a dividend counts in.
+std::optional<int> dated_year_of(const journal_row&);
+std::optional<int> counted_year_of(const journal_row&);
 
 // The years the statement can be asked for: from the first dated row's year (or `today`'s
 // when there is none) to the latest of the last settlement's year and today's.

@@ -363,6 +363,29 @@ TEST_F(Journal, AVersionFourFileGainsTheReturnsMarks) {
     EXPECT_EQ(db.integer("PRAGMA user_version"), journal_schema_version);
 }
 
+// A version eight journal, as the program before the kept years left it, gains their tables and
+// keeps its rows; its statement is made from them and kept as of its last row.
+TEST_F(Journal, AVersionEightFileGainsTheKeptYears) {
+    journal_row buy = testing::full_row(journal_kind::buy);
+    journal_row sale = testing::full_row(journal_kind::sell);
+    testing::make_old_journal(file(), 8, {buy, sale});
+    journal book(file());
+    EXPECT_EQ(book.row_count(), 2);
+    const int year = static_cast<int>(sale.settle_date.value_or(*sale.trade_date).year());
+    const std::vector<journal_row> rows = in_effect(book.rows_without_ledgers());
+    const year_report_run kept = book.statement_of_year(year);
+    const year_report_run replay = run_year_report(
+        rows, year, [&](int y) { return book.boxes_of(y); },
+        [&](int y) { return book.marks_of(y); }, book.accounts());
+    EXPECT_EQ(kept.report.statement.net, replay.report.statement.net);
+    EXPECT_EQ(kept.report.sales.sales.size(), replay.report.sales.sales.size());
+    EXPECT_EQ(book.statement_years(year), statement_years(rows, year));
+    sqlite_db db(file(), false);
+    EXPECT_EQ(db.integer("PRAGMA user_version"), journal_schema_version);
+    EXPECT_EQ(db.integer("SELECT value FROM journal_facts WHERE name = 'kept_years_seq'"), 2);
+    EXPECT_GT(db.integer("SELECT count(*) FROM kept_years"), 0);
+}
+
 TEST_F(Journal, SecuritiesKeepTheirLatestNameAndTheirFacts) {
     journal book(file());
     journal_row row = testing::full_row(journal_kind::buy);

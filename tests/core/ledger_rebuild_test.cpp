@@ -349,7 +349,7 @@ TEST_F(LedgerRebuild, ARebuiltRowWithNothingBeforeItReadsEmpty) {
 // A journal of the versions before (before steps, and with them) keeps its whole texts, and its
 // rows after rebuild theirs.
 TEST_F(LedgerRebuild, AFileOfAVersionBeforeIsMigrated) {
-    for (const int version : {6, journal_schema_version - 1}) {
+    for (const int version : {6, 7, journal_schema_version - 1}) {
         std::filesystem::remove(file());
         now = default_ram();
         texts.clear();

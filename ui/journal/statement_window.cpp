@@ -288,7 +288,9 @@ statement_window::statement_window(QWidget* parent, journal& book)
                         [&book](int year, const year_boxes& boxes) { book.set_boxes(year, boxes); },
                         [&book](int year) { return book.marks_of(year); },
                         [&book](int year, const year_marks& marks) { book.set_marks(year, marks); },
-                        [&book] { return book.accounts(); }}) {}
+                        [&book] { return book.accounts(); },
+                        [&book](int today) { return book.statement_years(today); },
+                        [&book](int year) { return book.statement_of_year(year); }}) {}
 
 // Hiding the dialog as it goes moves the focus out of a box, which would store the boxes
 // through members already gone.
@@ -317,12 +319,18 @@ void statement_window::reach_source(const std::function<void()>& act) {
 }
 
 void statement_window::prepare() {
-    reach_source([this] {
+    const QDate today = QDate::currentDate();
+    std::vector<int> years;
+    reach_source([&] {
+        if (source_.years) {
+            years = source_.years(today.year());
+            return;
+        }
         rows_ = in_effect(source_.rows());
         if (source_.accounts) known_accounts_ = source_.accounts();
+        years = statement_years(rows_, today.year());
     });
-    const QDate today = QDate::currentDate();
-    const std::vector<int> years = statement_years(rows_, today.year());
+    if (years.empty()) years = statement_years({}, today.year());
     {
         const QSignalBlocker refilling(l_year_);
         l_year_->clear();
@@ -339,7 +347,9 @@ void statement_window::show_year(int year) {
     year_report_run run;
     run.report.year = year;
     reach_source([&] {
-        run = run_year_report(rows_, year, source_.boxes_of, source_.marks_of, known_accounts_);
+        run = source_.report ? source_.report(year)
+                             : run_year_report(rows_, year, source_.boxes_of, source_.marks_of,
+                                               known_accounts_);
     });
     report_ = run.report;
     show_report();

@@ -39,6 +39,10 @@ struct statement_source {
     std::function<void(int year, const year_marks&)> set_marks = {};
     // The user's accounts; empty: the postings are told apart by their tax_sw alone.
     std::function<std::vector<account>()> accounts = {};
+    // Where given, the years and a year's report as every row in effect gives them, worked out
+    // by the source (the journal's kept years) instead of from the rows.
+    std::function<std::vector<int>(int today)> years = {};
+    std::function<year_report_run(int year)> report = {};
 };
 
 class statement_window : public fixed_dialog {
@@ -75,7 +79,7 @@ private:
     void reach_source(const std::function<void()>& act);
 
     statement_source source_;
-    std::vector<journal_row> rows_; // in effect, read when prepared
+    std::vector<journal_row> rows_; // in effect, read when prepared; none with a report
     std::vector<account> known_accounts_;
     year_report report_;
     QComboBox* l_year_ = nullptr;
