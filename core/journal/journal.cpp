@@ -1165,10 +1165,10 @@ namespace {
 // The rows of one security in seq order, through the code index.
 constexpr std::string_view code_rows_query = " FROM entries e WHERE e.code = ?1 ORDER BY e.seq";
 // Securities read together in one pass over the table: at most this many, and this many rows
-// (some 40 MB of rows), unless one alone has more; fewer rows than scan_rows are read through the
+// (some 60 MB of rows), unless one alone has more; fewer rows than scan_rows are read through the
 // code index instead.
 constexpr std::size_t group_codes = 500;
-constexpr std::int64_t group_rows = 150000;
+constexpr std::int64_t group_rows = 200000;
 constexpr std::int64_t scan_rows = 20000;
 
 // A date as date_of reads it only by hand; any other text may read as any date.

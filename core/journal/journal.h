@@ -156,8 +156,8 @@ public:
     // rows in effect, as in_effect leaves them (no undo or reversal rows, none taken back), in
     // seq order. The rows of these securities, through the code index.
     std::vector<journal_row> rows_of_codes(const std::vector<std::string>& codes) const;
-    // The same handed a security at a time, in the order given (each code once), read a few
-    // securities together: never more than some 40 MB of rows held at once.
+    // The same handed a security at a time, in the order given (each code once), a few read
+    // together: some 60 MB of rows held at once, unless one security alone has more.
     void each_code(const std::vector<std::string>& codes,
                    const std::function<void(std::vector<journal_row>&)>&) const;
     // The rows posted in any of the accounts or transferred into one, and every split. No index

@@ -5,6 +5,7 @@
 #include "core/journal/account_reads.h"
 
 #include "core/journal/sqlite_db.h"
+#include "core/numbers/numbers.h"
 #include "tests/core/ledger_folder.h"
 
 #include <gtest/gtest.h>
@@ -78,7 +79,7 @@ VALUES (1, ?1, nullif(?2, ''), nullif(?3, ''), ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11,
             .bind(8, std::int64_t{275})
             .bind(9, std::int64_t{27})
             .bind(10, shares * price - 20000 + static_cast<std::int64_t>(random_() % 40000))
-            .bind(11, split ? static_cast<std::int64_t>(2 + random_() % 2) : 0)
+            .bind(11, split ? static_cast<std::int64_t>(1 + random_() % 2) : 0)
             .bind(12, split ? static_cast<std::int64_t>(1 + random_() % 2) : 0)
             .bind(13, account)
             .bind(14, to_account)
@@ -177,6 +178,21 @@ void expect_same(const std::vector<nisa_event>& narrow, const std::vector<nisa_e
     }
 }
 
+// What a read gives, or empty when it threw calc_error (figures beyond 64 bits), as both must.
+template <class Read> auto outcome(Read read) -> std::optional<decltype(read())> {
+    try {
+        return read();
+    } catch (const calc_error&) {
+        return std::nullopt;
+    }
+}
+
+void expect_same(const std::optional<std::optional<account_context>>& narrow,
+                 const std::optional<std::optional<account_context>>& full) {
+    ASSERT_EQ(narrow.has_value(), full.has_value());
+    if (full) expect_same(*narrow, *full);
+}
+
 class AccountReads : public ::testing::Test {
 protected:
     void SetUp() override { folder = testing::fresh_folder("account-reads"); }
@@ -207,8 +223,11 @@ TEST_F(AccountReads, AreWhatEveryRowGivesAsTheJournalGrows) {
                 const year_month_day trade{sys_days{settle} - days{2}};
                 for (std::int64_t id = 0; id <= 7; ++id) {
                     SCOPED_TRACE(id);
-                    expect_same(account_context_in(book, id, trade, settle),
-                                account_context_of(every, accounts, id, trade, settle));
+                    expect_same(
+                        outcome([&] { return account_context_in(book, id, trade, settle); }),
+                        outcome([&] {
+                            return account_context_of(every, accounts, id, trade, settle);
+                        }));
                 }
             }
             // A correction's trade: as if the posting it replaces were not there.
@@ -226,6 +245,33 @@ TEST_F(AccountReads, AreWhatEveryRowGivesAsTheJournalGrows) {
         }
         fs::remove(file());
     }
+}
+
+// Securities of many rows are read together in one pass over the table, not through their
+// index: the same rows, the same contexts.
+TEST_F(AccountReads, AreTheSameReadInOnePass) {
+    {
+        journal made(file());
+        add_accounts(made);
+    }
+    trading(file(), 5).write(30000);
+    const journal book(file());
+    const std::vector<journal_row> every = book.rows_without_ledgers();
+    const std::vector<account> accounts = book.accounts();
+    for (const std::int64_t id : {1, 4, 6}) {
+        SCOPED_TRACE(id);
+        for (const year_month_day settle : {year{2024} / 1 / 5, year{2030} / 6 / 3})
+            expect_same(
+                outcome([&] { return account_context_in(book, id, settle, settle); }),
+                outcome([&] { return account_context_of(every, accounts, id, settle, settle); }));
+    }
+    std::vector<std::int64_t> expected, read;
+    for (const journal_row& row : in_effect(every))
+        if (!row.code.empty()) expected.push_back(row.seq);
+    for (const journal_row& row :
+         book.rows_of_codes({"1300", "1301", "1302", "1303", "1304", "1305"}))
+        read.push_back(row.seq);
+    EXPECT_EQ(read, expected);
 }
 
 // A sale counts in the year it settles, whatever its trade date, and by its trade date when its
