@@ -1,6 +1,7 @@
 #include "ui/main_window.h"
 
 #include "core/journal/account_reads.h"
+#include "core/journal/correction_reads.h"
 #include "core/journal/security_steps.h"
 #include "core/ledger/file_rw.h"
 #include "core/ledger/settings_texts.h"
@@ -516,7 +517,8 @@ bool main_window::post_correction(std::int64_t target,
     if (!book()) return false;
     correction_result worked;
     try {
-        worked = work_out_correction(book()->rows_without_ledgers(), ram(), target, corrected);
+        worked = work_out_correction(correction_rows(*book(), target, corrected), ram(), target,
+                                     corrected);
     } catch (const journal_error& error) {
         tell(posting_refused_text(journal_error_text(error)), true);
         return false;

@@ -1300,6 +1300,30 @@ std::vector<journal_row> journal::rows_in_accounts(const std::vector<std::int64_
     });
 }
 
+std::vector<journal_row> journal::rows_taking_back() const {
+    return guarded(impl_->file, [&] {
+        const std::string columns = "SELECT " + std::string(row_columns) + " FROM entries e ";
+        sqlite_statement s(impl_->db, columns + "WHERE e.undoes IS NOT NULL UNION " + columns +
+                                          "WHERE e.reverses IS NOT NULL UNION " + columns +
+                                          "WHERE e.step IN (SELECT r.seq FROM entries r WHERE "
+                                          "r.reverses IS NOT NULL) ORDER BY 1");
+        std::vector<journal_row> rows;
+        while (s.step()) rows.push_back(read_row(s, false));
+        return rows;
+    });
+}
+
+std::vector<journal_row> journal::rows_from(std::int64_t seq) const {
+    return guarded(impl_->file, [&] {
+        sqlite_statement s(impl_->db, "SELECT " + std::string(row_columns) +
+                                          " FROM entries e WHERE e.seq >= ?1 ORDER BY e.seq");
+        s.bind(1, seq);
+        std::vector<journal_row> rows;
+        while (s.step()) rows.push_back(read_row(s, false));
+        return rows;
+    });
+}
+
 std::vector<std::string> journal::codes_sold(std::int64_t account, std::chrono::year year) const {
     return guarded(impl_->file, [&] {
         // A date in the year as date_of reads it by hand begins with the year; any other text

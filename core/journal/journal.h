@@ -163,6 +163,11 @@ public:
     // The rows posted in any of the accounts or transferred into one, and every split. No index
     // has the account: every row is looked at, and only these are read.
     std::vector<journal_row> rows_in_accounts(const std::vector<std::int64_t>& ids) const;
+    // As written, undone ones too, in seq order (core/journal/correction_reads.h): the undo and
+    // reversal rows with the rows of a reversal's step (a correction's new posting), through
+    // their indexes; and every row from seq on.
+    std::vector<journal_row> rows_taking_back() const;
+    std::vector<journal_row> rows_from(std::int64_t seq) const;
     // The codes of the sales posted in the account that may settle in the year: every one
     // settled in it by its settlement date (else its trade date), maybe a few more. Every row
     // is looked at, as above.

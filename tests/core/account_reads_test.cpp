@@ -4,8 +4,11 @@
 // January and dates as other programs wrote them, in several accounts.
 #include "core/journal/account_reads.h"
 
+#include "core/journal/correction_reads.h"
 #include "core/journal/sqlite_db.h"
 #include "core/numbers/numbers.h"
+#include "core/trades/correction.h"
+#include "tests/core/journal_rows.h"
 #include "tests/core/ledger_folder.h"
 
 #include <gtest/gtest.h>
@@ -316,6 +319,80 @@ TEST_F(AccountReads, ASaleCountsByTheDateItSettles) {
             expect_same(account_context_in(book, 1, settle, settle), full);
         }
         fs::remove(file());
+    }
+}
+
+// A correction's plan, or a deletion's, from the rows it reads is the plan from every row: of
+// postings of every kind, corrections' new postings among them, undone or not.
+TEST_F(AccountReads, ACorrectionsRowsGiveItsPlan) {
+    {
+        journal made(file());
+        add_accounts(made);
+    }
+    trading(file(), 11).write(700);
+    const journal book(file());
+    const std::vector<journal_row> every = book.rows_without_ledgers();
+    global_ram now = default_ram();
+    now.cash_hist[0] = 900000000;
+    int planned = 0;
+    for (const journal_row& target : every) {
+        if (target.seq % 3 != 0) continue;
+        journal_row changed = target;
+        changed.shares += 100;
+        changed.amount = changed.shares * changed.unit_price;
+        changed.code = target.seq % 2 == 0 ? target.code : "1301";
+        for (const std::optional<journal_row>& corrected :
+             {std::optional<journal_row>(), std::optional<journal_row>(changed)}) {
+            SCOPED_TRACE(target.seq);
+            const correction_result full = work_out_correction(every, now, target.seq, corrected);
+            const correction_result narrow = work_out_correction(
+                correction_rows(book, target.seq, corrected), now, target.seq, corrected);
+            EXPECT_EQ(narrow.refusal, full.refusal);
+            EXPECT_EQ(narrow.fault_seq, full.fault_seq);
+            EXPECT_EQ(narrow.fault_date, full.fault_date);
+            ASSERT_EQ(narrow.plan.has_value(), full.plan.has_value());
+            if (!full.plan) continue;
+            ++planned;
+            EXPECT_TRUE(narrow.plan->after == full.plan->after);
+            ASSERT_EQ(narrow.plan->rows.size(), full.plan->rows.size());
+            for (std::size_t i = 0; i < full.plan->rows.size(); ++i)
+                testing::expect_same(narrow.plan->rows[i], full.plan->rows[i]);
+        }
+    }
+    EXPECT_GT(planned, 50);
+}
+
+// A correction's new posting corrected again stands where the first posting stood: the rows
+// since then move with it.
+TEST_F(AccountReads, ACorrectedCorrectionReadsFromTheFirstPostingsPlace) {
+    {
+        journal made(file());
+        add_accounts(made);
+        sqlite_db db(file(), false);
+        db.execute(R"sql(
+INSERT INTO entries (seq, written_at, kind, trade_date, code, shares, unit_price, amount,
+    cash_before, cash_after, ledger_text, step, reverses) VALUES
+    (1, 1, 1, '2024-06-03', '', 0, 0, 0, 0, 5000000, '', NULL, NULL),
+    (2, 1, 3, '2024-06-04', '1301', 100, 1000, 100000, 5000000, 4900000, '', NULL, NULL),
+    (3, 1, 1, '2024-06-05', '', 0, 0, 0, 4900000, 5900000, '', NULL, NULL),
+    (4, 1, 12, NULL, '', 0, 0, 0, 5900000, 5800000, '', NULL, 2),
+    (5, 1, 3, '2024-06-04', '1301', 200, 1000, 200000, 5000000, 4800000, '', 4, NULL))sql");
+    }
+    const journal book(file());
+    global_ram now = default_ram();
+    now.cash_hist[0] = 5800000;
+    journal_row corrected = book.rows_without_ledgers()[4];
+    corrected.shares = 300;
+    corrected.amount = 300000;
+    corrected.cash_after = 4700000;
+    for (const std::optional<journal_row>& as :
+         {std::optional<journal_row>(corrected), std::optional<journal_row>()}) {
+        const correction_result full = work_out_correction(book.rows_without_ledgers(), now, 5, as);
+        const correction_result narrow =
+            work_out_correction(correction_rows(book, 5, as), now, 5, as);
+        ASSERT_TRUE(full.plan.has_value());
+        ASSERT_TRUE(narrow.plan.has_value());
+        EXPECT_TRUE(narrow.plan->after == full.plan->after);
     }
 }
 
