@@ -6,12 +6,15 @@
 // statement window works it out, from every row in effect. On a journal in accounts
 // (journal_fill's `accounts`): context, a trade's in the withheld account 1 at the end of 2025
 // (its year to date) read narrowly, and context_read from every row as before; room, the NISA
-// window's room of 2025 read narrowly, and room_read from every row.
+// window's room of 2025 read narrowly, and room_read from every row; correction, the plan of a
+// deletion of the newest sale read narrowly, and correction_read from every row.
 #include "core/journal/account_reads.h"
+#include "core/journal/correction_reads.h"
 #include "core/journal/journal.h"
 #include "core/ledger/ledger_paths.h"
 #include "core/tax/holdings.h"
 #include "core/tax/year_report.h"
+#include "core/trades/correction.h"
 
 #include <cstdio>
 #include <cstring>
@@ -53,6 +56,18 @@ int main(int argc, char** argv) {
                 ? nisa_events_in(book, accounts)
                 : nisa_events_of(book.rows_without_ledgers(), accounts);
         std::printf("%lld\n", static_cast<long long>(nisa_room_in(year{2025}, events).growth_used));
+        return 0;
+    }
+    if (std::strcmp(argv[2], "correction") == 0 || std::strcmp(argv[2], "correction_read") == 0) {
+        std::int64_t newest_sale = 0;
+        for (const journal_row& row : book.last_rows(200))
+            if (row.kind == journal_kind::sell && newest_sale == 0) newest_sale = row.seq;
+        const correction_result worked =
+            work_out_correction(std::strcmp(argv[2], "correction") == 0
+                                    ? correction_rows(book, newest_sale, std::nullopt)
+                                    : book.rows_without_ledgers(),
+                                default_ram(), newest_sale, std::nullopt);
+        std::printf("%d\n", static_cast<int>(worked.refusal));
         return 0;
     }
     return 2;

@@ -2,8 +2,10 @@
 // trading write them, from the journal on disk (core/journal/journal.h).
 #include "bench/journal_workloads.h"
 #include "core/journal/account_reads.h"
+#include "core/journal/correction_reads.h"
 #include "core/tax/holdings.h"
 #include "core/tax/year_report.h"
+#include "core/trades/correction.h"
 
 #include <benchmark/benchmark.h>
 
@@ -84,5 +86,32 @@ void nisa_room_read_narrowly(benchmark::State& state) {
             nisa_room_in(std::chrono::year{2025}, nisa_events_in(book, book.accounts())));
 }
 BENCHMARK(nisa_room_read_narrowly)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// The plan of a deletion of the newest sale, from every row and from the rows it reads.
+std::int64_t newest_sale(const journal& book) {
+    for (const journal_row& row : book.last_rows(200))
+        if (row.kind == journal_kind::sell) return row.seq;
+    return 0;
+}
+
+void correction_plan_by_full_read(benchmark::State& state) {
+    const auto folder = bench::trading_journal_folder(static_cast<int>(state.range(0)), true);
+    const journal book(journal_path(folder / "k_cash.dat"));
+    const std::int64_t sale = newest_sale(book);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            work_out_correction(book.rows_without_ledgers(), default_ram(), sale, std::nullopt));
+}
+BENCHMARK(correction_plan_by_full_read)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void correction_plan_read_narrowly(benchmark::State& state) {
+    const auto folder = bench::trading_journal_folder(static_cast<int>(state.range(0)), true);
+    const journal book(journal_path(folder / "k_cash.dat"));
+    const std::int64_t sale = newest_sale(book);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(work_out_correction(correction_rows(book, sale, std::nullopt),
+                                                     default_ram(), sale, std::nullopt));
+}
+BENCHMARK(correction_plan_read_narrowly)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 } // namespace

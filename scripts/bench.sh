@@ -110,12 +110,14 @@ judge "history window open on 1,000,000 rows, wall time" \
     "$(median_us history_opens_on_1000000_rows)" "<" 150000 us
 judge "year's statement of 1,000,000 rows (every row read), wall time" \
     "$(median_us statement_by_full_replay/1000000)" "<" 150000 us
-# The same rows in accounts: a trade's context in the withheld account (its year to date) and
-# the NISA window's room, each read narrowly.
+# The same rows in accounts: a trade's context in the withheld account (its year to date), the
+# NISA window's room and a correction's plan, each read narrowly.
 judge "a withheld account's context on 1,000,000 rows, wall time" \
     "$(median_us account_context_read_narrowly/1000000)" "<" 150000 us
 judge "the NISA's room on 1,000,000 rows, wall time" \
     "$(median_us nisa_room_read_narrowly/1000000)" "<" 150000 us
+judge "a correction's plan on 1,000,000 rows, wall time" \
+    "$(median_us correction_plan_read_narrowly/1000000)" "<" 150000 us
 
 # Instructions a call, counted by callgrind: a run of 1,100 calls less a run of 100, divided
 # by 1,000, so that loading and starting the process drop out.
@@ -158,11 +160,12 @@ judge "peak memory, holdings opened on 1,000,000 rows" \
 judge "peak memory, year's statement on 1,000,000 rows" \
     "$(awk -v k="$(peak_kib "$work/trading_1000000" statement)" 'BEGIN { printf "%.1f", k / 1024 }')" \
     "<=" 150 MB
-# The trading rows in accounts: a withheld account's context and the NISA's room.
+# The trading rows in accounts: a withheld account's context, the NISA's room and a correction's
+# plan.
 mkdir -p "$work/accounts_1000000"
 cp tests/fuzz/corpus/ledger_read/used "$work/accounts_1000000/k_cash.dat"
 "$bench_dir/torumea_journal_fill" "$work/accounts_1000000" 1000000 accounts
-for read in context room; do
+for read in context room correction; do
     judge "peak memory, $read on 1,000,000 rows in accounts" \
         "$(awk -v k="$(peak_kib "$work/accounts_1000000" "$read")" \
             'BEGIN { printf "%.1f", k / 1024 }')" "<=" 150 MB

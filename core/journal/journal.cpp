@@ -1174,6 +1174,16 @@ constexpr std::int64_t scan_rows = 20000;
 // A date as date_of reads it only by hand; any other text may read as any date.
 constexpr std::string_view loose_date = "'[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]'";
 
+// Rows read by several indexes, in seq order and each once.
+void in_seq_order(std::vector<journal_row>& rows) {
+    std::sort(rows.begin(), rows.end(),
+              [](const journal_row& a, const journal_row& b) { return a.seq < b.seq; });
+    rows.erase(
+        std::unique(rows.begin(), rows.end(),
+                    [](const journal_row& a, const journal_row& b) { return a.seq == b.seq; }),
+        rows.end());
+}
+
 std::string year_text(int year) {
     char text[16];
     std::snprintf(text, sizeof text, "%04d", year);
@@ -1183,12 +1193,12 @@ std::string year_text(int year) {
 } // namespace
 
 effect_filter journal::taken_back() const {
-    // Both kinds keep their target in a column of its own, indexed where it is set.
+    // Both kinds keep their target in a column of its own, indexed where it is set. Put in
+    // order here: asked to, SQLite would walk every row in seq order instead.
     sqlite_statement s(impl_->db, "SELECT seq, kind, step, undoes, reverses FROM entries "
-                                  "WHERE undoes IS NOT NULL UNION SELECT seq, kind, step, "
-                                  "undoes, reverses FROM entries WHERE reverses IS NOT NULL "
-                                  "ORDER BY 1");
-    effect_filter filter;
+                                  "WHERE undoes IS NOT NULL UNION ALL SELECT seq, kind, step, "
+                                  "undoes, reverses FROM entries WHERE reverses IS NOT NULL");
+    std::vector<journal_row> rows;
     while (s.step()) {
         journal_row row;
         row.seq = s.integer(0);
@@ -1196,8 +1206,11 @@ effect_filter journal::taken_back() const {
         row.step = s.optional_integer(2).value_or(0);
         row.undoes = s.optional_integer(3).value_or(0);
         row.reverses = s.optional_integer(4).value_or(0);
-        filter.note(row);
+        rows.push_back(std::move(row));
     }
+    in_seq_order(rows);
+    effect_filter filter;
+    for (const journal_row& row : rows) filter.note(row);
     filter.settle();
     return filter;
 }
@@ -1303,12 +1316,13 @@ std::vector<journal_row> journal::rows_in_accounts(const std::vector<std::int64_
 std::vector<journal_row> journal::rows_taking_back() const {
     return guarded(impl_->file, [&] {
         const std::string columns = "SELECT " + std::string(row_columns) + " FROM entries e ";
-        sqlite_statement s(impl_->db, columns + "WHERE e.undoes IS NOT NULL UNION " + columns +
-                                          "WHERE e.reverses IS NOT NULL UNION " + columns +
+        sqlite_statement s(impl_->db, columns + "WHERE e.undoes IS NOT NULL UNION ALL " + columns +
+                                          "WHERE e.reverses IS NOT NULL UNION ALL " + columns +
                                           "WHERE e.step IN (SELECT r.seq FROM entries r WHERE "
-                                          "r.reverses IS NOT NULL) ORDER BY 1");
+                                          "r.reverses IS NOT NULL)");
         std::vector<journal_row> rows;
         while (s.step()) rows.push_back(read_row(s, false));
+        in_seq_order(rows);
         return rows;
     });
 }
