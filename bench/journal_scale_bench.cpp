@@ -1,8 +1,11 @@
 // Holdings and the year's statement of journals of 100,000 and 1,000,000 rows as years of
 // trading write them, from the journal on disk (core/journal/journal.h).
 #include "bench/journal_workloads.h"
+#include "core/journal/account_reads.h"
+#include "core/journal/correction_reads.h"
 #include "core/tax/holdings.h"
 #include "core/tax/year_report.h"
+#include "core/trades/correction.h"
 
 #include <benchmark/benchmark.h>
 
@@ -65,5 +68,74 @@ void statement_from_kept_years(benchmark::State& state) {
     }
 }
 BENCHMARK(statement_from_kept_years)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// A trade in the withheld account at the end of 2025 (its year to date) on the trading journal
+// in accounts (bench/journal_workloads.h): from every row, as it was worked out before, and
+// read narrowly.
+constexpr std::chrono::year_month_day trade_day = std::chrono::year{2025} / 12 / 22;
+constexpr std::chrono::year_month_day settle_day = std::chrono::year{2025} / 12 / 24;
+
+void account_context_by_full_read(benchmark::State& state) {
+    const auto folder = bench::trading_journal_folder(static_cast<int>(state.range(0)), true);
+    const journal book(journal_path(folder / "k_cash.dat"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(account_context_of(book.rows_without_ledgers(), book.accounts(), 1,
+                                                    trade_day, settle_day));
+}
+BENCHMARK(account_context_by_full_read)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void account_context_read_narrowly(benchmark::State& state) {
+    const auto folder = bench::trading_journal_folder(static_cast<int>(state.range(0)), true);
+    const journal book(journal_path(folder / "k_cash.dat"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(account_context_in(book, 1, trade_day, settle_day));
+}
+BENCHMARK(account_context_read_narrowly)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// The NISA window's room of 2025 on the same journal, from every row and read narrowly.
+void nisa_room_by_full_read(benchmark::State& state) {
+    const auto folder = bench::trading_journal_folder(static_cast<int>(state.range(0)), true);
+    const journal book(journal_path(folder / "k_cash.dat"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(nisa_room_in(
+            std::chrono::year{2025}, nisa_events_of(book.rows_without_ledgers(), book.accounts())));
+}
+BENCHMARK(nisa_room_by_full_read)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void nisa_room_read_narrowly(benchmark::State& state) {
+    const auto folder = bench::trading_journal_folder(static_cast<int>(state.range(0)), true);
+    const journal book(journal_path(folder / "k_cash.dat"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            nisa_room_in(std::chrono::year{2025}, nisa_events_in(book, book.accounts())));
+}
+BENCHMARK(nisa_room_read_narrowly)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// The plan of a deletion of the newest sale, from every row and from the rows it reads.
+std::int64_t newest_sale(const journal& book) {
+    for (const journal_row& row : book.last_rows(200))
+        if (row.kind == journal_kind::sell) return row.seq;
+    return 0;
+}
+
+void correction_plan_by_full_read(benchmark::State& state) {
+    const auto folder = bench::trading_journal_folder(static_cast<int>(state.range(0)), true);
+    const journal book(journal_path(folder / "k_cash.dat"));
+    const std::int64_t sale = newest_sale(book);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            work_out_correction(book.rows_without_ledgers(), default_ram(), sale, std::nullopt));
+}
+BENCHMARK(correction_plan_by_full_read)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void correction_plan_read_narrowly(benchmark::State& state) {
+    const auto folder = bench::trading_journal_folder(static_cast<int>(state.range(0)), true);
+    const journal book(journal_path(folder / "k_cash.dat"));
+    const std::int64_t sale = newest_sale(book);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(work_out_correction(correction_rows(book, sale, std::nullopt),
+                                                     default_ram(), sale, std::nullopt));
+}
+BENCHMARK(correction_plan_read_narrowly)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 } // namespace

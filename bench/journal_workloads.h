@@ -196,9 +196,29 @@ VALUES (?1, ?2, nullif(?3, ''), nullif(?4, ''), ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?1
     db.execute("COMMIT");
 }
 
+// The trading journal's rows put in accounts, a security's in one: a withheld account (1) for
+// most, a general one (2) for a fifth, and the new NISA's two 枠 (3, 4) for one in fifty each.
+inline void put_in_accounts(const std::filesystem::path& ledger) {
+    {
+        journal book(journal_path(ledger));
+        for (const account_kind kind : {account_kind::specified_withheld, account_kind::general,
+                                        account_kind::nisa_growth, account_kind::nisa_tsumitate}) {
+            account a;
+            a.name = "口座";
+            a.kind = kind;
+            book.add_account(a);
+        }
+    }
+    sqlite_db db(journal_path(ledger), false);
+    db.execute("UPDATE entries SET account = CASE WHEN code = '' THEN NULL "
+               "WHEN CAST(code AS INTEGER) % 50 = 0 THEN 3 WHEN CAST(code AS INTEGER) % 50 = 1 "
+               "THEN 4 WHEN CAST(code AS INTEGER) % 5 = 2 THEN 2 ELSE 1 END");
+    journal(journal_path(ledger)).forget_kept_holdings();
+}
+
 // A folder with a ledger and a trading journal of `rows` rows, filled once a process and removed
 // at its end.
-inline std::filesystem::path trading_journal_folder(int rows) {
+inline std::filesystem::path trading_journal_folder(int rows, bool in_accounts = false) {
     namespace fs = std::filesystem;
     struct folders {
         std::map<int, fs::path> made;
@@ -207,15 +227,17 @@ inline std::filesystem::path trading_journal_folder(int rows) {
         }
     };
     static folders kept;
-    if (const auto found = kept.made.find(rows); found != kept.made.end()) return found->second;
-    const fs::path folder =
-        fs::temp_directory_path() /
-        ("torumea-bench-trading-" + std::to_string(rows) + "-" + std::to_string(::getpid()));
+    const int key = in_accounts ? -rows : rows;
+    if (const auto found = kept.made.find(key); found != kept.made.end()) return found->second;
+    const fs::path folder = fs::temp_directory_path() /
+                            ("torumea-bench-trading-" + std::to_string(rows) +
+                             (in_accounts ? "-accounts-" : "-") + std::to_string(::getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder);
     file_write(default_ram(), folder / "k_cash.dat");
     fill_trading_journal(folder / "k_cash.dat", rows);
-    kept.made[rows] = folder;
+    if (in_accounts) put_in_accounts(folder / "k_cash.dat");
+    kept.made[key] = folder;
     return folder;
 }
 

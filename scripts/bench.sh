@@ -5,7 +5,8 @@
 # Japanese (and, reported only, one in Latin script), offscreen and on a real X server (Xvfb),
 # and the journal's costs: a posting with its row, the history window on 100,000 rows, start-up
 # beside them, and on journals of 1,000,000 rows of trading the holdings, the history, the
-# statement, a row's size and the peak memory. Says for each
+# statement, a row's size and the peak memory, and on those rows in accounts a withheld
+# account's context and the NISA's room. Says for each
 # target whether it is met and exits non-zero when one is missed. Extra arguments go to the
 # core benchmark program (e.g. --benchmark_filter=calc_fee).
 set -euo pipefail
@@ -109,6 +110,14 @@ judge "history window open on 1,000,000 rows, wall time" \
     "$(median_us history_opens_on_1000000_rows)" "<" 150000 us
 judge "year's statement of 1,000,000 rows (kept years), wall time" \
     "$(median_us statement_from_kept_years/1000000)" "<" 150000 us
+# The same rows in accounts: a trade's context in the withheld account (its year to date), the
+# NISA window's room and a correction's plan, each read narrowly.
+judge "a withheld account's context on 1,000,000 rows, wall time" \
+    "$(median_us account_context_read_narrowly/1000000)" "<" 150000 us
+judge "the NISA's room on 1,000,000 rows, wall time" \
+    "$(median_us nisa_room_read_narrowly/1000000)" "<" 150000 us
+judge "a correction's plan on 1,000,000 rows, wall time" \
+    "$(median_us correction_plan_read_narrowly/1000000)" "<" 150000 us
 
 # Instructions a call, counted by callgrind: a run of 1,100 calls less a run of 100, divided
 # by 1,000, so that loading and starting the process drop out.
@@ -152,6 +161,16 @@ judge "peak memory, holdings opened on 1,000,000 rows" \
 judge "peak memory, year's statement on 1,000,000 rows" \
     "$(awk -v k="$(peak_kib "$work/trading_1000000" statement)" 'BEGIN { printf "%.1f", k / 1024 }')" \
     "<=" 150 MB
+# The trading rows in accounts: a withheld account's context, the NISA's room and a correction's
+# plan.
+mkdir -p "$work/accounts_1000000"
+cp tests/fuzz/corpus/ledger_read/used "$work/accounts_1000000/k_cash.dat"
+"$bench_dir/torumea_journal_fill" "$work/accounts_1000000" 1000000 accounts
+for read in context room correction; do
+    judge "peak memory, $read on 1,000,000 rows in accounts" \
+        "$(awk -v k="$(peak_kib "$work/accounts_1000000" "$read")" \
+            'BEGIN { printf "%.1f", k / 1024 }')" "<=" 150 MB
+done
 open_instructions() {
     valgrind --tool=callgrind --callgrind-out-file=/dev/null \
         "$bench_dir/torumea_journal_open" "$@" 2>&1 | sed -n 's/.*Collected : \([0-9]*\).*/\1/p'

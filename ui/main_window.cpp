@@ -1,5 +1,7 @@
 #include "ui/main_window.h"
 
+#include "core/journal/account_reads.h"
+#include "core/journal/correction_reads.h"
 #include "core/journal/security_steps.h"
 #include "core/ledger/file_rw.h"
 #include "core/ledger/settings_texts.h"
@@ -307,7 +309,7 @@ void main_window::open_dividend() {
         context.known = open->securities();
         context.accounts = open->accounts();
         context.chosen_account = open->last_account().value_or(0);
-        context.rows = open->rows_without_ledgers();
+        context.rows_of = rows_of_a_security();
     } catch (const journal_error&) {
         // The window still takes a dividend typed whole; the journal says why at the posting.
     }
@@ -327,8 +329,7 @@ price_steps_keeper main_window::price_steps() {
         if (!book() || band.account == 0) return 0;
         try {
             const std::optional<account_context> context =
-                account_context_of(book()->rows_without_ledgers(), book()->accounts(), band.account,
-                                   band.trade_date, band.settle_date);
+                account_context_in(*book(), band.account, band.trade_date, band.settle_date);
             return context && withholds(context->kind) ? context->year_to_date_net : 0;
         } catch (const journal_error&) {
             return 0;
@@ -436,11 +437,8 @@ bool main_window::correct(QWidget* parent, const journal_row& target) {
         const std::int64_t account =
             std::visit([](const auto& c) { return c.band.account; }, command);
         try {
-            if (account != 0 && !std::holds_alternative<cash_command>(command)) {
-                std::vector<journal_row> rows = book()->rows_without_ledgers();
-                std::erase_if(rows, [&](const journal_row& row) { return row.seq == target.seq; });
-                command = with_account_context(command, rows, book()->accounts());
-            }
+            if (account != 0 && !std::holds_alternative<cash_command>(command))
+                command = with_account_context(command, context_of_accounts(target.seq));
         } catch (const journal_error& error) {
             tell(posting_refused_text(journal_error_text(error)), true);
             return trade_outcome::refused;
@@ -472,9 +470,7 @@ bool main_window::correct(QWidget* parent, const journal_row& target) {
         // The holdings as they would be without this sale, its own chosen.
         std::vector<holding> held;
         try {
-            std::vector<journal_row> rows = book()->rows_without_ledgers();
-            std::erase_if(rows, [&](const journal_row& row) { return row.seq == target.seq; });
-            held = work_out_holdings(rows, book()->accounts());
+            held = holdings_without(*book(), target);
         } catch (const journal_error&) {
         }
         posted = run_sell_dialog(parent, ram(), started_from, post, known_securities(),
@@ -489,7 +485,7 @@ bool main_window::correct_dividend(QWidget* parent, const journal_row& target) {
     try {
         context.known = book()->securities();
         context.accounts = book()->accounts();
-        context.rows = book()->rows_without_ledgers();
+        context.rows_of = rows_of_a_security();
     } catch (const journal_error&) {
         // The window still opens with the dividend's values; the posting says what is wrong.
     }
@@ -521,7 +517,8 @@ bool main_window::post_correction(std::int64_t target,
     if (!book()) return false;
     correction_result worked;
     try {
-        worked = work_out_correction(book()->rows_without_ledgers(), ram(), target, corrected);
+        worked = work_out_correction(correction_rows(*book(), target, corrected), ram(), target,
+                                     corrected);
     } catch (const journal_error& error) {
         tell(posting_refused_text(journal_error_text(error)), true);
         return false;
@@ -641,13 +638,28 @@ std::optional<trade_command> main_window::with_account(const trade_command& comm
     if (account == 0 || std::holds_alternative<cash_command>(command)) return command;
     try {
         if (!book()) return command; // without its context the trade is refused as unknown
-        return with_account_context(command, book()->rows_without_ledgers(), book()->accounts());
+        return with_account_context(command, context_of_accounts(0));
     } catch (const journal_error& error) {
         tell(posting_refused_text(journal_error_text(error)), true);
     } catch (const calc_error&) {
         tell(account_texts::beyond_range(), true);
     }
     return std::nullopt;
+}
+
+account_context_source main_window::context_of_accounts(std::int64_t leaving_out) {
+    return [this, leaving_out](std::int64_t account, std::chrono::year_month_day trade_date,
+                               std::chrono::year_month_day settle_date) {
+        if (!book()) return std::optional<account_context>();
+        return account_context_in(*book(), account, trade_date, settle_date, leaving_out);
+    };
+}
+
+std::function<std::vector<journal_row>(const std::string&)> main_window::rows_of_a_security() {
+    return [this](const std::string& code) {
+        if (!book()) return std::vector<journal_row>();
+        return book()->rows_of_codes({code});
+    };
 }
 
 // Told over the window that asked, which stays open to change the trade.
@@ -690,8 +702,7 @@ band_accounts main_window::accounts_of_band() {
             std::optional<account_context> context;
             if (!book()) return context;
             try {
-                context = account_context_of(book()->rows_without_ledgers(), book()->accounts(),
-                                             account, trade_date, settle_date);
+                context = account_context_in(*book(), account, trade_date, settle_date);
             } catch (const journal_error&) {
             } catch (const calc_error&) {
                 // Either way the posting works it out again and says what is wrong.
@@ -714,7 +725,7 @@ void main_window::open_nisa() {
         const std::vector<account> accounts = open->accounts();
         any_account = std::any_of(accounts.begin(), accounts.end(),
                                   [](const account& a) { return takes_new_nisa_room(a.kind); });
-        room = nisa_room_in(year, nisa_events_of(open->rows_without_ledgers(), accounts));
+        room = nisa_room_in(year, nisa_events_in(*open, accounts));
     } catch (const journal_error& error) {
         tell(nisa_texts::rows_unreadable(journal_error_text(error)), true);
         return;

@@ -149,6 +149,11 @@ private:
     // A trade in an account with what the journal knows of the account; none when the journal
     // could not say, told.
     std::optional<trade_command> with_account(const trade_command&);
+    // The context of a trade in an account, read from the journal narrowly; leaving_out: the
+    // posting a correction replaces (0: none).
+    account_context_source context_of_accounts(std::int64_t leaving_out);
+    // A security's rows in effect, for the shares the dividend window fills in.
+    std::function<std::vector<journal_row>(const std::string& code)> rows_of_a_security();
     // Why the account refused the trade.
     void tell_account_refusal(const trade_command&);
     void keep_last_account(std::int64_t id);

@@ -21,6 +21,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <set>
 #include <tuple>
 
 namespace torumea {
@@ -1689,6 +1690,212 @@ std::vector<int> journal::statement_years(int today_year) {
     for (int y = std::min(read->kept.first_year.value_or(today_year), last); y <= last; ++y)
         years.push_back(y);
     return years;
+}
+
+} // namespace torumea
+
+// The narrow reads (core/journal/account_reads.h).
+
+namespace torumea {
+
+namespace {
+
+// The rows of one security in seq order, through the code index.
+constexpr std::string_view code_rows_query = " FROM entries e WHERE e.code = ?1 ORDER BY e.seq";
+// Securities read together in one pass over the table: at most this many, and this many rows
+// (some 60 MB of rows), unless one alone has more; fewer rows than scan_rows are read through the
+// code index instead.
+constexpr std::size_t group_codes = 500;
+constexpr std::int64_t group_rows = 200000;
+constexpr std::int64_t scan_rows = 20000;
+
+// A date as date_of reads it only by hand; any other text may read as any date.
+constexpr std::string_view loose_date = "'[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]'";
+
+// Rows read by several indexes, in seq order and each once.
+void in_seq_order(std::vector<journal_row>& rows) {
+    std::sort(rows.begin(), rows.end(),
+              [](const journal_row& a, const journal_row& b) { return a.seq < b.seq; });
+    rows.erase(
+        std::unique(rows.begin(), rows.end(),
+                    [](const journal_row& a, const journal_row& b) { return a.seq == b.seq; }),
+        rows.end());
+}
+
+std::string year_text(int year) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d", year);
+    return text;
+}
+
+} // namespace
+
+effect_filter journal::taken_back() const {
+    // Both kinds keep their target in a column of its own, indexed where it is set. Put in
+    // order here: asked to, SQLite would walk every row in seq order instead.
+    sqlite_statement s(impl_->db, "SELECT seq, kind, step, undoes, reverses FROM entries "
+                                  "WHERE undoes IS NOT NULL UNION ALL SELECT seq, kind, step, "
+                                  "undoes, reverses FROM entries WHERE reverses IS NOT NULL");
+    std::vector<journal_row> rows;
+    while (s.step()) {
+        journal_row row;
+        row.seq = s.integer(0);
+        row.kind = static_cast<journal_kind>(s.integer(1));
+        row.step = s.optional_integer(2).value_or(0);
+        row.undoes = s.optional_integer(3).value_or(0);
+        row.reverses = s.optional_integer(4).value_or(0);
+        rows.push_back(std::move(row));
+    }
+    in_seq_order(rows);
+    effect_filter filter;
+    for (const journal_row& row : rows) filter.note(row);
+    filter.settle();
+    return filter;
+}
+
+void journal::each_code(const std::vector<std::string>& codes,
+                        const std::function<void(std::vector<journal_row>&)>& take) const {
+    guarded(impl_->file, [&] {
+        const effect_filter filter = taken_back();
+        sqlite_statement count(impl_->db, "SELECT count(*) FROM entries WHERE code = ?1");
+        sqlite_statement one(impl_->db,
+                             "SELECT " + std::string(row_columns) + std::string(code_rows_query));
+        std::vector<journal_row> rows;
+        for (std::size_t first = 0; first < codes.size();) {
+            // Securities taken together up to a bound of rows, so that their rows are read in
+            // one pass over the table: a security's rows through its index touch most of the
+            // table's pages, as every day's rows lie together.
+            std::size_t last = first;
+            std::int64_t together = 0;
+            for (; last < codes.size() && last - first < group_codes; ++last) {
+                count.reset();
+                count.bind(1, std::string_view(codes[last]));
+                const std::int64_t of_code = count.step() ? count.integer(0) : 0;
+                if (last > first && together + of_code > group_rows) break;
+                together += of_code;
+            }
+            if (last - first == 1 || together < scan_rows) {
+                for (std::size_t i = first; i < last; ++i) {
+                    rows.clear();
+                    one.reset();
+                    one.bind(1, std::string_view(codes[i]));
+                    while (one.step()) {
+                        journal_row row = read_row(one, false);
+                        if (filter.counts(row)) rows.push_back(std::move(row));
+                    }
+                    take(rows);
+                }
+            } else {
+                std::string places;
+                for (std::size_t i = first; i < last; ++i)
+                    places += (i == first ? "?" : ", ?") + std::to_string(i - first + 1);
+                sqlite_statement scan(impl_->db, "SELECT " + std::string(row_columns) +
+                                                     " FROM entries e WHERE +e.code IN (" + places +
+                                                     ") ORDER BY e.seq");
+                std::map<std::string, std::vector<journal_row>, std::less<>> of;
+                for (std::size_t i = first; i < last; ++i) {
+                    scan.bind(static_cast<int>(i - first + 1), std::string_view(codes[i]));
+                    of[codes[i]];
+                }
+                while (scan.step()) {
+                    journal_row row = read_row(scan, false);
+                    if (!filter.counts(row)) continue;
+                    if (const auto found = of.find(row.code); found != of.end())
+                        found->second.push_back(std::move(row));
+                }
+                for (std::size_t i = first; i < last; ++i)
+                    if (const auto found = of.find(codes[i]); found != of.end()) {
+                        take(found->second);
+                        of.erase(found);
+                    } else {
+                        rows.clear();
+                        take(rows);
+                    }
+            }
+            first = last;
+        }
+    });
+}
+
+std::vector<journal_row> journal::rows_of_codes(const std::vector<std::string>& codes) const {
+    std::vector<std::string> each = codes;
+    std::sort(each.begin(), each.end());
+    each.erase(std::unique(each.begin(), each.end()), each.end());
+    std::vector<journal_row> all;
+    each_code(each, [&all](std::vector<journal_row>& rows) {
+        for (journal_row& row : rows) all.push_back(std::move(row));
+    });
+    std::sort(all.begin(), all.end(),
+              [](const journal_row& a, const journal_row& b) { return a.seq < b.seq; });
+    return all;
+}
+
+std::vector<journal_row> journal::rows_in_accounts(const std::vector<std::int64_t>& ids) const {
+    return guarded(impl_->file, [&] {
+        // The ids are the journal's own integers, written into the query as such.
+        std::string list;
+        for (const std::int64_t id : ids) list += (list.empty() ? "" : ", ") + std::to_string(id);
+        if (list.empty()) list = "NULL";
+        sqlite_statement s(impl_->db, "SELECT " + std::string(row_columns) +
+                                          " FROM entries e WHERE e.account IN (" + list +
+                                          ") OR e.to_account IN (" + list + ") OR e.kind = " +
+                                          std::to_string(static_cast<int>(journal_kind::split)) +
+                                          " ORDER BY e.seq");
+        const effect_filter filter = taken_back();
+        std::vector<journal_row> rows;
+        while (s.step()) {
+            journal_row row = read_row(s, false);
+            if (filter.counts(row)) rows.push_back(std::move(row));
+        }
+        return rows;
+    });
+}
+
+std::vector<journal_row> journal::rows_taking_back() const {
+    return guarded(impl_->file, [&] {
+        const std::string columns = "SELECT " + std::string(row_columns) + " FROM entries e ";
+        sqlite_statement s(impl_->db, columns + "WHERE e.undoes IS NOT NULL UNION ALL " + columns +
+                                          "WHERE e.reverses IS NOT NULL UNION ALL " + columns +
+                                          "WHERE e.step IN (SELECT r.seq FROM entries r WHERE "
+                                          "r.reverses IS NOT NULL)");
+        std::vector<journal_row> rows;
+        while (s.step()) rows.push_back(read_row(s, false));
+        in_seq_order(rows);
+        return rows;
+    });
+}
+
+std::vector<journal_row> journal::rows_from(std::int64_t seq) const {
+    return guarded(impl_->file, [&] {
+        sqlite_statement s(impl_->db, "SELECT " + std::string(row_columns) +
+                                          " FROM entries e WHERE e.seq >= ?1 ORDER BY e.seq");
+        s.bind(1, seq);
+        std::vector<journal_row> rows;
+        while (s.step()) rows.push_back(read_row(s, false));
+        return rows;
+    });
+}
+
+std::vector<std::string> journal::codes_sold(std::int64_t account, std::chrono::year year) const {
+    return guarded(impl_->file, [&] {
+        // A date in the year as date_of reads it by hand begins with the year; any other text
+        // is taken, and the caller reads its date as every reader does.
+        const auto within = [](const char* column) {
+            return std::string("(e.") + column + " >= ?2 AND e." + column + " < ?3 OR e." + column +
+                   " NOT GLOB " + std::string(loose_date) + ")";
+        };
+        // Not in the code index's order, which would visit the table a row at a time.
+        sqlite_statement s(impl_->db, "SELECT e.code FROM entries e WHERE e.kind = " +
+                                          std::to_string(static_cast<int>(journal_kind::sell)) +
+                                          " AND e.account = ?1 AND (" + within("settle_date") +
+                                          " OR " + within("trade_date") + ")");
+        const int from = static_cast<int>(year);
+        const std::string from_text = year_text(from), to_text = year_text(from + 1);
+        s.bind(1, account).bind(2, std::string_view(from_text)).bind(3, std::string_view(to_text));
+        std::set<std::string> sold;
+        while (s.step()) sold.insert(s.text(0));
+        return std::vector<std::string>(sold.begin(), sold.end());
+    });
 }
 
 } // namespace torumea

@@ -10,6 +10,7 @@
 #include "core/tax/holdings.h"
 #include "core/tax/year_report.h"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -152,6 +153,27 @@ public:
     // brought forward, or made again when a row reaches behind it, and kept when the journal
     // can be written; when it cannot, the holdings are still worked out.
     std::vector<holding> holdings();
+    // Narrow reads for what one account or security needs (core/journal/account_reads.h): the
+    // rows in effect, as in_effect leaves them (no undo or reversal rows, none taken back), in
+    // seq order. The rows of these securities, through the code index.
+    std::vector<journal_row> rows_of_codes(const std::vector<std::string>& codes) const;
+    // The same handed a security at a time, in the order given (each code once), a few read
+    // together: some 60 MB of rows held at once, unless one security alone has more.
+    void each_code(const std::vector<std::string>& codes,
+                   const std::function<void(std::vector<journal_row>&)>&) const;
+    // The rows posted in any of the accounts or transferred into one, and every split. No index
+    // has the account: every row is looked at, and only these are read.
+    std::vector<journal_row> rows_in_accounts(const std::vector<std::int64_t>& ids) const;
+    // As written, undone ones too, in seq order (core/journal/correction_reads.h): the undo and
+    // reversal rows with the rows of a reversal's step (a correction's new posting), through
+    // their indexes; and every row from seq on.
+    std::vector<journal_row> rows_taking_back() const;
+    std::vector<journal_row> rows_from(std::int64_t seq) const;
+    // The codes of the sales posted in the account that may settle in the year: every one
+    // settled in it by its settlement date (else its trade date), maybe a few more. Every row
+    // is looked at, as above.
+    std::vector<std::string> codes_sold(std::int64_t account, std::chrono::year) const;
+
     // Forgets the kept state of the holdings: a change to the rows other than a row appended
     // (a row rewritten or taken out) calls it; appended rows, back-dated ones and undo rows
     // included, are seen without it.
@@ -173,6 +195,8 @@ private:
     // day numbers, in seq order; without a trade date when from is empty.
     std::vector<journal_row> rows_dated(std::optional<std::int64_t> from,
                                         std::optional<std::int64_t> to) const;
+    // The undo and reversal rows, through their own indexes, noted and settled.
+    effect_filter taken_back() const;
     std::optional<std::int64_t> fact(const char* name) const;
     void set_fact(const char* name, std::int64_t value);
 

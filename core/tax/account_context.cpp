@@ -26,24 +26,40 @@ std::optional<year_month_day> settled_of(const journal_row& row) {
     return std::nullopt;
 }
 
-// The year-to-date net of one account's sales: those settled in the year of `settle_date`, up
-// to it, each at the 取得費 its holding gives (the statement's), else at the row's.
-std::int64_t year_to_date_net(const std::vector<journal_row>& rows,
-                              const std::vector<account>& accounts, std::int64_t id,
-                              year_month_day settle_date) {
+} // namespace
+
+void add_year_to_date_sales(sale_nets& nets, const std::vector<journal_row>& rows,
+                            const std::vector<account>& accounts, std::int64_t id,
+                            year_month_day settle_date) {
     const sale_costs costs = costs_of_sales(rows, accounts);
-    std::int64_t net = 0;
     for (const journal_row& row : rows) {
         if (row.kind != journal_kind::sell || row.account != id) continue;
         const std::optional<year_month_day> settled = settled_of(row);
         if (!settled || settled->year() != settle_date.year() || *settled > settle_date) continue;
         const auto held = costs.find(row.seq);
         const std::int64_t cost = held != costs.end() ? held->second : row.position_cost;
-        net = wide_add(net, wide_sub(wide_sub(row.amount, cost),
-                                     wide_add(row.commission, row.consumption_tax)));
+        nets[row.seq] =
+            wide_sub(wide_sub(row.amount, cost), wide_add(row.commission, row.consumption_tax));
     }
+}
+
+std::int64_t year_to_date_net_of(const sale_nets& nets) {
+    std::int64_t net = 0;
+    for (const auto& [seq, one] : nets) net = wide_add(net, one);
     return net;
 }
+
+std::optional<account_context> bare_context_of(const std::vector<account>& accounts,
+                                               std::int64_t id) {
+    const account* in = find_account(accounts, id);
+    if (!in) return std::nullopt;
+    account_context context;
+    context.kind = in->kind;
+    context.closed = in->closed;
+    return context;
+}
+
+namespace {
 
 // One security's shares and book value (price × shares, fees left out) in one NISA account.
 struct book {
@@ -124,17 +140,17 @@ std::optional<account_context> account_context_of(const std::vector<journal_row>
                                                   const std::vector<account>& accounts,
                                                   std::int64_t id, year_month_day trade_date,
                                                   year_month_day settle_date) {
-    const account* in = find_account(accounts, id);
-    if (!in) return std::nullopt;
-    account_context context;
-    context.kind = in->kind;
-    context.closed = in->closed;
+    std::optional<account_context> context = bare_context_of(accounts, id);
+    if (!context) return std::nullopt;
     const std::vector<journal_row> rows = in_effect(all_rows);
-    if (withholds(in->kind))
-        context.year_to_date_net = year_to_date_net(rows, accounts, id, settle_date);
-    if (takes_new_nisa_room(in->kind)) {
+    if (withholds(context->kind)) {
+        sale_nets nets;
+        add_year_to_date_sales(nets, rows, accounts, id, settle_date);
+        context->year_to_date_net = year_to_date_net_of(nets);
+    }
+    if (takes_new_nisa_room(context->kind)) {
         const std::vector<nisa_event> events = nisa_events_of(rows, accounts);
-        context.room = nisa_room_in(trade_date.year(), events);
+        context->room = nisa_room_in(trade_date.year(), events);
     }
     return context;
 }

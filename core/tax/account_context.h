@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -32,6 +33,20 @@ std::optional<account_context> account_context_of(const std::vector<journal_row>
                                                   std::int64_t account,
                                                   std::chrono::year_month_day trade_date,
                                                   std::chrono::year_month_day settle_date);
+
+// The parts of account_context_of, for rows read a security or an account at a time
+// (core/journal/account_reads.h). The context of `account` without its figures; empty for an id
+// the accounts do not hold.
+std::optional<account_context> bare_context_of(const std::vector<account>& accounts,
+                                               std::int64_t account);
+// The nets of the sales in `account` that count in its year to date, by seq, from rows in
+// effect that hold every row of each security they hold (what its holdings cost it from).
+using sale_nets = std::map<std::int64_t, std::int64_t>;
+void add_year_to_date_sales(sale_nets&, const std::vector<journal_row>& rows,
+                            const std::vector<account>& accounts, std::int64_t account,
+                            std::chrono::year_month_day settle_date);
+// Their sum, in seq order.
+std::int64_t year_to_date_net_of(const sale_nets&);
 
 // The NISA's events among the rows (core/tax/nisa_room.h): every buy in a nisa_growth or
 // nisa_tsumitate account at price × shares, every sale at the book value of the shares sold

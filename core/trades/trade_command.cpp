@@ -5,6 +5,8 @@
 #include "core/tax/year_statement.h"
 #include "core/trades/trade_rows.h"
 
+#include <utility>
+
 namespace torumea {
 
 namespace {
@@ -95,9 +97,18 @@ sell_figures sale_in_account(const sell_figures& figures, const buy_figures& pos
 
 trade_command with_account_context(trade_command command, const std::vector<journal_row>& rows,
                                    const std::vector<account>& accounts) {
+    return with_account_context(std::move(command), [&](std::int64_t account,
+                                                        std::chrono::year_month_day trade_date,
+                                                        std::chrono::year_month_day settle_date) {
+        return account_context_of(rows, accounts, account, trade_date, settle_date);
+    });
+}
+
+trade_command with_account_context(trade_command command,
+                                   const account_context_source& context_of) {
     const auto fill = [&](const band_facts& band, std::optional<account_context>& in) {
         if (band.account == 0) return;
-        in = account_context_of(rows, accounts, band.account, band.trade_date, band.settle_date);
+        in = context_of(band.account, band.trade_date, band.settle_date);
     };
     if (auto* buy = std::get_if<buy_command>(&command)) fill(buy->band, buy->in_account);
     if (auto* sale = std::get_if<sale_command>(&command)) fill(sale->band, sale->in_account);

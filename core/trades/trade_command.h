@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <variant>
@@ -91,6 +92,12 @@ account_check check_account_trade(const trade_command&);
 // calc_error as account_context_of.
 trade_command with_account_context(trade_command, const std::vector<journal_row>& rows,
                                    const std::vector<account>& accounts);
+// The same with the context from `context_of` (account, trade date, settlement date), which
+// the journal may read narrowly (core/journal/account_reads.h).
+using account_context_source = std::function<std::optional<account_context>(
+    std::int64_t account, std::chrono::year_month_day trade_date,
+    std::chrono::year_month_day settle_date)>;
+trade_command with_account_context(trade_command, const account_context_source& context_of);
 
 // Empty when the trade cannot be posted on this record: its figures go beyond what they can
 // hold, the accumulated tax or profit would overflow, or a trade in an account lacks its

@@ -180,14 +180,17 @@ void holdings_window::reload() {
     std::vector<holding_line> lines;
     std::set<std::int64_t> groups;
     const std::chrono::year this_year = today().year();
-    // Only an old NISA's holdings need the rows, to date their period.
+    // Only an old NISA's holdings need rows, their securities', to date their period.
+    std::vector<std::string> old_nisa_codes;
+    for (const holding& h : holdings)
+        for (const account& a : accounts_)
+            if (a.id == h.account &&
+                (a.kind == account_kind::old_nisa || a.kind == account_kind::old_tsumitate))
+                old_nisa_codes.push_back(h.code);
     std::vector<journal_row> old_nisa_rows;
-    const bool any_old_nisa = std::any_of(accounts_.begin(), accounts_.end(), [](const account& a) {
-        return a.kind == account_kind::old_nisa || a.kind == account_kind::old_tsumitate;
-    });
-    if (any_old_nisa) {
+    if (!old_nisa_codes.empty()) {
         try {
-            old_nisa_rows = book_.rows_without_ledgers();
+            old_nisa_rows = book_.rows_of_codes(old_nisa_codes);
         } catch (const journal_error&) {
             // Without the rows no holding is marked; the transfer dialog reads them again.
         }
@@ -328,7 +331,7 @@ void holdings_window::split_selected() {
         return;
     }
     const holding chosen = *h;
-    const std::optional<std::vector<journal_row>> rows = rows_for_a_dialog();
+    const std::optional<std::vector<journal_row>> rows = rows_for_a_dialog(chosen.code);
     if (!rows) return;
     const std::optional<split_entry> entry = ask_split(this, chosen, *rows);
     if (!entry || !actions_.post_split || !actions_.post_split(entry->split)) return;
@@ -337,10 +340,12 @@ void holdings_window::split_selected() {
     reload();
 }
 
-// The rows, read when a split or a transfer is asked for: the holdings themselves need them not.
-std::optional<std::vector<journal_row>> holdings_window::rows_for_a_dialog() {
+// The security's rows, read when a split or a transfer of it is asked for: what the dialogs
+// check it against. The holdings themselves need them not.
+std::optional<std::vector<journal_row>>
+holdings_window::rows_for_a_dialog(const std::string& code) {
     try {
-        return book_.rows_without_ledgers();
+        return book_.rows_of_codes({code});
     } catch (const journal_error& error) {
         show_warning(this, holdings_texts::caption(),
                      holdings_texts::rows_unreadable(journal_error_text(error)));
@@ -352,7 +357,7 @@ void holdings_window::transfer_selected() {
     const holding* h = selected_to_sell();
     if (!h) return;
     const holding chosen = *h;
-    const std::optional<std::vector<journal_row>> rows = rows_for_a_dialog();
+    const std::optional<std::vector<journal_row>> rows = rows_for_a_dialog(chosen.code);
     if (!rows) return;
     const std::optional<journal_row> transfer = ask_transfer(this, chosen, accounts_, *rows);
     if (transfer && actions_.post_transfer && actions_.post_transfer(*transfer)) reload();

@@ -55,7 +55,7 @@ private:
     void open_exit_table();
     void split_selected();
     void transfer_selected();
-    std::optional<std::vector<journal_row>> rows_for_a_dialog();
+    std::optional<std::vector<journal_row>> rows_for_a_dialog(const std::string& code);
     void open_price_boxes();
     void fit_to_contents();
     // The accounts' filter: every account, none or one; shown when there are accounts.

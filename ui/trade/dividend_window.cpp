@@ -7,6 +7,7 @@
 #include "core/numbers/numbers.h"
 #include "core/numbers/typed_numbers.h"
 #include "core/platform/today.h"
+#include "core/record/journal_fault.h"
 #include "ui/texts/account_texts.h"
 #include "ui/texts/captions.h"
 #include "ui/texts/dividend_texts.h"
@@ -219,13 +220,15 @@ void dividend_window::show_last_cum_date() {
 
 void dividend_window::fill_shares() {
     const std::optional<std::string> code = normalise_code(l_code_->text().toStdString());
-    if (code && !code->empty()) {
+    if (code && !code->empty() && context_.rows_of) {
         try {
             const std::int64_t held =
-                shares_held_on(context_.rows, *code, last_cum_date(ymd_of(l_record_date_->date())),
-                               chosen_account());
+                shares_held_on(context_.rows_of(*code), *code,
+                               last_cum_date(ymd_of(l_record_date_->date())), chosen_account());
             l_div_shares_->setText(held > 0 ? wide_amount_text(held) : QString());
         } catch (const calc_error&) {
+        } catch (const journal_error&) {
+            // The shares are left to be typed; the posting says what is wrong with the journal.
         }
     }
     work_out();

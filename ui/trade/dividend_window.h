@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 class QComboBox;
@@ -25,7 +26,9 @@ struct dividend_context {
     std::vector<security_facts> known;
     std::vector<account> accounts; // closed ones are not offered
     std::int64_t chosen_account = 0;
-    std::vector<journal_row> rows;   // the journal's, for the shares held
+    // A security's rows in effect, for the shares held; empty: none are filled in. Throws
+    // journal_error when the journal cannot be read.
+    std::function<std::vector<journal_row>(const std::string& code)> rows_of;
     std::optional<journal_row> from; // a dividend to correct: the window opens with its values
 };
 
