@@ -86,7 +86,7 @@ BENCHMARK(account_context_by_full_read)->Arg(1000000)->Unit(benchmark::kMillisec
 
 void account_context_read_narrowly(benchmark::State& state) {
     const auto folder = bench::trading_journal_folder(static_cast<int>(state.range(0)), true);
-    const journal book(journal_path(folder / "k_cash.dat"));
+    journal book(journal_path(folder / "k_cash.dat"));
     for (auto _ : state)
         benchmark::DoNotOptimize(account_context_in(book, 1, trade_day, settle_day));
 }

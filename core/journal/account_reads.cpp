@@ -1,5 +1,7 @@
 #include "core/journal/account_reads.h"
 
+#include "core/tax/year_report.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -9,6 +11,20 @@ namespace {
 
 void leave_out(std::vector<journal_row>& rows, std::int64_t seq) {
     if (seq != 0) std::erase_if(rows, [seq](const journal_row& row) { return row.seq == seq; });
+}
+
+// A withheld account's year to date from the rows of each security it sold in the year, read
+// whole, one at a time: a sale's cost is its security's alone.
+std::int64_t year_to_date_net_read(const journal& book, const std::vector<account>& accounts,
+                                   std::int64_t account, std::chrono::year_month_day settle_date,
+                                   std::int64_t leaving_out) {
+    sale_nets nets;
+    book.each_code(book.codes_sold(account, settle_date.year()),
+                   [&](std::vector<journal_row>& rows) {
+                       leave_out(rows, leaving_out);
+                       add_year_to_date_sales(nets, rows, accounts, account, settle_date);
+                   });
+    return year_to_date_net_of(nets);
 }
 
 } // namespace
@@ -38,7 +54,7 @@ std::vector<nisa_event> nisa_events_in(const journal& book, const std::vector<ac
     return nisa_events_of(rows, accounts);
 }
 
-std::optional<account_context> account_context_in(const journal& book, std::int64_t account,
+std::optional<account_context> account_context_in(journal& book, std::int64_t account,
                                                   std::chrono::year_month_day trade_date,
                                                   std::chrono::year_month_day settle_date,
                                                   std::int64_t leaving_out) {
@@ -46,15 +62,20 @@ std::optional<account_context> account_context_in(const journal& book, std::int6
     std::optional<account_context> context = bare_context_of(accounts, account);
     if (!context) return std::nullopt;
     if (withholds(context->kind)) {
-        // A sale's cost is its security's alone: each security sold in the year is read
-        // whole, one at a time.
-        sale_nets nets;
-        book.each_code(book.codes_sold(account, settle_date.year()),
-                       [&](std::vector<journal_row>& rows) {
-                           leave_out(rows, leaving_out);
-                           add_year_to_date_sales(nets, rows, accounts, account, settle_date);
-                       });
-        context->year_to_date_net = year_to_date_net_of(nets);
+        // Without a posting left out, the year's sales at the costs the statement's kept years
+        // give them, which are the holdings'.
+        std::optional<year_report_run> run;
+        if (leaving_out == 0) run = book.statement_of_year(static_cast<int>(settle_date.year()));
+        if (run && !run->beyond_range) {
+            sale_nets nets;
+            for (const sale_line& sale : run->report.sales.sales)
+                if (sale.account == account && sale.settled <= settle_date)
+                    nets[sale.seq] = sale.net;
+            context->year_to_date_net = year_to_date_net_of(nets);
+        } else {
+            context->year_to_date_net =
+                year_to_date_net_read(book, accounts, account, settle_date, leaving_out);
+        }
     }
     if (takes_new_nisa_room(context->kind))
         context->room =

@@ -14,11 +14,12 @@
 namespace torumea {
 
 // account_context_of from every row, as account_context_of(book.rows_without_ledgers(), …) gives
-// it: a withheld account's year to date from the rows of the securities it sold that year, the
-// NISA's room from the rows of the new NISA's accounts. leaving_out: a posting to leave out as
-// if it were not there (the one a correction replaces); 0 for none. Throws journal_error and
-// calc_error as they do.
-std::optional<account_context> account_context_in(const journal& book, std::int64_t account,
+// it: a withheld account's year to date from the year's sales as the statement's kept years cost
+// them (which may keep them again), or, leaving a posting out or beyond the sums' range, from
+// the rows of the securities it sold that year; the NISA's room from the rows of the new NISA's
+// accounts. leaving_out: a posting to leave out as if it were not there (the one a correction
+// replaces); 0 for none. Throws journal_error and calc_error as they do.
+std::optional<account_context> account_context_in(journal& book, std::int64_t account,
                                                   std::chrono::year_month_day trade_date,
                                                   std::chrono::year_month_day settle_date,
                                                   std::int64_t leaving_out = 0);

@@ -136,6 +136,7 @@ year_sales lines_of(const std::vector<dated_sale>& sales) {
         const journal_row& row = *sales[i].row;
         sale_line line;
         line.seq = row.seq;
+        line.account = row.account;
         line.settled = counted[i].settled;
         line.traded = row.trade_date.value_or(line.settled);
         line.code = row.code;

@@ -22,6 +22,7 @@ namespace torumea {
 // One sale of the year. Its year is that of its settlement date (受渡日).
 struct sale_line {
     std::int64_t seq = 0;
+    std::int64_t account = 0; // the row's; 0: none
     std::chrono::year_month_day traded{}, settled{};
     std::string code, name;
     std::int64_t shares = 0;

@@ -216,7 +216,7 @@ TEST_F(AccountReads, AreWhatEveryRowGivesAsTheJournalGrows) {
         trading rows(file(), seed);
         for (int batch = 0; batch < 3; ++batch) {
             rows.write(250);
-            const journal book(file());
+            journal book(file());
             const std::vector<journal_row> every = book.rows_without_ledgers();
             const std::vector<account> accounts = book.accounts();
             expect_same(nisa_events_in(book, accounts), nisa_events_of(every, accounts));
@@ -258,7 +258,7 @@ TEST_F(AccountReads, AreTheSameReadInOnePass) {
         add_accounts(made);
     }
     trading(file(), 5).write(30000);
-    const journal book(file());
+    journal book(file());
     const std::vector<journal_row> every = book.rows_without_ledgers();
     const std::vector<account> accounts = book.accounts();
     for (const std::int64_t id : {1, 4, 6}) {
@@ -312,7 +312,7 @@ TEST_F(AccountReads, ASaleCountsByTheDateItSettles) {
                                       "130000, '', 1)");
             sale.bind(1, std::string_view(c.trade)).bind(2, std::string_view(c.settle)).run();
         }
-        const journal book(file());
+        journal book(file());
         for (const year_month_day settle : {year{2025} / 1 / 31, year{2024} / 12 / 31}) {
             const std::optional<account_context> full =
                 account_context_of(book.rows_without_ledgers(), book.accounts(), 1, settle, settle);
