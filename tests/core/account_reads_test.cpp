@@ -201,6 +201,12 @@ protected:
     void SetUp() override { folder = testing::fresh_folder("account-reads"); }
     void TearDown() override { fs::remove_all(folder); }
     fs::path file() const { return folder / "k_journal.db"; }
+    // A journal of its own for the next case, once the last is closed (Windows keeps an open
+    // file), its side files gone with it.
+    void start_again() const {
+        fs::remove_all(folder);
+        fs::create_directory(folder);
+    }
     fs::path folder;
 };
 
@@ -213,40 +219,45 @@ TEST_F(AccountReads, AreWhatEveryRowGivesAsTheJournalGrows) {
             journal made(file());
             add_accounts(made);
         }
-        trading rows(file(), seed);
-        for (int batch = 0; batch < 3; ++batch) {
-            rows.write(250);
-            journal book(file());
-            const std::vector<journal_row> every = book.rows_without_ledgers();
-            const std::vector<account> accounts = book.accounts();
-            expect_same(nisa_events_in(book, accounts), nisa_events_of(every, accounts));
-            for (const year_month_day settle :
-                 {year{2024} / 1 / 4, year{2024} / 1 / 9, year{2024} / 7 / 1, year{2024} / 12 / 31,
-                  year{2025} / 1 / 6, year{2025} / 3 / 3, year{2023} / 12 / 29}) {
-                const year_month_day trade{sys_days{settle} - days{2}};
-                for (std::int64_t id = 0; id <= 7; ++id) {
-                    SCOPED_TRACE(id);
-                    expect_same(
-                        outcome([&] { return account_context_in(book, id, trade, settle); }),
-                        outcome([&] {
-                            return account_context_of(every, accounts, id, trade, settle);
-                        }));
+        {
+            trading rows(file(), seed);
+            for (int batch = 0; batch < 3; ++batch) {
+                rows.write(250);
+                journal book(file());
+                const std::vector<journal_row> every = book.rows_without_ledgers();
+                const std::vector<account> accounts = book.accounts();
+                expect_same(nisa_events_in(book, accounts), nisa_events_of(every, accounts));
+                for (const year_month_day settle :
+                     {year{2024} / 1 / 4, year{2024} / 1 / 9, year{2024} / 7 / 1,
+                      year{2024} / 12 / 31, year{2025} / 1 / 6, year{2025} / 3 / 3,
+                      year{2023} / 12 / 29}) {
+                    const year_month_day trade{sys_days{settle} - days{2}};
+                    for (std::int64_t id = 0; id <= 7; ++id) {
+                        SCOPED_TRACE(id);
+                        expect_same(
+                            outcome([&] { return account_context_in(book, id, trade, settle); }),
+                            outcome([&] {
+                                return account_context_of(every, accounts, id, trade, settle);
+                            }));
+                    }
+                }
+                // A correction's trade: as if the posting it replaces were not there.
+                for (const journal_row& left : every) {
+                    if (!is_trade(left.kind) || left.seq % 7 != 0) continue;
+                    SCOPED_TRACE(left.seq);
+                    std::vector<journal_row> without = every;
+                    std::erase_if(without,
+                                  [&](const journal_row& row) { return row.seq == left.seq; });
+                    const year_month_day settle = year{2024} / 12 / 30;
+                    for (const std::int64_t id : {1, 4, 5})
+                        expect_same(
+                            account_context_in(book, id, year{2024} / 12 / 26, settle, left.seq),
+                            account_context_of(without, accounts, id, year{2024} / 12 / 26,
+                                               settle));
                 }
             }
-            // A correction's trade: as if the posting it replaces were not there.
-            for (const journal_row& left : every) {
-                if (!is_trade(left.kind) || left.seq % 7 != 0) continue;
-                SCOPED_TRACE(left.seq);
-                std::vector<journal_row> without = every;
-                std::erase_if(without, [&](const journal_row& row) { return row.seq == left.seq; });
-                const year_month_day settle = year{2024} / 12 / 30;
-                for (const std::int64_t id : {1, 4, 5})
-                    expect_same(
-                        account_context_in(book, id, year{2024} / 12 / 26, settle, left.seq),
-                        account_context_of(without, accounts, id, year{2024} / 12 / 26, settle));
-            }
         }
-        fs::remove(file());
+        start_again();
     }
 }
 
@@ -312,13 +323,15 @@ TEST_F(AccountReads, ASaleCountsByTheDateItSettles) {
                                       "130000, '', 1)");
             sale.bind(1, std::string_view(c.trade)).bind(2, std::string_view(c.settle)).run();
         }
-        journal book(file());
-        for (const year_month_day settle : {year{2025} / 1 / 31, year{2024} / 12 / 31}) {
-            const std::optional<account_context> full =
-                account_context_of(book.rows_without_ledgers(), book.accounts(), 1, settle, settle);
-            expect_same(account_context_in(book, 1, settle, settle), full);
+        {
+            journal book(file());
+            for (const year_month_day settle : {year{2025} / 1 / 31, year{2024} / 12 / 31}) {
+                const std::optional<account_context> full = account_context_of(
+                    book.rows_without_ledgers(), book.accounts(), 1, settle, settle);
+                expect_same(account_context_in(book, 1, settle, settle), full);
+            }
         }
-        fs::remove(file());
+        start_again();
     }
 }
 
