@@ -137,7 +137,8 @@ void import_preview_sbi_10000_rows(benchmark::State& state) {
     const import_plan once = plan_import(file, {}, with_balance(2000000000), accounts);
     if (once.rows.empty() || !once.refusal.empty())
         state.SkipWithError("the generated file does not plan as meant");
-    state.counters["rows_taken"] = static_cast<double>(once.rows.size());
+    // A label, not a counter: the CSV report takes only the counters of its first run.
+    state.SetLabel(std::to_string(once.rows.size()) + " rows taken");
     for (auto _ : state) {
         const import_plan plan = plan_import(file, {}, with_balance(2000000000), accounts);
         benchmark::DoNotOptimize(plan.rows.data());
