@@ -1731,26 +1731,7 @@ std::string year_text(int year) {
 } // namespace
 
 effect_filter journal::taken_back() const {
-    // Both kinds keep their target in a column of its own, indexed where it is set. Put in
-    // order here: asked to, SQLite would walk every row in seq order instead.
-    sqlite_statement s(impl_->db, "SELECT seq, kind, step, undoes, reverses FROM entries "
-                                  "WHERE undoes IS NOT NULL UNION ALL SELECT seq, kind, step, "
-                                  "undoes, reverses FROM entries WHERE reverses IS NOT NULL");
-    std::vector<journal_row> rows;
-    while (s.step()) {
-        journal_row row;
-        row.seq = s.integer(0);
-        row.kind = static_cast<journal_kind>(s.integer(1));
-        row.step = s.optional_integer(2).value_or(0);
-        row.undoes = s.optional_integer(3).value_or(0);
-        row.reverses = s.optional_integer(4).value_or(0);
-        rows.push_back(std::move(row));
-    }
-    in_seq_order(rows);
-    effect_filter filter;
-    for (const journal_row& row : rows) filter.note(row);
-    filter.settle();
-    return filter;
+    return effect_of(impl_->db);
 }
 
 void journal::each_code(const std::vector<std::string>& codes,
